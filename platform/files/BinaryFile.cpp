@@ -1,0 +1,89 @@
+#include "platform/files/BinaryFile.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static_assert(std::endian::native == std::endian::little, "file formats are written little-endian");
+
+namespace plat {
+
+BinaryFile::~BinaryFile() { Close(); }
+
+bool BinaryFile::Open(const std::string& path, Mode mode, std::size_t bufferBytes) {
+    Close();
+    if (path.empty()) return false;
+    const char* m = mode == Mode::Read ? "rb" : mode == Mode::ReadWrite ? "r+b" : "w+b";
+    f_ = std::fopen(path.c_str(), m);
+    if (!f_) return false;
+    if (bufferBytes > 0) {
+        buffer_.reset(new char[bufferBytes]);
+        std::setvbuf(f_, buffer_.get(), _IOFBF, bufferBytes);
+    }
+    last_ = Last::None;
+    return true;
+}
+
+void BinaryFile::Close() {
+    if (f_) {
+        std::fclose(f_);
+        f_ = nullptr;
+    }
+    buffer_.reset();
+    last_ = Last::None;
+}
+
+void BinaryFile::switchTo(Last op) {
+    if (last_ != Last::None && last_ != op) ::fseeko(f_, 0, SEEK_CUR);
+    last_ = op;
+}
+
+bool BinaryFile::Seek(std::uint64_t offset) {
+    if (!f_) return false;
+    last_ = Last::None;
+    return ::fseeko(f_, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+std::uint64_t BinaryFile::Tell() {
+    if (!f_) return 0;
+    off_t p = ::ftello(f_);
+    return p < 0 ? 0 : static_cast<std::uint64_t>(p);
+}
+
+std::uint64_t BinaryFile::Size() {
+    if (!f_) return 0;
+    std::fflush(f_);
+    struct stat st;
+    if (fstat(fileno(f_), &st) != 0) return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t BinaryFile::Read(void* data, std::size_t bytes) {
+    if (!f_ || bytes == 0) return 0;
+    switchTo(Last::Read);
+    return std::fread(data, 1, bytes, f_);
+}
+
+std::size_t BinaryFile::Write(const void* data, std::size_t bytes) {
+    if (!f_ || bytes == 0) return 0;
+    switchTo(Last::Write);
+    return std::fwrite(data, 1, bytes, f_);
+}
+
+bool BinaryFile::Flush() { return f_ && std::fflush(f_) == 0; }
+
+bool BinaryFile::ReadU16(std::uint16_t& v) { return Read(&v, 2) == 2; }
+bool BinaryFile::ReadU32(std::uint32_t& v) { return Read(&v, 4) == 4; }
+bool BinaryFile::ReadId(char id[4]) { return Read(id, 4) == 4; }
+bool BinaryFile::WriteU16(std::uint16_t v) { return Write(&v, 2) == 2; }
+bool BinaryFile::WriteU32(std::uint32_t v) { return Write(&v, 4) == 4; }
+bool BinaryFile::WriteId(const char* id) { return Write(id, 4) == 4; }
+
+bool RemoveFile(const std::string& path) {
+    if (path.empty()) return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace plat

@@ -1,0 +1,57 @@
+#pragma once
+// A buffered binary file with 64-bit offsets, and the little-endian field
+// helpers that file formats need. It keeps the rule that a read after a write
+// (and the other way round) goes through a seek, so callers need not.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace plat {
+
+class BinaryFile {
+public:
+    enum class Mode {
+        Read,          // existing file, read only
+        ReadWrite,     // existing file, read and write, not truncated
+        CreateReadWrite  // created or truncated, read and write
+    };
+
+    BinaryFile() = default;
+    ~BinaryFile();
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+
+    // bufferBytes sets the size of the stream buffer (0 keeps the default).
+    bool Open(const std::string& path, Mode mode, std::size_t bufferBytes = 0);
+    void Close();
+    bool IsOpen() const { return f_ != nullptr; }
+
+    bool Seek(std::uint64_t offset);
+    std::uint64_t Tell();
+    std::uint64_t Size();
+    // Bytes actually read / written.
+    std::size_t Read(void* data, std::size_t bytes);
+    std::size_t Write(const void* data, std::size_t bytes);
+    bool Flush();
+
+    bool ReadU16(std::uint16_t& v);
+    bool ReadU32(std::uint32_t& v);
+    bool ReadId(char id[4]);
+    bool WriteU16(std::uint16_t v);
+    bool WriteU32(std::uint32_t v);
+    bool WriteId(const char* id);
+
+private:
+    enum class Last { None, Read, Write };
+    void switchTo(Last op);
+
+    std::FILE* f_ = nullptr;
+    std::unique_ptr<char[]> buffer_;
+    Last last_ = Last::None;
+};
+
+// Removes a file; true when it is gone afterwards.
+bool RemoveFile(const std::string& path);
+
+}  // namespace plat
