@@ -1,0 +1,219 @@
+#include "core/signal/PropertyText.h"
+
+#include <charconv>
+#include <limits>
+
+#include "core/signal/MGProperty.h"
+
+namespace proptext {
+
+namespace {
+
+constexpr int kEnd = std::char_traits<char>::eof();
+
+bool IsBlank(int ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+
+bool IsDigit(int ch) { return ch >= '0' && ch <= '9'; }
+
+// Moves the current character into token and looks at the next one.
+int Take(std::istream& is, std::string& token, int ch) {
+    token.push_back(static_cast<char>(ch));
+    is.get();
+    return is.peek();
+}
+
+int TakeDigits(std::istream& is, std::string& token, int ch, int& count) {
+    while (IsDigit(ch)) {
+        ch = Take(is, token, ch);
+        ++count;
+    }
+    return ch;
+}
+
+// The longest token of a number's syntax: sign, digits and, for reals, a
+// fraction and an exponent. A leading '+' is dropped (from_chars refuses it).
+// Empty when the input holds no number there.
+std::string NumberToken(std::istream& is, bool real) {
+    std::string token;
+    SkipBlanks(is);
+    if (!is) return token;
+    int ch = is.peek();
+    if (ch == '+') {
+        is.get();
+        ch = is.peek();
+    } else if (ch == '-') {
+        ch = Take(is, token, ch);
+    }
+    int digits = 0;
+    ch = TakeDigits(is, token, ch, digits);
+    if (real) {
+        if (ch == '.') ch = TakeDigits(is, token, Take(is, token, ch), digits);
+        if (digits > 0 && (ch == 'e' || ch == 'E')) {
+            ch = Take(is, token, ch);
+            if (ch == '+' || ch == '-') ch = Take(is, token, ch);
+            int exponentDigits = 0;
+            TakeDigits(is, token, ch, exponentDigits);
+            if (exponentDigits == 0) digits = 0;  // "1e" is no number
+        }
+    }
+    if (digits == 0) token.clear();
+    return token;
+}
+
+template <typename T, typename... Format>
+bool ReadNumber(std::istream& is, T& value, bool real, Format... format) {
+    const std::string token = NumberToken(is, real);
+    T parsed{};
+    if (!token.empty()) {
+        const char* end = token.data() + token.size();
+        auto [ptr, ec] = std::from_chars(token.data(), end, parsed, format...);
+        if (ec == std::errc() && ptr == end) {
+            value = parsed;
+            return true;
+        }
+    }
+    is.setstate(std::ios::failbit);
+    return false;
+}
+
+}  // namespace
+
+void SkipBlanks(std::istream& is) {
+    while (is && IsBlank(is.peek())) is.get();
+}
+
+bool GetNonBlank(std::istream& is, char& c) {
+    SkipBlanks(is);
+    const int ch = is.get();
+    if (ch == kEnd) {
+        is.setstate(std::ios::failbit);
+        return false;
+    }
+    c = static_cast<char>(ch);
+    return true;
+}
+
+bool SkipPastClose(std::istream& is) {
+    for (;;) {
+        int ch = is.get();
+        if (ch == kEnd) break;
+        if (ch == '}') return true;
+        if (ch != '"') continue;
+        do {
+            ch = is.get();
+            if (ch == '\\') ch = is.get() == kEnd ? kEnd : 0;
+        } while (ch != kEnd && ch != '"');
+        if (ch == kEnd) break;
+    }
+    is.setstate(std::ios::failbit);
+    return false;
+}
+
+bool ReadInt(std::istream& is, std::int32_t& value) { return ReadNumber(is, value, false); }
+
+bool ReadDouble(std::istream& is, double& value) {
+    return ReadNumber(is, value, true, std::chars_format::general);
+}
+
+bool ReadFloat(std::istream& is, float& value) {
+    return ReadNumber(is, value, true, std::chars_format::general);
+}
+
+bool ReadQuoted(std::istream& is, std::string& value) {
+    char c;
+    if (!GetNonBlank(is, c)) return false;
+    if (c != '"') {
+        is.setstate(std::ios::badbit);
+        return false;
+    }
+    std::string text;
+    for (;;) {
+        int ch = is.get();
+        if (ch == '\\') ch = is.get();  // the escaped character is taken as it stands
+        else if (ch == '"') break;
+        if (ch == kEnd) {
+            is.setstate(std::ios::failbit);
+            return false;
+        }
+        text.push_back(static_cast<char>(ch));
+    }
+    value = std::move(text);
+    return true;
+}
+
+std::string FormatDouble(double value) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    return std::string(buf, ec == std::errc() ? end : buf);
+}
+
+std::string FormatFixed(double value, int decimals) {
+    // The largest double printed in full has 309 integer digits.
+    char buf[std::numeric_limits<double>::max_exponent10 + 64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return std::string(buf, ec == std::errc() ? end : buf);
+}
+
+std::string FormatInt(long long value) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, end);
+}
+
+std::string Quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    for (char ch : text) {
+        if (ch == '\\' || ch == '"') out.push_back('\\');
+        out.push_back(ch);
+    }
+    out.push_back('"');
+    return out;
+}
+
+void Put(std::ostream& os, std::string_view text) {
+    os.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+bool OpenBraces(std::istream& is, char& c) {
+    if (!GetNonBlank(is, c)) return false;
+    if (c != '{') {
+        is.setstate(std::ios::badbit);
+        return false;
+    }
+    return GetNonBlank(is, c);
+}
+
+int ReadValues(std::istream& is, char c, const std::vector<std::unique_ptr<MGProperty>>& values) {
+    std::size_t read = 0;
+    while (c != '}') {
+        is.putback(c);
+        if (read == values.size()) {  // extra values are ignored
+            if (!SkipPastClose(is)) return -1;
+            break;
+        }
+        values[read++]->Read(is);
+        if (!is || !GetNonBlank(is, c)) return -1;
+        if (c == ',') {
+            if (!GetNonBlank(is, c)) return -1;
+        } else if (c != '}') {
+            is.setstate(std::ios::badbit);
+            return -1;
+        }
+    }
+    return static_cast<int>(read);
+}
+
+void WriteValues(std::ostream& os, std::size_t n, const std::function<const MGProperty&(std::size_t)>& at) {
+    Put(os, "{ ");
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) Put(os, ", ");
+        at(i).Write(os);
+    }
+    Put(os, " }");
+}
+
+}  // namespace proptext
