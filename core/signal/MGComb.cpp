@@ -29,91 +29,51 @@ MGRampedDelay::Tap MGRampedDelay::TapFor(float d) const {
     return {c, static_cast<float>(c) - d};
 }
 
-void MGComb::Process(const MGSignal& in, MGSignal& out) {
+template <bool BlockRateDelay, bool Accumulate, class Filter, MGRampedDelay::Result (Filter::*Sample)(float, float) const>
+void MGRampedDelay::Run(const MGSignal& in, MGSignal& out, float amount) {
     const float* s = in.Data();
     float* o = out.Data();
-    StartBlock();
+    if (write_ >= length_) write_ = 0;  // the buffer is whole blocks long: wraps fall here
+    Tap t{};
+    if constexpr (BlockRateDelay) {
+        delay.StepBlock();
+        t = TapFor(static_cast<float>(delay.value));
+    }
     for (unsigned i = 0; i < MGBlockSize; ++i) {
-        const float x = s[i];
-        delay.Step();
-        const float y = Read(TapFor(static_cast<float>(delay.value)));
-        o[i] = y;
+        const float x = s[i];  // before out[i] is written: in and out may be one signal
+        if constexpr (!BlockRateDelay) {
+            delay.Step();
+            t = TapFor(static_cast<float>(delay.value));
+        }
+        const float y = Read(t);
         gain.Step();
-        Write(static_cast<float>(gain.value * y + x));
+        const Result r = (static_cast<const Filter*>(this)->*Sample)(x, y);
+        if constexpr (Accumulate)
+            o[i] += amount * r.out;
+        else
+            o[i] = r.out;
+        Write(r.store);
     }
 }
 
+void MGComb::Process(const MGSignal& in, MGSignal& out) { Run<false, false, MGComb, &MGComb::Sample>(in, out, 1.0f); }
+
 void MGComb::ProcessAdd(const MGSignal& in, MGSignal& out, float amount) {
-    const float* s = in.Data();
-    float* o = out.Data();
-    StartBlock();
-    for (unsigned i = 0; i < MGBlockSize; ++i) {
-        const float x = s[i];
-        delay.Step();
-        const float y = Read(TapFor(static_cast<float>(delay.value)));
-        o[i] += amount * y;
-        gain.Step();
-        Write(static_cast<float>(gain.value * y + x));
-    }
+    Run<false, true, MGComb, &MGComb::Sample>(in, out, amount);
 }
 
 void MGComb::ProcessBlockRate(const MGSignal& in, MGSignal& out) {
-    const float* s = in.Data();
-    float* o = out.Data();
-    StartBlock();
-    delay.StepBlock();
-    const Tap t = TapFor(static_cast<float>(delay.value));
-    for (unsigned i = 0; i < MGBlockSize; ++i) {
-        const float x = s[i];
-        const float y = Read(t);
-        o[i] = y;
-        gain.Step();
-        Write(static_cast<float>(gain.value * y + x));
-    }
+    Run<true, false, MGComb, &MGComb::Sample>(in, out, 1.0f);
 }
 
 void MGAllpass::Process(const MGSignal& in, MGSignal& out) {
-    const float* s = in.Data();
-    float* o = out.Data();
-    StartBlock();
-    for (unsigned i = 0; i < MGBlockSize; ++i) {
-        const float x = s[i];
-        delay.Step();
-        const float y = Read(TapFor(static_cast<float>(delay.value)));
-        gain.Step();
-        const float g = static_cast<float>(gain.value);
-        Write(y * g + x);
-        o[i] = y * (1.0f - g * g) - x;
-    }
+    Run<false, false, MGAllpass, &MGAllpass::Sample>(in, out, 1.0f);
 }
 
 void MGAllpass::ProcessAdd(const MGSignal& in, MGSignal& out) {
-    const float* s = in.Data();
-    float* o = out.Data();
-    StartBlock();
-    for (unsigned i = 0; i < MGBlockSize; ++i) {
-        const float x = s[i];
-        delay.Step();
-        const float y = Read(TapFor(static_cast<float>(delay.value)));
-        gain.Step();
-        const float g = static_cast<float>(gain.value);
-        Write(y * g + x);
-        o[i] += y * (1.0f - g * g) - x;
-    }
+    Run<false, true, MGAllpass, &MGAllpass::Sample>(in, out, 1.0f);
 }
 
 void MGAllpass::ProcessBlockRate(const MGSignal& in, MGSignal& out) {
-    const float* s = in.Data();
-    float* o = out.Data();
-    StartBlock();
-    delay.StepBlock();
-    const Tap t = TapFor(static_cast<float>(delay.value));
-    for (unsigned i = 0; i < MGBlockSize; ++i) {
-        const float x = s[i];
-        const float y = Read(t);
-        gain.Step();
-        const float g = static_cast<float>(gain.value);
-        Write(y * g + x);
-        o[i] = y * (1.0f - g * g) - x;
-    }
+    Run<true, false, MGAllpass, &MGAllpass::Sample>(in, out, 1.0f);
 }

@@ -38,9 +38,15 @@ protected:
         if (write_ == 0) buffer_[length_] = v;  // guard copy of element 0
         ++write_;
     }
-    void StartBlock() {
-        if (write_ >= length_) write_ = 0;
-    }
+    // What one sample gives: the output and what goes back into the buffer.
+    struct Result {
+        float out;
+        float store;
+    };
+    // One block: per sample the delayed y is read, the gain ramp steps, then the filter's
+    // Sample(x, y) gives the output (written, or added times amount) and the value stored.
+    template <bool BlockRateDelay, bool Accumulate, class Filter, Result (Filter::*Sample)(float, float) const>
+    void Run(const MGSignal& in, MGSignal& out, float amount);
 
     int32_t length_;
     int32_t write_ = 0;
@@ -55,6 +61,9 @@ public:
     void ProcessAdd(const MGSignal& in, MGSignal& out, float amount);
     // The delay moves once per block; the gain still ramps per sample.
     void ProcessBlockRate(const MGSignal& in, MGSignal& out);
+
+private:
+    Result Sample(float x, float y) const { return {y, static_cast<float>(gain.value * y + x)}; }
 };
 
 // Output y (1 - g^2) - in, with y the delayed sample and y g + in written back.
@@ -64,4 +73,10 @@ public:
     void Process(const MGSignal& in, MGSignal& out);
     void ProcessAdd(const MGSignal& in, MGSignal& out);
     void ProcessBlockRate(const MGSignal& in, MGSignal& out);
+
+private:
+    Result Sample(float x, float y) const {
+        const float g = static_cast<float>(gain.value);
+        return {y * (1.0f - g * g) - x, y * g + x};
+    }
 };

@@ -22,9 +22,15 @@ double WrapInto(double p, double n) {
 
 float MGOscillator::Tick() {
     const double n = table->GetCount();
-    phase = WrapInto(phase, n);  // an owner may have set a phase or increment out of range
+    if (!(phase >= 0.0 && phase <= n)) phase = WrapInto(phase, n);  // an owner set it out of range
     const float v = MGInterpLookup(table->Points(), static_cast<float>(phase));
-    phase = WrapInto(phase + increment, n);
+    phase += increment;
+    if (phase > n) {
+        phase -= n;
+        if (!(phase <= n)) phase = WrapInto(phase, n);
+    } else if (!(phase >= 0.0)) {
+        phase = WrapInto(phase, n);
+    }
     return v;
 }
 

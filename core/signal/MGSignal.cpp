@@ -33,6 +33,34 @@ MGSignal::~MGSignal() {
     if (s_ != silentSamples) delete reinterpret_cast<Block*>(s_);
 }
 
+namespace {
+
+// The block loops vectorise only when the compiler knows the blocks apart; an operation of a
+// signal on itself (s.Add(s)) takes the plain loop instead.
+template <class F>
+void EachApart(float* __restrict d, const float* __restrict a, F f) {
+    for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = f(d[i], a[i]);
+}
+
+template <class F>
+void Each(float* d, const float* a, F f) {
+    if (d != a) return EachApart(d, a, f);
+    for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = f(d[i], a[i]);
+}
+
+template <class F>
+void EachApart2(float* __restrict d, const float* __restrict a, const float* __restrict b, F f) {
+    for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = f(d[i], a[i], b[i]);
+}
+
+template <class F>
+void Each2(float* d, const float* a, const float* b, F f) {
+    if (d != a && d != b) return EachApart2(d, a, b, f);
+    for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = f(d[i], a[i], b[i]);
+}
+
+}  // namespace
+
 MGSignal& MGSignal::Copy(const MGSignal& a) {
     if (&a != this) std::copy_n(a.s_, MGBlockSize, s_);
     return *this;
@@ -44,7 +72,7 @@ MGSignal& MGSignal::Fill(float k) {
 }
 
 MGSignal& MGSignal::Add(const MGSignal& a) {
-    for (unsigned i = 0; i < MGBlockSize; ++i) s_[i] += a.s_[i];
+    Each(s_, a.s_, [](float t, float x) { return t + x; });
     return *this;
 }
 
@@ -54,7 +82,7 @@ MGSignal& MGSignal::AddScalar(float k) {
 }
 
 MGSignal& MGSignal::Subtract(const MGSignal& a) {
-    for (unsigned i = 0; i < MGBlockSize; ++i) s_[i] -= a.s_[i];
+    Each(s_, a.s_, [](float t, float x) { return t - x; });
     return *this;
 }
 
@@ -64,7 +92,7 @@ MGSignal& MGSignal::SubtractScalar(float k) {
 }
 
 MGSignal& MGSignal::Multiply(const MGSignal& a) {
-    for (unsigned i = 0; i < MGBlockSize; ++i) s_[i] *= a.s_[i];
+    Each(s_, a.s_, [](float t, float x) { return t * x; });
     return *this;
 }
 
@@ -74,7 +102,7 @@ MGSignal& MGSignal::Scale(float k) {
 }
 
 MGSignal& MGSignal::Divide(const MGSignal& a) {
-    for (unsigned i = 0; i < MGBlockSize; ++i) s_[i] /= a.s_[i];
+    Each(s_, a.s_, [](float t, float x) { return t / x; });
     return *this;
 }
 
@@ -84,21 +112,21 @@ MGSignal& MGSignal::DivideScalar(float k) {
 }
 
 MGSignal& MGSignal::AddScaled(const MGSignal& a, float k) {
-    for (unsigned i = 0; i < MGBlockSize; ++i) s_[i] += a.s_[i] * k;
+    Each(s_, a.s_, [k](float t, float x) { return t + x * k; });
     return *this;
 }
 
 MGSignal& MGSignal::AddProduct(const MGSignal& a, const MGSignal& b) {
-    for (unsigned i = 0; i < MGBlockSize; ++i) s_[i] += a.s_[i] * b.s_[i];
+    Each2(s_, a.s_, b.s_, [](float t, float x, float y) { return t + x * y; });
     return *this;
 }
 
 MGSignal& MGSignal::SetScaled(const MGSignal& a, float k) {
-    for (unsigned i = 0; i < MGBlockSize; ++i) s_[i] = a.s_[i] * k;
+    Each(s_, a.s_, [k](float, float x) { return x * k; });
     return *this;
 }
 
 MGSignal& MGSignal::SetProduct(const MGSignal& a, const MGSignal& b) {
-    for (unsigned i = 0; i < MGBlockSize; ++i) s_[i] = a.s_[i] * b.s_[i];
+    Each2(s_, a.s_, b.s_, [](float, float x, float y) { return x * y; });
     return *this;
 }

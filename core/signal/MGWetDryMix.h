@@ -10,8 +10,14 @@ struct MGWetDryMix {
 
     // out holds the processed signal on entry; in is the dry input.
     void Apply(const MGSignal& in, MGSignal& out) const {
-        const float* s = in.Data();
+        if (&in != &out) return Mix(in.Data(), out.Data());
         float* d = out.Data();
+        for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = d[i] * wet + d[i] * dry;
+    }
+
+private:
+    // Apart, the loop vectorises.
+    void Mix(const float* __restrict s, float* __restrict d) const {
         for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = d[i] * wet + s[i] * dry;
     }
 };

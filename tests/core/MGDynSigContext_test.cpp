@@ -41,10 +41,6 @@ public:
 class Graph : public ::testing::Test {
 protected:
     Node* Make(int inlets, int outlets, float constant = 0.0f) { return new Node(&ctx, inlets, outlets, constant); }
-    static void Quiet(MGDynSigContext::OutletLimiter* l) {  // no dither, so levels can be compared
-        l->dither.offset = 0.0;
-        l->dither.scale = 0.0;
-    }
     MGDynSigContext ctx;
 };
 
