@@ -42,6 +42,8 @@ public:
     // With a context the pipe is registered at once; makers pass none and the document
     // attaches the finished processor later.
     MGDynSigPipe(MGDynSigContext* context, int inletCount, int outletCount);
+    // Unregisters the pipe. By then the derived processor is already gone, so a pipe that may
+    // be scheduled is detached (SetContext(nullptr)) under the context lock before it is deleted.
     virtual ~MGDynSigPipe();
     MGDynSigPipe(const MGDynSigPipe&) = delete;
     MGDynSigPipe& operator=(const MGDynSigPipe&) = delete;

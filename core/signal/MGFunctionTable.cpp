@@ -46,7 +46,9 @@ void MGFunctionTable::MakeSquareRootCurve() {
 
 bool MGFunctionTable::ReadRaw16(const std::string& path, int64_t startFrame, int channel, int channelCount,
                                 int64_t dataOffset) {
-    if (channelCount < 1 || channel < 0 || channel >= channelCount || startFrame < 0 || dataOffset < 0)
+    // A wave file has at most 65535 channels.
+    if (channelCount < 1 || channelCount > 65535 || channel < 0 || channel >= channelCount || startFrame < 0 ||
+        dataOffset < 0)
         return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -56,7 +58,7 @@ bool MGFunctionTable::ReadRaw16(const std::string& path, int64_t startFrame, int
     // Whole frames only: a short frame at the end of the file is not data.
     uint32_t i = 0;
     if (placed) {
-        constexpr size_t chunkFrames = 4096;
+        const size_t chunkFrames = std::max<size_t>(1, 65536 / size_t(frameBytes));
         std::vector<unsigned char> chunk(chunkFrames * size_t(frameBytes));
         while (i < count_) {
             const size_t want = std::min<size_t>(chunkFrames, count_ - i);

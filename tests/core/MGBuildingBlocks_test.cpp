@@ -197,6 +197,8 @@ TEST(MGFunctionTable, ReadsOneChannelOfRaw16BitFrames) {
     t[0] = 9.0f;
     EXPECT_FALSE(t.ReadRaw16(path.string(), 0, 2, 2, 10)) << "no third channel";
     EXPECT_FALSE(t.ReadRaw16(path.string(), 0, 0, 0, 10));
+    EXPECT_FALSE(t.ReadRaw16(path.string(), 0, 0, 1 << 30, 10));
+    EXPECT_FALSE(t.ReadRaw16(path.string(), -1, 0, 2, 10));
     EXPECT_FALSE(t.ReadRaw16((path.string() + ".missing"), 0, 0, 2, 10));
     EXPECT_EQ(t[0], 9.0f) << "a refused read leaves the table";
     std::filesystem::remove(path);
