@@ -1,0 +1,69 @@
+#include "core/signal/MGDelayLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/signal/MGOpt.h"
+
+namespace {
+
+int32_t DelayLength(double seconds) {
+    const double samples = seconds * MGSampleRate;
+    int32_t n = 0;
+    if (samples > 0.0) n = static_cast<int32_t>(std::min(samples, 1e9));  // also refuses NaN
+    return n / int32_t(MGBlockSize) * int32_t(MGBlockSize) + 2 * int32_t(MGBlockSize);
+}
+
+}  // namespace
+
+MGDelayLine::MGDelayLine(double seconds)
+    : length_(DelayLength(seconds)), buffer_(new float[size_t(length_) + 1]()) {}
+
+void MGDelayLine::Write(const MGSignal& in) {
+    std::copy_n(in.Data(), MGBlockSize, buffer_.get() + write_);
+    if (write_ == 0) buffer_[length_] = buffer_[0];
+    write_ += int32_t(MGBlockSize);
+    if (write_ >= length_) write_ = 0;
+}
+
+void MGDelayLine::Clear() { std::fill_n(buffer_.get(), size_t(length_) + 1, 0.0f); }
+
+// write position - delay, brought into 0 .. length (exclusive) whatever the delay.
+double MGDelayLine::ReadStart(double delaySeconds) const {
+    const double n = length_;
+    double f = write_ - delaySeconds * MGSampleRate;
+    if (f < 0.0) {
+        f += n;
+        if (f < 0.0) f = std::fmod(f, n) + n;
+    }
+    if (f >= n) f = std::fmod(f, n);
+    return f >= 0.0 && f < n ? f : 0.0;
+}
+
+void MGDelayLine::ReadTap(MGSignal& out, double seconds) const {
+    const float* b = buffer_.get();
+    float* o = out.Data();
+    const double f = ReadStart(seconds);
+    int32_t e = static_cast<int32_t>(f);
+    const float frac = static_cast<float>(f - e);
+    for (unsigned i = 0; i < MGBlockSize; ++i) {
+        o[i] = (b[e + 1] - b[e]) * frac + b[e];
+        if (++e >= length_) e = 0;
+    }
+}
+
+void MGDelayLine::ReadAtRate(MGSignal& out, double& delay, double rate) const {
+    const double n = length_;
+    if (!(std::fabs(rate) < n)) rate = 1.0;  // a broken rate would run the head off the line
+    double f = ReadStart(delay);
+    delay -= (rate - 1.0) * MGBlockSize / MGSampleRate;
+    float* o = out.Data();
+    for (unsigned i = 0; i < MGBlockSize; ++i) {
+        o[i] = MGInterpLookup(buffer_.get(), static_cast<float>(f));
+        f += rate;
+        if (f >= n)
+            f -= n;
+        else if (f < 0.0)
+            f += n;
+    }
+}

@@ -1,0 +1,245 @@
+#include "core/signal/MGDynSigContext.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <ostream>
+#include <typeinfo>
+
+namespace {
+
+template <class T>
+void EraseFirst(std::vector<T>& v, const T& x) {
+    auto it = std::find(v.begin(), v.end(), x);
+    if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+MGDynSigContext::MGDynSigContext() = default;
+
+MGDynSigContext::~MGDynSigContext() {
+    destroying_ = true;
+    while (!allPipes_.empty()) {
+        MGDynSigPipe* p = allPipes_.back();
+        allPipes_.pop_back();
+        delete p;
+    }
+    for (OutletLimiter* l : activeLimiters_) delete l;
+}
+
+void MGDynSigContext::AddPipe(MGDynSigPipe* pipe) {
+    if (!pipe || pipe->context_ == this) return;
+    if (pipe->context_) pipe->context_->RemovePipe(pipe);
+    pipe->context_ = this;
+    allPipes_.push_back(pipe);
+    if (!pipe->outlets_.empty()) {
+        pipe->stamp_ = generation_ - 1;
+        return;
+    }
+    // A terminal: scheduled at once, and it has no connections, so the order needs no rebuild.
+    pipe->stamp_ = generation_;
+    terminalPipes_.push_back(pipe);
+    updateList_.push_back(pipe);
+}
+
+void MGDynSigContext::RemovePipe(MGDynSigPipe* pipe) {
+    if (destroying_ || !Owns(pipe)) return;
+    EraseFirst(allPipes_, pipe);
+    if (IsScheduled(pipe)) EraseFirst(updateList_, pipe);
+    pipe->stamp_ = generation_ - 1;
+
+    for (size_t i = 0; i < pipe->inlets_.size(); ++i) {
+        auto& sources = pipe->inlets_[i].sources;
+        while (!sources.empty()) {
+            const auto r = sources.back();
+            Disconnect(r.pipe, r.outlet, pipe, static_cast<int>(i));
+        }
+    }
+    for (size_t o = 0; o < pipe->outlets_.size(); ++o) {
+        auto& destinations = pipe->outlets_[o].destinations;
+        while (!destinations.empty()) {
+            const auto r = destinations.back();
+            Disconnect(pipe, static_cast<int>(o), r.pipe, r.inlet);
+        }
+    }
+
+    bool rebuild = HasLimiterOn(pipe);  // no limiter may outlive the pipe it refers to
+    if (pipe->outlets_.empty()) {
+        EraseFirst(terminalPipes_, pipe);
+        rebuild = true;
+    }
+    // A rebuild during the disconnects may have scheduled it again.
+    if (std::find(updateList_.begin(), updateList_.end(), pipe) != updateList_.end()) rebuild = true;
+    pipe->context_ = nullptr;
+    if (rebuild) RebuildOrder();
+    pipe->stamp_ = generation_ - 1;
+}
+
+bool MGDynSigContext::Connect(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet) {
+    if (!Owns(source) || !Owns(destination) || outlet < 0 || outlet >= source->GetOutletCount() || inlet < 0 ||
+        inlet >= destination->GetInletCount())
+        return false;
+    MGDynSigPipe::Inlet& in = destination->inlets_[size_t(inlet)];
+    MGDynSigPipe::Outlet& out = source->outlets_[size_t(outlet)];
+    const size_t before = in.sources.size();
+    in.sources.push_back({source, outlet});
+    out.destinations.push_back({destination, inlet});
+    if (before == 0) {
+        in.signal = &out.signal;
+    } else if (before == 1) {
+        in.mixBuffer = std::make_unique<MGSignal>();
+        in.signal = in.mixBuffer.get();
+        destination->mixingInlets_.push_back(&in);
+    }
+    if (IsScheduled(destination)) RebuildOrder();
+    return true;
+}
+
+bool MGDynSigContext::Disconnect(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet) {
+    if (!Owns(source) || !Owns(destination) || outlet < 0 || outlet >= source->GetOutletCount() || inlet < 0 ||
+        inlet >= destination->GetInletCount())
+        return false;
+    auto& destinations = source->outlets_[size_t(outlet)].destinations;
+    auto d = std::find_if(destinations.begin(), destinations.end(),
+                          [&](const auto& r) { return r.pipe == destination && r.inlet == inlet; });
+    MGDynSigPipe::Inlet& in = destination->inlets_[size_t(inlet)];
+    auto s = std::find_if(in.sources.begin(), in.sources.end(),
+                          [&](const auto& r) { return r.pipe == source && r.outlet == outlet; });
+    if (d == destinations.end() || s == in.sources.end()) return true;  // no such connection
+    destinations.erase(d);
+    in.sources.erase(s);
+
+    if (in.sources.size() < 2) {
+        if (in.sources.empty()) {
+            in.signal = &MGSilentSignal;
+        } else {
+            const auto& r = in.sources.front();
+            in.signal = &r.pipe->outlets_[size_t(r.outlet)].signal;
+        }
+        in.mixBuffer.reset();
+        EraseFirst(destination->mixingInlets_, &in);
+    }
+
+    if (IsScheduled(source)) {
+        const bool feedsNothing = std::all_of(source->outlets_.begin(), source->outlets_.end(),
+                                              [](const auto& o) { return o.destinations.empty(); });
+        if (feedsNothing) RebuildOrder();
+    }
+    return true;
+}
+
+void MGDynSigContext::RebuildOrder() {
+    ++generation_;
+    updateList_.clear();
+    spareLimiters_.swap(activeLimiters_);
+    activeLimiters_.clear();
+    for (MGDynSigPipe* t : terminalPipes_) VisitPipe(t);
+    for (OutletLimiter*& l : spareLimiters_) delete l;
+    spareLimiters_.clear();
+}
+
+// Depth first, sources before consumers. Iterative, so that a long chain cannot exhaust
+// the stack; the order is that of the plain recursive walk.
+void MGDynSigContext::VisitPipe(MGDynSigPipe* root) {
+    walk_.clear();
+    root->inProgress_ = true;
+    root->stamp_ = generation_;
+    walk_.push_back({root, 0, 0});
+    while (!walk_.empty()) {
+        WalkFrame& f = walk_.back();
+        MGDynSigPipe* p = f.pipe;
+        MGDynSigPipe* next = nullptr;
+        while (f.inlet < p->inlets_.size()) {
+            const auto& sources = p->inlets_[f.inlet].sources;
+            if (f.source >= sources.size()) {
+                ++f.inlet;
+                f.source = 0;
+                continue;
+            }
+            const auto r = sources[f.source++];
+            if (r.pipe->stamp_ != generation_) {
+                next = r.pipe;
+                break;
+            }
+            if (r.pipe->inProgress_) WantLimiter(r.pipe, r.outlet);  // this connection closes a loop
+        }
+        if (next) {
+            next->inProgress_ = true;
+            next->stamp_ = generation_;
+            walk_.push_back({next, 0, 0});  // f is not used after this
+            continue;
+        }
+        updateList_.push_back(p);
+        p->inProgress_ = false;
+        walk_.pop_back();
+    }
+}
+
+// One limiter per (pipe, outlet); one found again keeps its state.
+void MGDynSigContext::WantLimiter(MGDynSigPipe* source, int outlet) {
+    auto same = [&](const OutletLimiter* l) { return l && l->sourcePipe == source && l->outletIndex == outlet; };
+    if (std::any_of(activeLimiters_.begin(), activeLimiters_.end(), same)) return;
+    auto spare = std::find_if(spareLimiters_.begin(), spareLimiters_.end(), same);
+    OutletLimiter* l;
+    if (spare != spareLimiters_.end()) {
+        l = *spare;
+        *spare = nullptr;
+    } else {
+        l = new OutletLimiter(source, outlet);
+    }
+    activeLimiters_.push_back(l);
+}
+
+bool MGDynSigContext::HasLimiterOn(const MGDynSigPipe* pipe) const {
+    return std::any_of(activeLimiters_.begin(), activeLimiters_.end(),
+                       [&](const OutletLimiter* l) { return l->sourcePipe == pipe; });
+}
+
+void MGDynSigContext::Reset() {
+    std::lock_guard<MGMutex> lock(*this);
+    for (MGDynSigPipe* p : updateList_) p->Reset();
+}
+
+void MGDynSigContext::ProcessBlock() {
+    std::lock_guard<MGMutex> lock(*this);
+    double position = clockPosition_.load(std::memory_order_relaxed);
+    for (MGDynSigPipe* p : updateList_) {
+        p->MixInlets();
+        p->Process();
+    }
+    for (OutletLimiter* l : activeLimiters_) l->Apply(l->sourcePipe->OutletSignal(l->outletIndex));
+    if (clockRunning_.load(std::memory_order_relaxed)) {
+        // A position set by another thread during the block wins over the advance.
+        const double next = position + MGBlockSize / samplesPerTick_.load(std::memory_order_relaxed);
+        clockPosition_.compare_exchange_strong(position, next, std::memory_order_relaxed);
+    }
+}
+
+bool MGDynSigContext::SetTempo(double bpm) {
+    if (!std::isfinite(bpm) || !(bpm > 0.0)) return false;
+    bpm = std::clamp(bpm, kMinTempo, kMaxTempo);
+    samplesPerTick_ = MGSampleRate / (bpm / 60 * kTicksPerBeat);
+    return true;
+}
+
+void MGDynSigContext::Dump(std::ostream& out) const {
+    auto list = [&out](const std::vector<MGDynSigPipe*>& pipes) {
+        for (const MGDynSigPipe* p : pipes) {
+            const char* raw = typeid(*p).name();
+            int status = 0;
+            char* name = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+            out << '\t' << (status == 0 && name ? name : raw) << "\t [ " << static_cast<const void*>(p) << " ]\n";
+            std::free(name);
+        }
+    };
+    out << "All Pipes:\n";
+    list(allPipes_);
+    out << "Terminal Pipes:\n";
+    list(terminalPipes_);
+    out << "Update List:\n";
+    list(updateList_);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// A node of the signal graph: a fixed number of inlets and outlets, turning one block per
+// inlet into one block per outlet. Processors derive from it.
+#include <memory>
+#include <vector>
+
+#include "core/signal/MGSignal.h"
+
+class SWContraption;
+class MGDynSigContext;
+
+class MGDynSigPipe {
+public:
+    struct Inlet {
+        struct OutletRef {
+            MGDynSigPipe* pipe;
+            int outlet;
+        };
+        std::vector<OutletRef> sources;  // in connection order
+
+        // What Process reads: the silent block, the single source's outlet signal (shared,
+        // not copied), or the mix buffer while two or more sources feed the inlet.
+        const MGSignal* signal = &MGSilentSignal;
+
+        // Copies the first source into the mix buffer and adds the others in connection order.
+        void Mix();
+
+    private:
+        friend class MGDynSigContext;
+        std::unique_ptr<MGSignal> mixBuffer;  // owned apart from the signal view above
+    };
+
+    struct Outlet {
+        struct InletRef {
+            MGDynSigPipe* pipe;
+            int inlet;
+        };
+        std::vector<InletRef> destinations;  // in connection order
+        MGSignal signal;                     // written by Process; starts silent
+    };
+
+    // With a context the pipe is registered at once; makers pass none and the document
+    // attaches the finished processor later.
+    MGDynSigPipe(MGDynSigContext* context, int inletCount, int outletCount);
+    // Unregisters the pipe. By then the derived processor is already gone, so a pipe that may
+    // be scheduled is detached (SetContext(nullptr)) under the context lock before it is deleted.
+    virtual ~MGDynSigPipe();
+    MGDynSigPipe(const MGDynSigPipe&) = delete;
+    MGDynSigPipe& operator=(const MGDynSigPipe&) = delete;
+
+    virtual void Reset() {}
+    // One block from the inlet signals into every sample of every outlet signal.
+    virtual void Process() = 0;
+
+    // Moves the pipe to another context (or none), dropping its connections.
+    void SetContext(MGDynSigContext* context);
+    MGDynSigContext* GetContext() const { return context_; }
+
+    SWContraption* GetOwner() const { return owner_; }
+    void SetOwner(SWContraption* owner) { owner_ = owner; }
+
+    int GetInletCount() const { return static_cast<int>(inlets_.size()); }
+    int GetOutletCount() const { return static_cast<int>(outlets_.size()); }
+    const Inlet& GetInlet(int i) const { return inlets_[size_t(i)]; }
+    const Outlet& GetOutlet(int o) const { return outlets_[size_t(o)]; }
+    const MGSignal& InletSignal(int i) const { return *inlets_[size_t(i)].signal; }
+    MGSignal& OutletSignal(int o) { return outlets_[size_t(o)].signal; }
+    const MGSignal& OutletSignal(int o) const { return outlets_[size_t(o)].signal; }
+
+    void MixInlets() {
+        for (Inlet* in : mixingInlets_) in->Mix();
+    }
+
+private:
+    friend class MGDynSigContext;
+
+    SWContraption* owner_ = nullptr;  // set by the contraption that holds the processor
+    MGDynSigContext* context_ = nullptr;
+    int stamp_ = -1;  // the generation in which the pipe was last scheduled
+    bool inProgress_ = false;
+    std::vector<Inlet> inlets_;
+    std::vector<Inlet*> mixingInlets_;  // inlets with two or more sources
+    std::vector<Outlet> outlets_;
+};

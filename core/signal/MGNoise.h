@@ -1,0 +1,33 @@
+#pragma once
+// Linear congruential noise: sample = ((seed >> 16) & 0x7fff) x 2^-15 x scale + offset,
+// then seed = seed x 1103515245 + 12345 (32-bit wrap-around).
+#include <cstdint>
+
+#include "core/signal/MGSignal.h"
+
+struct MGNoise {
+    uint32_t seed;  // unsigned so that the wrap-around is defined; same bits as a signed seed
+    double offset;
+    double scale;
+
+    // Seeded from the calendar time, uniform in [offset, offset + scale).
+    explicit MGNoise(double offset = 0.0, double scale = 1.0);
+
+    static uint32_t TimeSeed();
+
+    double Next() {
+        const double v = static_cast<double>((seed >> 16) & 0x7fffu) * (1.0 / 32768.0) * scale + offset;
+        seed = seed * 1103515245u + 12345u;
+        return v;
+    }
+
+    void Fill(MGSignal& out) {
+        float* d = out.Data();
+        for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = static_cast<float>(Next());
+    }
+
+    void Add(MGSignal& signal) {
+        float* d = signal.Data();
+        for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = static_cast<float>(d[i] + Next());
+    }
+};

@@ -1,0 +1,32 @@
+#pragma once
+// A sine oscillator that rotates a point by a fixed angle per sample, in single precision.
+// It is never renormalised; the point keeps its phase when the angle changes.
+#include <cmath>
+
+#include "core/signal/MGSignal.h"
+
+struct MGRotatingPhasor {
+    float sinW = 0.0f;
+    float cosW = 0.0f;
+    float x = 1.0f;
+    float y = 0.0f;
+
+    // The rotation per sample, in radians; the point is kept.
+    void SetOmega(float w) {
+        sinW = static_cast<float>(std::sin(static_cast<double>(w)));
+        cosW = static_cast<float>(std::cos(static_cast<double>(w)));
+    }
+
+    float Tick() {
+        const float ny = sinW * x + cosW * y;
+        const float nx = cosW * x - sinW * y;
+        x = nx;
+        y = ny;
+        return ny;
+    }
+
+    void Fill(MGSignal& out) {
+        float* d = out.Data();
+        for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = Tick();
+    }
+};

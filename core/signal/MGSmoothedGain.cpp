@@ -1,0 +1,32 @@
+#include "core/signal/MGSmoothedGain.h"
+
+#include <cmath>
+
+void MGSmoothedGain::Setup(double twoPiFc) {
+    rate = static_cast<float>(MGSampleRate);
+    const double k = 2.0 - std::cos(twoPiFc / rate);
+    b = static_cast<float>(k - std::sqrt(k * k - 1.0));
+    a = 1.0f - b;
+    value = 0.0f;
+    target = 0.0f;
+}
+
+void MGSmoothedGain::Apply(const MGSignal& in, MGSignal& out) {
+    const float* s = in.Data();
+    float* d = out.Data();
+    for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = Step() * s[i];
+    SnapToZero();
+}
+
+void MGSmoothedGain::ApplyAdd(const MGSignal& in, MGSignal& out) {
+    const float* s = in.Data();
+    float* d = out.Data();
+    for (unsigned i = 0; i < MGBlockSize; ++i) d[i] += Step() * s[i];
+    SnapToZero();
+}
+
+void MGSmoothedGain::ApplyInPlace(MGSignal& signal) {
+    float* d = signal.Data();
+    for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = Step() * d[i];
+    SnapToZero();
+}

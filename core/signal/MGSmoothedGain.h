@@ -1,0 +1,30 @@
+#pragma once
+// One-pole gain smoother: per sample value = a x target + b x value.
+#include "core/signal/MGSignal.h"
+
+struct MGSmoothedGain {
+    // 2 pi fc for the smoothing frequencies the modules use, written as they always were.
+    static constexpr double k5Hz = 31.415926;
+    static constexpr double k20Hz = 125.663704;
+
+    float rate = 0.0f;
+    float value = 0.0f;
+    float a = 0.0f;
+    float b = 0.0f;
+    float target = 0.0f;
+
+    // twoPiFc: 2 pi times the smoothing frequency (k5Hz, k20Hz).
+    void Setup(double twoPiFc);
+    void SetTarget(double v) { target = static_cast<float>(v); }
+
+    void Apply(const MGSignal& in, MGSignal& out);
+    void ApplyAdd(const MGSignal& in, MGSignal& out);
+    void ApplyInPlace(MGSignal& signal);
+
+private:
+    float Step() { return value = a * target + b * value; }
+    // Keeps a decayed gain out of the denormal range; the thresholds are not symmetric.
+    void SnapToZero() {
+        if (value < 1e-7f && value > -1e-8f) value = 0.0f;
+    }
+};

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "core/signal/MGDynSigContext.h"
+#include "tests/core/AllocCounter.h"
+
+namespace {
+
+using Order = std::vector<MGDynSigPipe*>;
+
+// Each outlet = its constant plus the sum of every inlet; remembers what each inlet read.
+class Node : public MGDynSigPipe {
+public:
+    Node(MGDynSigContext* c, int inlets, int outlets, float constant = 0.0f)
+        : MGDynSigPipe(c, inlets, outlets), constant_(constant), lastIn(size_t(inlets)) {}
+
+    void Process() override {
+        ++processed;
+        clockSeen = GetContext()->GetClockPosition();
+        for (int i = 0; i < GetInletCount(); ++i) lastIn[size_t(i)].Copy(InletSignal(i));
+        for (int o = 0; o < GetOutletCount(); ++o) {
+            MGSignal& out = OutletSignal(o);
+            out.Fill(constant_);
+            for (const MGSignal& in : lastIn) out.Add(in);  // a self-loop's inlet is this outlet
+        }
+    }
+    void Reset() override { ++resets; }
+
+    float constant_;
+    std::vector<MGSignal> lastIn;
+    int processed = 0;
+    int resets = 0;
+    double clockSeen = 0.0;
+};
+
+class Graph : public ::testing::Test {
+protected:
+    Node* Make(int inlets, int outlets, float constant = 0.0f) { return new Node(&ctx, inlets, outlets, constant); }
+    MGDynSigContext ctx;
+};
+
+}  // namespace
+
+TEST_F(Graph, SourcesRunBeforeTheirConsumers) {
+    // S feeds X and Y; X and Y feed terminal T on inlets 0 and 1; A feeds B feeds T's inlet 0 too.
+    Node* t = Make(2, 0);
+    Node* y = Make(1, 1);
+    Node* x = Make(1, 1);
+    Node* s = Make(0, 1);
+    Node* b = Make(1, 1);
+    Node* a = Make(0, 1);
+    ASSERT_TRUE(ctx.Connect(s, 0, x, 0));
+    ASSERT_TRUE(ctx.Connect(s, 0, y, 0));
+    ASSERT_TRUE(ctx.Connect(x, 0, t, 0));
+    ASSERT_TRUE(ctx.Connect(y, 0, t, 1));
+    ASSERT_TRUE(ctx.Connect(a, 0, b, 0));
+    ASSERT_TRUE(ctx.Connect(b, 0, t, 0));
+    EXPECT_EQ(ctx.GetUpdateList(), (Order{s, x, a, b, y, t}));
+    EXPECT_TRUE(ctx.GetActiveLimiters().empty());
+}
+
+TEST_F(Graph, TerminalsAreTheOnlyRoots) {
+    Node* src = Make(0, 1, 1.0f);
+    Node* mid = Make(1, 1);
+    ctx.Connect(src, 0, mid, 0);
+    ctx.ProcessBlock();
+    EXPECT_TRUE(ctx.GetUpdateList().empty()) << "nothing ends in a terminal";
+    EXPECT_EQ(src->processed, 0);
+
+    Node* t1 = Make(1, 0);  // scheduled at once, without a rebuild
+    EXPECT_EQ(ctx.GetUpdateList(), (Order{t1}));
+    Node* t2 = Make(1, 0);
+    ctx.Connect(mid, 0, t2, 0);
+    EXPECT_EQ(ctx.GetUpdateList(), (Order{t1, src, mid, t2})) << "terminals in registration order";
+    ctx.ProcessBlock();
+    EXPECT_EQ(t1->processed, 1);
+    EXPECT_EQ(t2->lastIn[0][0], 1.0f);
+
+    Node* stray = Make(0, 1);  // feeds nothing: never processed, never reset
+    ctx.Reset();
+    ctx.ProcessBlock();
+    EXPECT_EQ(stray->processed, 0);
+    EXPECT_EQ(stray->resets, 0);
+    EXPECT_EQ(src->resets, 1);
+    EXPECT_EQ(t2->resets, 1);
+}
+
+TEST_F(Graph, AnInletWithTwoSourcesSumsThemAndFallsBackWhenOneGoes) {
+    Node* a = Make(0, 1, 1.0f);
+    Node* b = Make(0, 1, 2.0f);
+    Node* t = Make(1, 0);
+    ctx.Connect(a, 0, t, 0);
+    EXPECT_EQ(&t->InletSignal(0), &a->OutletSignal(0)) << "one source is shared, not copied";
+
+    ctx.Connect(b, 0, t, 0);
+    const MGSignal* mix = &t->InletSignal(0);
+    EXPECT_NE(mix, &a->OutletSignal(0));
+    EXPECT_EQ((*mix)[0], 0.0f) << "a new mix buffer is silent";
+    ctx.ProcessBlock();
+    EXPECT_EQ(t->lastIn[0][17], 3.0f);
+
+    ctx.Connect(a, 0, t, 0);  // the same connection again is summed twice
+    ctx.ProcessBlock();
+    EXPECT_EQ(t->lastIn[0][17], 4.0f);
+    EXPECT_EQ(&t->InletSignal(0), mix) << "the mix buffer stays while two or more sources are left";
+
+    EXPECT_TRUE(ctx.Disconnect(a, 0, t, 0));
+    EXPECT_TRUE(ctx.Disconnect(a, 0, t, 0));
+    EXPECT_EQ(&t->InletSignal(0), &b->OutletSignal(0));
+    ctx.ProcessBlock();
+    EXPECT_EQ(t->lastIn[0][17], 2.0f);
+
+    EXPECT_TRUE(ctx.Disconnect(b, 0, t, 0));
+    EXPECT_EQ(&t->InletSignal(0), &MGSilentSignal);
+}
+
+TEST_F(Graph, DisconnectingWhatIsNotConnectedChangesNothing) {
+    Node* a = Make(0, 1, 1.0f);
+    Node* b = Make(0, 1, 2.0f);
+    Node* c = Make(0, 1, 5.0f);
+    Node* t = Make(2, 0);
+    ctx.Connect(a, 0, t, 0);
+    ctx.Connect(b, 0, t, 1);
+    ctx.Connect(c, 0, t, 1);
+    const Order before = ctx.GetUpdateList();
+
+    EXPECT_TRUE(ctx.Disconnect(b, 0, t, 0)) << "in range, not connected: true";
+    EXPECT_TRUE(ctx.Disconnect(a, 0, t, 1));
+    EXPECT_EQ(&t->InletSignal(0), &a->OutletSignal(0)) << "the single source keeps its shared signal";
+    EXPECT_EQ(t->GetInlet(1).sources.size(), 2u);
+    EXPECT_EQ(ctx.GetUpdateList(), before);
+    a->OutletSignal(0).Fill(1.0f);  // still a live buffer of its own
+    ctx.ProcessBlock();
+    EXPECT_EQ(t->lastIn[0][0], 1.0f);
+    EXPECT_EQ(t->lastIn[1][0], 7.0f);
+}
+
+TEST_F(Graph, IndicesOutOfRangeOrForeignPipesAreRefused) {
+    MGDynSigContext other;
+    Node* a = Make(1, 2);
+    Node* t = Make(2, 0);
+    Node* foreign = new Node(&other, 1, 1);
+    Node* unattached = new Node(nullptr, 1, 1);
+    struct Case {
+        MGDynSigPipe* src;
+        int o;
+        MGDynSigPipe* dst;
+        int i;
+    } cases[] = {{a, 2, t, 0}, {a, 0, t, 2}, {a, -1, t, 0}, {a, 0, t, -1},
+                 {foreign, 0, t, 0}, {a, 0, foreign, 0}, {unattached, 0, t, 0}, {nullptr, 0, t, 0}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ctx.Connect(c.src, c.o, c.dst, c.i));
+        EXPECT_FALSE(ctx.Disconnect(c.src, c.o, c.dst, c.i));
+    }
+    EXPECT_TRUE(t->GetInlet(0).sources.empty());
+    EXPECT_TRUE(a->GetOutlet(0).destinations.empty());
+    delete unattached;
+}
+
+TEST_F(Graph, APipeFedByItselfReadsItsOwnPreviousBlockThroughALimiter) {
+    Node* p = Make(1, 1, 0.25f);
+    Node* t = Make(1, 0);
+    ctx.Connect(p, 0, t, 0);
+    ctx.Connect(p, 0, p, 0);
+    ASSERT_EQ(ctx.GetActiveLimiters().size(), 1u);
+    EXPECT_EQ(ctx.GetActiveLimiters()[0]->sourcePipe, p);
+    EXPECT_EQ(ctx.GetActiveLimiters()[0]->outletIndex, 0);
+
+    ctx.ProcessBlock();
+    EXPECT_EQ(p->lastIn[0][0], 0.0f) << "an outlet that has not run yet reads silence";
+    EXPECT_EQ(t->lastIn[0][5], 0.25f) << "a consumer after the source reads the fresh output";
+    const MGSignal limited = p->OutletSignal(0);
+    EXPECT_NE(limited[5], 0.25f) << "the outlet is limited in place at the end of the block";
+    ctx.ProcessBlock();
+    for (unsigned i = 0; i < MGBlockSize; ++i) ASSERT_EQ(p->lastIn[0][i], limited[i]);
+}
+
+TEST_F(Graph, OneLimiterPerLoopClosingOutlet) {
+    // T <- B <- A, and B closes two loops into A through two inlets; C closes one through outlet 1.
+    Node* t = Make(1, 0);
+    Node* b = Make(1, 1);
+    Node* a = Make(3, 2);
+    Node* c = Make(1, 2);
+    ctx.Connect(b, 0, t, 0);
+    ctx.Connect(a, 0, b, 0);
+    ctx.Connect(b, 0, a, 0);
+    ctx.Connect(b, 0, a, 1);
+    ctx.Connect(a, 1, c, 0);
+    ctx.Connect(c, 1, a, 2);
+    EXPECT_EQ(ctx.GetUpdateList(), (Order{c, a, b, t}));
+    ASSERT_EQ(ctx.GetActiveLimiters().size(), 2u);
+    EXPECT_EQ(ctx.GetActiveLimiters()[0]->sourcePipe, b);
+    EXPECT_EQ(ctx.GetActiveLimiters()[1]->sourcePipe, a);
+    EXPECT_EQ(ctx.GetActiveLimiters()[1]->outletIndex, 1);
+}
+
+TEST_F(Graph, ALimiterFoundAgainKeepsItsStateAndGoesWithItsLoop) {
+    Node* t = Make(1, 0);
+    Node* b = Make(1, 1, 4.0f);  // loud: drives the limiter into its attack
+    Node* a = Make(1, 1);
+    Node* other = Make(1, 1);
+    ctx.Connect(b, 0, t, 0);
+    ctx.Connect(a, 0, b, 0);
+    ctx.Connect(b, 0, a, 0);
+    ctx.Connect(b, 0, other, 0);
+    ASSERT_EQ(ctx.GetActiveLimiters().size(), 1u);
+    MGDynSigContext::OutletLimiter* l = ctx.GetActiveLimiters()[0];
+    for (int k = 0; k < 3; ++k) ctx.ProcessBlock();
+    EXPECT_EQ(l->state, MGDynSigContext::OutletLimiter::Attack);
+    EXPECT_LT(l->gain, 1.0f);
+    const float gain = l->gain, slope = l->slope;
+    const int counter = l->counter;
+
+    Node* t2 = Make(1, 0);
+    ctx.Connect(other, 0, t2, 0);  // a rebuild that finds the same loop
+    ASSERT_EQ(ctx.GetActiveLimiters().size(), 1u);
+    EXPECT_EQ(ctx.GetActiveLimiters()[0], l);
+    EXPECT_EQ(l->gain, gain);
+    EXPECT_EQ(l->slope, slope);
+    EXPECT_EQ(l->counter, counter);
+
+    // The loop-closing connection goes while B still feeds others: the limiter stays until a rebuild.
+    ctx.Disconnect(b, 0, a, 0);
+    EXPECT_EQ(ctx.GetActiveLimiters().size(), 1u);
+    ctx.RebuildOrder();
+    EXPECT_TRUE(ctx.GetActiveLimiters().empty());
+}
+
+TEST_F(Graph, ARemovedPipeLeavesNoLimiterAndNoConnectionBehind) {
+    Node* t = Make(1, 0);
+    Node* b = Make(1, 1);
+    Node* a = Make(2, 1);
+    Node* x = Make(0, 1);
+    ctx.Connect(b, 0, t, 0);
+    ctx.Connect(a, 0, b, 0);
+    ctx.Connect(b, 0, a, 0);
+    ctx.Connect(x, 0, a, 1);
+    ASSERT_EQ(ctx.GetActiveLimiters().size(), 1u);
+
+    delete b;
+    EXPECT_TRUE(ctx.GetActiveLimiters().empty());
+    EXPECT_EQ(ctx.GetUpdateList(), (Order{t}));
+    EXPECT_EQ(&t->InletSignal(0), &MGSilentSignal);
+    EXPECT_TRUE(a->GetOutlet(0).destinations.empty());
+    EXPECT_EQ(ctx.GetAllPipes(), (Order{t, a, x}));
+    ctx.ProcessBlock();
+
+    delete t;
+    EXPECT_TRUE(ctx.GetTerminalPipes().empty());
+    EXPECT_TRUE(ctx.GetUpdateList().empty());
+}
+
+TEST_F(Graph, MovingAPipeToAnotherContextDropsItsConnections) {
+    MGDynSigContext other;
+    Node* a = Make(0, 1);
+    Node* t = Make(1, 0);
+    ctx.Connect(a, 0, t, 0);
+    a->SetContext(&other);
+    EXPECT_EQ(a->GetContext(), &other);
+    EXPECT_EQ(&t->InletSignal(0), &MGSilentSignal);
+    EXPECT_EQ(ctx.GetAllPipes(), (Order{t}));
+    EXPECT_EQ(other.GetAllPipes(), (Order{a}));
+    a->SetContext(nullptr);
+    EXPECT_TRUE(other.GetAllPipes().empty());
+    delete a;
+}
+
+TEST_F(Graph, ProcessBlockAllocatesNothing) {
+    // A chain, a mixing inlet and a loop with its limiter.
+    Node* t = Make(2, 0);
+    Node* mix = Make(1, 1);
+    Node* s1 = Make(0, 1, 0.5f);
+    Node* s2 = Make(0, 1, 0.25f);
+    Node* loop = Make(1, 1, 0.1f);
+    ctx.Connect(s1, 0, mix, 0);
+    ctx.Connect(s2, 0, mix, 0);
+    ctx.Connect(mix, 0, t, 0);
+    ctx.Connect(loop, 0, loop, 0);
+    ctx.Connect(loop, 0, t, 1);
+    ctx.StartClock();
+    ASSERT_EQ(ctx.GetActiveLimiters().size(), 1u);
+    ctx.ProcessBlock();
+
+    AllocCounter count;
+    for (int k = 0; k < 20; ++k) ctx.ProcessBlock();
+    ctx.Reset();
+    EXPECT_EQ(count.Allocations(), 0);
+    EXPECT_EQ(t->lastIn[0][3], 0.75f);
+}
+
+TEST_F(Graph, TheClockAdvancesOncePerBlockWhileRunning) {
+    EXPECT_DOUBLE_EQ(ctx.GetSamplesPerTick(), 918.75);
+    EXPECT_DOUBLE_EQ(ctx.GetTempo(), 120.0);
+    ctx.ProcessBlock();
+    EXPECT_EQ(ctx.GetClockPosition(), 0.0) << "stopped";
+    ctx.StartClock();
+    ctx.ProcessBlock();  // no pipes at all: the clock still runs
+    ctx.ProcessBlock();
+    EXPECT_DOUBLE_EQ(ctx.GetClockPosition(), 2 * 256 / 918.75);
+
+    Node* t = Make(0, 0);
+    ctx.SetClockPosition(-7680.0);  // a pre-roll starts before 0
+    ctx.ProcessBlock();
+    EXPECT_EQ(t->clockSeen, -7680.0) << "a pipe sees the position at the start of its block";
+    EXPECT_DOUBLE_EQ(ctx.GetClockPosition(), -7680.0 + 256 / 918.75);
+}
+
+TEST_F(Graph, APositionSetDuringABlockIsKept) {
+    struct Setter : Node {
+        using Node::Node;
+        void Process() override { GetContext()->SetClockPosition(96.0); }
+    };
+    new Setter(&ctx, 0, 0);
+    ctx.StartClock();
+    ctx.ProcessBlock();
+    EXPECT_EQ(ctx.GetClockPosition(), 96.0);
+}
+
+TEST_F(Graph, TempoIsGuarded) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double bpm;
+        bool accepted;
+        double tempo;
+    } cases[] = {{60.0, true, 60.0},      {0.0, false, 60.0},      {-5.0, false, 60.0},
+                 {kInf, false, 60.0}, {kNaN, false, 60.0}, {5000.0, true, 999.0},
+                 {0.25, true, 1.0},        {120.0, true, 120.0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ctx.SetTempo(c.bpm), c.accepted) << c.bpm;
+        EXPECT_NEAR(ctx.GetTempo(), c.tempo, 1e-9) << c.bpm;
+    }
+    ctx.SetTempo(60.0);
+    EXPECT_DOUBLE_EQ(ctx.GetSamplesPerTick(), 1837.5);
+}
+
+TEST_F(Graph, ClockFieldsCanBeSetWhileBlocksRun) {
+    new Node(&ctx, 0, 0);
+    ctx.StartClock();
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        for (int k = 0; k < 2000; ++k) {
+            ctx.SetTempo(60.0 + k % 100);
+            ctx.SetClockPosition(k);
+            (void)ctx.IsClockRunning();
+        }
+        done = true;
+    });
+    while (!done) ctx.ProcessBlock();
+    ui.join();
+    EXPECT_GE(ctx.GetClockPosition(), 1999.0);
+}
+
+TEST(TickArithmetic, FlooredForNegativeTicks) {
+    const struct {
+        int64_t tick, n, quotient, modulo;
+    } cases[] = {{0, 96, 0, 0},      {95, 96, 0, 95},    {96, 96, 1, 0},    {-1, 96, -1, 95},
+                 {-96, 96, -1, 0},   {-97, 96, -2, 95},  {-7680, 96, -80, 0}, {-5, 6, -1, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MGTickDivide(c.tick, c.n), c.quotient) << c.tick;
+        EXPECT_EQ(MGTickModulo(c.tick, c.n), c.modulo) << c.tick;
+    }
+}
+
+TEST_F(Graph, DumpListsEveryPipeWithItsClass) {
+    Node* t = Make(1, 0);
+    Node* a = Make(0, 1);
+    Node* stray = Make(0, 1);
+    ctx.Connect(a, 0, t, 0);
+    std::ostringstream out;
+    ctx.Dump(out);
+    auto line = [](const void* p) {
+        std::ostringstream l;
+        l << "\t(anonymous namespace)::Node\t [ " << p << " ]\n";
+        return l.str();
+    };
+    EXPECT_EQ(out.str(), "All Pipes:\n" + line(t) + line(a) + line(stray) + "Terminal Pipes:\n" + line(t) +
+                             "Update List:\n" + line(a) + line(t));
+}
+
+TEST(GraphLifetime, TheContextDeletesThePipesStillRegistered) {
+    auto* ctx = new MGDynSigContext;
+    auto* a = new Node(ctx, 1, 1);
+    auto* t = new Node(ctx, 1, 0);
+    ctx->Connect(a, 0, t, 0);
+    ctx->Connect(a, 0, a, 0);
+    ctx->ProcessBlock();
+    delete ctx;  // the sanitizer build sees any leak or double free
+}
