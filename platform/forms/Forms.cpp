@@ -173,8 +173,9 @@ TModalResult TForm::ShowModal() {
     SetVisible(true);
     if (modalResult_ == mrNone && isVisible()) loop.exec();
     loop_ = nullptr;
-    setWindowModality(Qt::NonModal);
+    // Hidden while still modal, so that Qt takes it off its modal stack.
     SetVisible(false);
+    setWindowModality(Qt::NonModal);
     return modalResult_;
 }
 
