@@ -388,12 +388,7 @@ void TControl::SetEnabled(bool e) {
 
 void TControl::SetColor(TColor c) {
     parentColor_ = false;
-    if (c == color_) return;
-    color_ = c;
-    ColorChanged();
-    if (auto* wc = dynamic_cast<TWinControl*>(this))
-        for (TControl* child : wc->controls_)
-            if (child->parentColor_) child->ParentColorChanged(c);
+    ParentColorChanged(c);
 }
 
 void TControl::ParentColorChanged(TColor c) {
@@ -808,11 +803,9 @@ bool TWinControl::RouteKeyPress(QKeyEvent* e, char* charOut) {
     else if (e->key() == Qt::Key_Escape) ch = 27;
     else if (e->text().size() == 1 && e->text()[0].unicode() < 128) ch = static_cast<char>(e->text()[0].unicode());
     if (ch) {
-        char before = ch;
         KeyPress(ch);
         if (ch == 0) return false;
         if (charOut) *charOut = ch;
-        (void)before;
     } else if (charOut) {
         *charOut = 0;
     }
