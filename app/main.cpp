@@ -1,14 +1,10 @@
-#include <QApplication>
-#include <QMainWindow>
-#include <clocale>
+#include "platform/forms/Forms.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName("Sablewire");
-    QMainWindow w;
-    w.setWindowTitle("Sablewire");
-    w.resize(800, 600);
-    w.show();
-    return app.exec();
+    TApplication app(argc, argv);
+    app.SetTitle("Sablewire");
+    TForm* main = app.CreateForm<TForm>();
+    main->SetCaption("Sablewire");
+    main->SetBounds(0, 0, 800, 600);
+    return app.Run();
 }

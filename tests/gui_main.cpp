@@ -1,19 +1,15 @@
-// Shared main of the window tests: an offscreen application object with the
-// pinned font, so that text metrics are the same on every machine.
-#include <QApplication>
-#include <QFont>
-#include <clocale>
+// Shared main of the window tests: the layer's application object, offscreen,
+// with the pinned font and LC_NUMERIC "C", and the in-memory services (no box
+// or dialog can block a test run).
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/Forms.h"
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QFont font("DejaVu Sans");
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    TApplication app(argc, argv, plat::AppSetup::Tests);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,179 @@
+#pragma once
+// The patch editor: boxes with inlet tabs on top and outlet tabs below, and
+// lines from an outlet to an inlet. The user selects, drags, connects and
+// deletes; every change that matters to the document is reported through
+// events whose handlers may veto creations and deletions.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/KWScrollingCanvas.h"
+#include "controls/PatcherGeometry.h"
+#include "platform/forms/Graphics.h"
+
+class KWPatcherPanel;
+class KWPatcherConnection;
+
+class KWPatcherNode {
+public:
+    KWPatcherNode(KWPatcherPanel* panel, int left, int top, const std::string& caption, int inletCount,
+                  int outletCount, void* data);
+    KWPatcherNode(const KWPatcherNode&) = delete;
+    KWPatcherNode& operator=(const KWPatcherNode&) = delete;
+
+    std::vector<KWPatcherConnection*> Connections;  // attached here, not owned
+    bool NeedsMeasure = true;
+    KWPatcherPanel* Panel;
+    std::string Caption;
+    int InletCount, OutletCount;
+    void* Data;
+    bool Selected = false;
+    int Left, Top, Right, Bottom;
+
+    int GetLeft() const { return Left; }
+    int GetTop() const { return Top; }
+    void SetLeft(int v);  // the size stays
+    void SetTop(int v);
+    TRect Rect() const { return {Left, Top, Right, Bottom}; }
+    kw::NodeHit HitTest(int x, int y) const;
+    bool IsInletConnected(int i) const;
+    TPoint InletPoint(int i) const { return kw::InletPoint(Rect(), i); }
+    TPoint OutletPoint(int i) const { return kw::OutletPoint(Rect(), i); }
+
+    // Size from the caption in the canvas's font.
+    void Measure(TCanvas& c);
+    void Paint(TCanvas& c, bool focused);
+    // Shows (or takes away) the highlight of a port.
+    void PaintPortHighlight(TCanvas& c, bool inlet, int index, bool on, bool focused);
+
+private:
+    TColor FillColor(bool focused) const { return Selected && focused ? clActiveCaption : clBtnFace; }
+};
+
+class KWPatcherConnection {
+public:
+    KWPatcherConnection(KWPatcherNode* from, int outletIndex, KWPatcherNode* to, int inletIndex);
+    ~KWPatcherConnection();  // leaves both nodes' lists when attached
+    KWPatcherConnection(const KWPatcherConnection&) = delete;
+    KWPatcherConnection& operator=(const KWPatcherConnection&) = delete;
+
+    bool Selected = false;
+    KWPatcherNode* FromNode;
+    KWPatcherNode* ToNode;
+    int OutletIndex, InletIndex;
+    TPoint StartPoint, EndPoint;
+    bool Attached = false;
+
+    void Attach();
+    void UpdateEnds();
+    bool HitTest(int x, int y) const { return kw::ConnectionHitTest(StartPoint, EndPoint, x, y); }
+    void Paint(TCanvas& c, bool focused);
+};
+
+using TPatcherNodeEvent = std::function<void(TObject* Sender, KWPatcherNode* Node)>;
+using TPatcherConnectionEvent = std::function<void(TObject* Sender, KWPatcherConnection* Connection, bool& Abort)>;
+
+class KWPatcherPanel : public KWScrollingCanvas {
+public:
+    explicit KWPatcherPanel(TComponent* owner);
+    ~KWPatcherPanel() override;  // frees everything without events
+
+    KWPatcherNode* Nodes(int i) const { return nodes_.at(static_cast<std::size_t>(i)); }
+    int NodeCount() const { return static_cast<int>(nodes_.size()); }
+    KWPatcherConnection* Connections(int i) const { return connections_.at(static_cast<std::size_t>(i)); }
+    int ConnectionCount() const { return static_cast<int>(connections_.size()); }
+    bool Modified() const { return modified_; }
+    void SetModified(bool v) { modified_ = v; }
+
+    // Fire nothing.
+    KWPatcherNode* AddNode(int x, int y, const std::string& caption, int inletCount, int outletCount, void* data);
+    KWPatcherConnection* AddConnection(KWPatcherNode* from, int outlet, KWPatcherNode* to, int inlet);
+
+    void Clear();
+    void DeleteSelection();
+    // The node's connections go first (OnDeleteConnection for each; a veto
+    // cannot keep a connection whose node goes), then OnDeleteNode.
+    void DeleteNode(KWPatcherNode* node);
+    // OnDeleteConnection; a veto (Abort) keeps the connection.
+    void DeleteConnection(KWPatcherConnection* c);
+
+    void SelectAll();
+    void ClearSelection();
+    void SelectNode(KWPatcherNode* node);
+    void DeselectNode(KWPatcherNode* node);
+    void SelectOnly(KWPatcherNode* node);
+    void SelectConnection(KWPatcherConnection* c);
+    void DeselectConnection(KWPatcherConnection* c);
+    void SelectOnlyConnection(KWPatcherConnection* c);
+    KWPatcherNode* GetSelectedNode(int i) const { return selectedNodes_.at(static_cast<std::size_t>(i)); }
+    int GetSelectedNodeCount() const { return static_cast<int>(selectedNodes_.size()); }
+    KWPatcherConnection* GetSelectedConnection(int i) const {
+        return selectedConnections_.at(static_cast<std::size_t>(i));
+    }
+    int GetSelectedConnectionCount() const { return static_cast<int>(selectedConnections_.size()); }
+    // The bottom-most node whose rectangle holds the point; -1 when none.
+    int NodeAt(int x, int y) const;
+
+    void RenderScene(bool withoutSelected);
+    // Shows the scene on the window.
+    void ShowScene();
+    // The scroll range from the nodes, then render and show.
+    void RecomputeRange();
+
+    // Interaction state, for the main window's handlers and for tests.
+    KWPatcherNode* HotNode() const { return hotNode_; }
+    KWPatcherNode* AnchorNode() const { return anchorNode_; }
+    bool Dragging() const { return dragging_; }
+    bool Connecting() const { return connecting_; }
+    bool RubberBanding() const { return rubberBanding_; }
+    int HighlightedInlet() const { return highlightedInlet_; }
+    int HighlightedOutlet() const { return highlightedOutlet_; }
+    TRect Band() const { return {bandX0_, bandY0_, bandX1_, bandY1_}; }
+    TBitmap& SceneBitmap() { return scene_; }
+    TBitmap& WorkBitmap() { return work_; }
+    // What the window shows.
+    TBitmap& WindowBitmap() { return window_; }
+
+    TPatcherNodeEvent OnDeleteNode, OnMoveNode;
+    TPatcherConnectionEvent OnCreateConnection, OnDeleteConnection;
+
+protected:
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void PaintContent() override;
+    void ScrollBy(int dx, int dy) override;
+    void ScrollEnded() override;
+
+private:
+    void EnsureBitmaps();
+    void ShowBitmap(TBitmap& b);
+    void RepaintNode(KWPatcherNode* n);  // on the window and the scene
+    void RemoveHighlight(TCanvas& c);
+    void DrawBand();
+    void DeleteConnectionNow(KWPatcherConnection* c, bool mayVeto);
+    void Forget(KWPatcherNode* n);
+    bool Focus() const { return Focused(); }
+
+    std::vector<KWPatcherNode*> nodes_;
+    std::vector<KWPatcherConnection*> connections_;
+    KWPatcherNode* hotNode_ = nullptr;
+    bool dragging_ = false;
+    int lastX_ = 0, lastY_ = 0;
+    int highlightedInlet_ = -1, highlightedOutlet_ = -1;
+    TBitmap scene_, work_, window_;
+    std::vector<KWPatcherNode*> selectedNodes_;
+    std::vector<KWPatcherConnection*> selectedConnections_;
+    bool connecting_ = false;
+    bool moved_ = false;
+    bool rubberBanding_ = false;
+    int bandX0_ = 0, bandY0_ = 0, bandX1_ = 0, bandY1_ = 0;
+    TPoint anchorPoint_;
+    int anchorPort_ = -1;
+    bool connectingFromOutlet_ = false;
+    KWPatcherNode* anchorNode_ = nullptr;
+    bool modified_ = false;
+};

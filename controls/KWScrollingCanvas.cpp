@@ -1,0 +1,110 @@
+#include "controls/KWScrollingCanvas.h"
+
+#include "platform/forms/ExtCtrls.h"
+
+namespace {
+int BorderOf(TFormBorderStyle b) { return b == bsSingle ? 2 : 0; }
+}  // namespace
+
+KWScrollingCanvas::KWScrollingCanvas(TComponent* owner) : TCustomControl(owner) {
+    SetControlStyle(ControlStyle() | csOpaque);  // the derived control paints every pixel
+    SetParentColor(false);
+    SetColor(clWhite);
+    hbar_ = std::make_unique<plat::WindowScrollBar>(*this, plat::WindowScrollBar::Horizontal,
+                                                    [this](const TScrollMessage& m) { HandleHorzScroll(m); });
+    vbar_ = std::make_unique<plat::WindowScrollBar>(*this, plat::WindowScrollBar::Vertical,
+                                                    [this](const TScrollMessage& m) { HandleVertScroll(m); });
+}
+
+KWScrollingCanvas::~KWScrollingCanvas() = default;
+
+void KWScrollingCanvas::SetBorderStyle(TFormBorderStyle b) {
+    if (b == borderStyle_) return;
+    borderStyle_ = b;
+    FrameChanged();
+    PlaceBars();
+}
+
+TRect KWScrollingCanvas::NonClientMargins() const {
+    int e = BorderOf(borderStyle_);
+    int vw = plat::GetSystemMetrics(SM_CXVSCROLL), hh = plat::GetSystemMetrics(SM_CYHSCROLL);
+    return {e, e, e + (vShown_ ? vw : 0), e + (hShown_ ? hh : 0)};
+}
+
+void KWScrollingCanvas::PaintNonClient(TCanvas& c) {
+    if (borderStyle_ == bsSingle) plat::PaintClientEdge(c, Width(), Height());
+    if (hShown_ && vShown_) {
+        // The square where the two bars meet.
+        TRect m = NonClientMargins();
+        int e = BorderOf(borderStyle_);
+        c.Brush().SetColor(clBtnFace);
+        c.FillRect({Width() - m.Right, Height() - m.Bottom, Width() - e, Height() - e});
+    }
+}
+
+kw::ScrollFrame KWScrollingCanvas::Frame() const {
+    int e = BorderOf(borderStyle_);
+    kw::ScrollFrame f;
+    f.bareWidth = std::max(0, Width() - 2 * e);
+    f.bareHeight = std::max(0, Height() - 2 * e);
+    f.vBarWidth = plat::GetSystemMetrics(SM_CXVSCROLL);
+    f.hBarHeight = plat::GetSystemMetrics(SM_CYHSCROLL);
+    f.hShown = hShown_;
+    f.vShown = vShown_;
+    return f;
+}
+
+void KWScrollingCanvas::PlaceBars() {
+    int e = BorderOf(borderStyle_);
+    int vw = plat::GetSystemMetrics(SM_CXVSCROLL), hh = plat::GetSystemMetrics(SM_CYHSCROLL);
+    hbar_->Place(QRect(e, Height() - e - hh, std::max(0, Width() - 2 * e - (vShown_ ? vw : 0)), hh));
+    vbar_->Place(QRect(Width() - e - vw, e, vw, std::max(0, Height() - 2 * e - (hShown_ ? hh : 0))));
+}
+
+void KWScrollingCanvas::SetRange(int left, int top, int right, int bottom) {
+    kw::ScrollFrame f = Frame();
+    kw::ScrollLayout l = kw::LayoutRange(f, {left, top, right, bottom});
+    left_ = l.content.Left;
+    top_ = l.content.Top;
+    right_ = l.content.Right;
+    bottom_ = l.content.Bottom;
+    bool frame = l.showH != hShown_ || l.showV != vShown_;
+    hShown_ = l.showH;
+    vShown_ = l.showV;
+    // Qt takes integer ranges as they are: no scaling of large extents.
+    hbar_->SetInfo(0, ContentWidth(), f.ClientWidth(l.showV) + 1, -left_);
+    vbar_->SetInfo(0, ContentHeight(), f.ClientHeight(l.showH) + 1, -top_);
+    if (frame) {
+        PlaceBars();
+        FrameChanged();
+    }
+}
+
+void KWScrollingCanvas::HandleHorzScroll(const TScrollMessage& m) {
+    if (m.ScrollCode == SB_ENDSCROLL) ScrollEnded();
+    int a = kw::ScrollTarget(m.ScrollCode, m.Pos, left_, ClientWidth(), ContentWidth(), horzSettings_.Increment(),
+                             horzSettings_.Tracking());
+    if (a != left_) ScrollBy(a - left_, 0);
+}
+
+void KWScrollingCanvas::HandleVertScroll(const TScrollMessage& m) {
+    if (m.ScrollCode == SB_ENDSCROLL) ScrollEnded();
+    int a = kw::ScrollTarget(m.ScrollCode, m.Pos, top_, ClientHeight(), ContentHeight(), vertSettings_.Increment(),
+                             vertSettings_.Tracking());
+    if (a != top_) ScrollBy(0, a - top_);
+}
+
+void KWScrollingCanvas::SetBounds(int left, int top, int width, int height) {
+    bool sized = width != Width() || height != Height();
+    TCustomControl::SetBounds(left, top, width, height);
+    if (sized) {
+        PlaceBars();
+        AdjustToClient();
+    }
+}
+
+void KWScrollingCanvas::AdjustToClient() {
+    TPoint d = kw::AdjustToClient(ContentRect(), ClientWidth(), ClientHeight());
+    if (d.x || d.y) ScrollBy(d.x, d.y);
+    ScrollEnded();
+}

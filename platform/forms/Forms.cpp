@@ -1,0 +1,302 @@
+#include "platform/forms/Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+
+#include <clocale>
+#include <filesystem>
+
+#include "platform/forms/QtServices.h"
+
+TApplication* Application = nullptr;
+
+// ---- exception boundary ----------------------------------------------------------
+namespace plat {
+namespace {
+void ShowExceptionText(const std::string& text) noexcept {
+    try {
+        if (Application) Application->ShowException(text);
+        else Messages().Show("Sablewire", text, MsgButtons::Ok, MsgIcon::Stop);
+    } catch (...) {
+    }
+}
+}  // namespace
+
+void HandleException(std::exception_ptr e) noexcept {
+    try {
+        std::string text;
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            text = x.what();
+        } catch (...) {
+            text = "An unknown error occurred.";
+        }
+        // A box opened inside a paint would paint into the paint: show it
+        // once the paint is over.
+        if (InPaint() && QCoreApplication::instance())
+            QTimer::singleShot(0, QCoreApplication::instance(), [text] { ShowExceptionText(text); });
+        else
+            ShowExceptionText(text);
+    } catch (...) {
+    }
+}
+
+namespace {
+// A last net for code that calls Qt directly and forgot to guard its handler.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override {
+        try {
+            return QApplication::notify(receiver, e);
+        } catch (...) {
+            HandleException(std::current_exception());
+            return false;
+        }
+    }
+};
+}  // namespace
+}  // namespace plat
+
+// ---- form -------------------------------------------------------------------------
+TForm::TForm(TComponent* owner) : TCustomControl(owner) {
+    isForm_ = true;
+    SetVisible(false);
+    SetParentColor(false);
+    SetParentFont(false);
+    SetBounds(0, 0, 320, 240);
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+TForm::~TForm() {
+    MarkDestroying();
+    if (loop_) loop_->quit();
+    plat::Guard([&] {
+        if (OnDestroy) OnDestroy(this);
+    });
+    if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
+}
+
+void TForm::SetBorderStyle(TBorderStyle b) {
+    borderStyle_ = b;
+    Qt::WindowFlags f = windowFlags() & ~(Qt::FramelessWindowHint | Qt::Tool | Qt::Dialog);
+    if (b == bsNone) f |= Qt::FramelessWindowHint;
+    else if (b == bsDialog) f |= Qt::Dialog;
+    else if (b == bsToolWindow || b == bsSizeToolWin) f |= Qt::Tool;
+    bool shown = isVisible();
+    setWindowFlags(f);
+    if (shown) QWidget::show();
+}
+
+void TForm::SetStayOnTop(bool v) {
+    stayOnTop_ = v;
+    setWindowFlag(Qt::WindowStaysOnTopHint, v);
+}
+
+void TForm::DoCreate() {
+    if (OnCreate) OnCreate(this);
+}
+void TForm::DoShow() {
+    if (OnShow) OnShow(this);
+}
+void TForm::DoHide() {
+    if (OnHide) OnHide(this);
+}
+void TForm::DoClose(TCloseAction& a) {
+    if (OnClose) OnClose(this, a);
+}
+bool TForm::CloseQuery() {
+    bool can = true;
+    if (OnCloseQuery) OnCloseQuery(this, can);
+    return can;
+}
+void TForm::Paint() {
+    if (OnPaint) OnPaint(this);
+}
+
+void TForm::showEvent(QShowEvent*) {
+    plat::Guard([&] {
+        if (!placed_ && position_ == poScreenCenter) {
+            int x = (Screen().Width() - Width()) / 2, y = (Screen().Height() - Height()) / 2;
+            SetBounds(x, y, Width(), Height());
+        }
+        placed_ = true;
+        DoShow();
+    });
+}
+
+void TForm::hideEvent(QHideEvent* e) {
+    TCustomControl::hideEvent(e);
+    plat::Guard([&] {
+        DoHide();
+        if (loop_ && modalResult_ == mrNone) modalResult_ = mrCancel;
+        if (loop_) loop_->quit();
+    });
+}
+
+void TForm::closeEvent(QCloseEvent* e) {
+    // The window manager's close goes the same way as Close.
+    e->ignore();
+    plat::Guard([&] { Close(); });
+}
+
+void TForm::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange) {
+        plat::Guard([&] {
+            if (isActiveWindow()) {
+                if (OnActivate) OnActivate(this);
+            } else if (OnDeactivate) {
+                OnDeactivate(this);
+            }
+        });
+    }
+    TCustomControl::changeEvent(e);
+}
+
+void TForm::keyPressEvent(QKeyEvent* e) {
+    // Keys reach the form when no control took them.
+    TCustomControl::keyPressEvent(e);
+}
+
+TModalResult TForm::ShowModal() {
+    modalResult_ = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    loop_ = &loop;
+    SetVisible(true);
+    if (modalResult_ == mrNone && isVisible()) loop.exec();
+    loop_ = nullptr;
+    // Hidden while still modal, so that Qt takes it off its modal stack.
+    SetVisible(false);
+    setWindowModality(Qt::NonModal);
+    return modalResult_;
+}
+
+void TForm::SetModalResult(TModalResult r) {
+    modalResult_ = r;
+    if (r != mrNone && loop_) loop_->quit();
+}
+
+void TForm::Close() {
+    if (loop_) {
+        if (CloseQuery()) SetModalResult(mrCancel);
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    switch (action) {
+        case caNone: return;
+        case caHide: SetVisible(false); break;
+        case caMinimize: showMinimized(); break;
+        case caFree: Release(); break;
+    }
+    if (Application && Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::Release() {
+    SetVisible(false);
+    QTimer::singleShot(0, [p = QPointer<QWidget>(this)] {
+        if (p) delete p.data();
+    });
+}
+
+// ---- screen -----------------------------------------------------------------------
+TScreen& Screen() {
+    static TScreen s;
+    return s;
+}
+
+void TScreen::SetCursor(TCursor c) {
+    if (c == cursor_) return;
+    cursor_ = c;
+    // Exactly one override is ever in force, so that a cursor cannot stick.
+    if (overridden_) {
+        QApplication::restoreOverrideCursor();
+        overridden_ = false;
+    }
+    if (c != crDefault && QCoreApplication::instance()) {
+        QApplication::setOverrideCursor(QCursor(plat::CursorShape(c)));
+        overridden_ = true;
+    }
+}
+
+int TScreen::Width() const { return plat::GetSystemMetrics(SM_CXSCREEN); }
+int TScreen::Height() const { return plat::GetSystemMetrics(SM_CYSCREEN); }
+
+// ---- application ------------------------------------------------------------------
+TApplication::TApplication(int& argc, char** argv, plat::AppSetup setup) : TComponent(nullptr) {
+    if (!QCoreApplication::instance()) qt_ = std::make_unique<plat::GuardedApplication>(argc, argv);
+    // Qt takes the user's locale for everything; numbers in text always use '.'.
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
+    QFont font("DejaVu Sans");
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    QApplication::setApplicationName(QString::fromStdString(title_));
+    QApplication::setQuitOnLastWindowClosed(false);
+    Application = this;
+    if (setup == plat::AppSetup::Program) {
+        posting_ = std::make_unique<plat::QtPosting>();
+        messages_ = std::make_unique<plat::QtMessages>();
+        dialogs_ = std::make_unique<plat::QtFileDialogs>();
+        clipboard_ = std::make_unique<plat::QtClipboard>();
+        plat::InstallPosting(posting_.get());
+        plat::InstallMessages(messages_.get());
+        plat::InstallFileDialogs(dialogs_.get());
+        plat::InstallClipboard(clipboard_.get());
+    }
+}
+
+TApplication::~TApplication() {
+    // Forms go first, the last created first, while Qt is still there.
+    DestroyComponents();
+    if (posting_) plat::InstallPosting(nullptr);
+    if (messages_) plat::InstallMessages(nullptr);
+    if (dialogs_) plat::InstallFileDialogs(nullptr);
+    if (clipboard_) plat::InstallClipboard(nullptr);
+    Screen().SetCursor(crDefault);
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetTitle(const std::string& t) {
+    title_ = t;
+    QApplication::setApplicationName(QString::fromStdString(t));
+}
+
+void TApplication::Notification(TComponent* c, TOperation op) {
+    if (op == opRemove && c == mainForm_) mainForm_ = nullptr;
+}
+
+int TApplication::Run() {
+    if (terminated_) return 0;
+    if (mainForm_) mainForm_->Show();
+    return QApplication::exec();
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    QCoreApplication::quit();
+}
+
+void TApplication::ShowException(const std::string& message) {
+    plat::Messages().Show(title_.empty() ? "Sablewire" : title_, message, plat::MsgButtons::Ok, plat::MsgIcon::Stop);
+}
+
+std::string TApplication::ExeName() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}

@@ -1,0 +1,149 @@
+#pragma once
+// Forms, the screen (cursor) and the application object with its message
+// loop, posted messages and the box that shows an exception.
+#include <QEventLoop>
+
+#include <memory>
+#include <string>
+
+#include "platform/forms/Controls.h"
+
+class QApplication;
+
+enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+using TModalResult = int;
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+// A top-level window. Built in code: the constructor of a derived form
+// brackets its building with BeginLoading / EndLoading and then calls
+// DoCreate (OnCreate).
+class TForm : public TCustomControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle b);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition p) { position_ = p; }
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool v) { keyPreview_ = v; }
+    bool StayOnTop() const { return stayOnTop_; }
+    void SetStayOnTop(bool v);
+
+    // Runs a loop of its own until ModalResult is set or the form is closed.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult r);
+    bool Modal() const { return loop_ != nullptr; }
+    // OnCloseQuery, then OnClose with the close action: hide (default),
+    // free later, or nothing. Closing the main form ends the application.
+    void Close();
+    // Frees the form once the events in progress are done.
+    void Release();
+
+    TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnActivate, OnDeactivate, OnPaint;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+protected:
+    virtual void DoCreate();
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void DoClose(TCloseAction& action);
+    virtual bool CloseQuery();
+    void Paint() override;
+
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    TBorderStyle borderStyle_ = bsSizeable;
+    TPosition position_ = poDesigned;
+    bool keyPreview_ = false;
+    bool stayOnTop_ = false;
+    TModalResult modalResult_ = mrNone;
+    QEventLoop* loop_ = nullptr;
+    bool placed_ = false;
+};
+
+// The screen: the cursor shown over the whole application (crDefault gives
+// each control its own back) and the forms.
+class TScreen {
+public:
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor c);
+    int Width() const;
+    int Height() const;
+
+private:
+    TCursor cursor_ = crDefault;
+    bool overridden_ = false;
+};
+TScreen& Screen();
+
+namespace plat {
+// What the application object sets up beside Qt: the program gets the Qt
+// message boxes, file dialogs, clipboard and posting; tests keep the
+// in-memory ones (no box can block a test run).
+enum class AppSetup { Program, Tests };
+class QtPosting;
+class QtMessages;
+class QtFileDialogs;
+class QtClipboard;
+}  // namespace plat
+
+class TApplication : public TComponent {
+public:
+    // Makes the Qt application object (unless one exists), pins LC_NUMERIC
+    // to "C" and the default font, and installs the services.
+    TApplication(int& argc, char** argv, plat::AppSetup setup = plat::AppSetup::Program);
+    ~TApplication() override;
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& t);
+    // The first form created with this application as owner, unless set.
+    TForm* MainForm() const { return mainForm_; }
+    void SetMainForm(TForm* f) { mainForm_ = f; }
+
+    template <typename F>
+    F* CreateForm() {
+        auto* f = new F(this);
+        if (!mainForm_) mainForm_ = f;
+        return f;
+    }
+
+    // Shows the main form and runs the message loop until Terminate.
+    int Run();
+    void ProcessMessages();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Shows the message of an exception in a box captioned with the title.
+    void ShowException(const std::string& message);
+    static std::string ExeName();
+
+    plat::QtPosting* Posting() const { return posting_.get(); }
+
+protected:
+    void Notification(TComponent* c, TOperation op) override;
+
+private:
+    std::unique_ptr<QApplication> qt_;
+    std::unique_ptr<plat::QtPosting> posting_;
+    std::unique_ptr<plat::QtMessages> messages_;
+    std::unique_ptr<plat::QtFileDialogs> dialogs_;
+    std::unique_ptr<plat::QtClipboard> clipboard_;
+    std::string title_ = "Sablewire";
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+};
+
+// The application object, once made.
+extern TApplication* Application;

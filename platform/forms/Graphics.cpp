@@ -1,0 +1,589 @@
+#include "platform/forms/Graphics.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace plat {
+namespace {
+// The classic palette, fixed so that tests see the same pixels everywhere.
+constexpr std::array<TColor, 29> kPalette = {
+    RGB(192, 192, 192),  // 0 scroll bar
+    RGB(0, 128, 128),    // 1 desktop
+    RGB(0, 0, 128),      // 2 active caption
+    RGB(128, 128, 128),  // 3 inactive caption
+    RGB(192, 192, 192),  // 4 menu
+    RGB(255, 255, 255),  // 5 window
+    RGB(0, 0, 0),        // 6 window frame
+    RGB(0, 0, 0),        // 7 menu text
+    RGB(0, 0, 0),        // 8 window text
+    RGB(255, 255, 255),  // 9 caption text
+    RGB(192, 192, 192),  // 10 active border
+    RGB(192, 192, 192),  // 11 inactive border
+    RGB(128, 128, 128),  // 12 application work space
+    RGB(0, 0, 128),      // 13 highlight
+    RGB(255, 255, 255),  // 14 highlight text
+    RGB(192, 192, 192),  // 15 button face
+    RGB(128, 128, 128),  // 16 button shadow
+    RGB(128, 128, 128),  // 17 grey text
+    RGB(0, 0, 0),        // 18 button text
+    RGB(192, 192, 192),  // 19 inactive caption text
+    RGB(255, 255, 255),  // 20 button highlight
+    RGB(0, 0, 0),        // 21 3-D dark shadow
+    RGB(223, 223, 223),  // 22 3-D light
+    RGB(0, 0, 0),        // 23 tool-tip text
+    RGB(255, 255, 225),  // 24 tool-tip background
+    RGB(192, 192, 192),  // 25 unused
+    RGB(0, 0, 255),      // 26 hot-tracked item
+    RGB(16, 132, 208),   // 27 active caption gradient
+    RGB(181, 181, 181),  // 28 inactive caption gradient
+};
+}  // namespace
+
+std::uint32_t ColorToRGB(TColor c) {
+    auto u = static_cast<std::uint32_t>(c);
+    if (u & 0x80000000u) {
+        std::uint32_t i = u & 0xFFu;
+        return i < kPalette.size() ? static_cast<std::uint32_t>(kPalette[i]) : 0u;
+    }
+    return u & 0xFFFFFFu;
+}
+
+QColor ToQColor(TColor c) {
+    std::uint32_t v = ColorToRGB(c);
+    return QColor(int(v & 255), int((v >> 8) & 255), int((v >> 16) & 255));
+}
+
+TColor FromQRgb(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+
+std::uint32_t ColorToPixel(TColor c) {
+    std::uint32_t v = ColorToRGB(c);
+    return ((v & 255) << 16) | (v & 0xFF00) | ((v >> 16) & 255);
+}
+}  // namespace plat
+
+// ---- pen, brush, font ------------------------------------------------------
+void TPen::SetColor(TColor c) {
+    if (c == color_) return;
+    color_ = c;
+    Changed();
+}
+void TPen::SetWidth(int w) {
+    if (w < 1) w = 1;
+    if (w == width_) return;
+    width_ = w;
+    Changed();
+}
+void TPen::SetStyle(TPenStyle s) {
+    if (s == style_) return;
+    style_ = s;
+    Changed();
+}
+void TPen::SetMode(TPenMode m) {
+    if (m == mode_) return;
+    mode_ = m;
+    Changed();
+}
+void TPen::Assign(const TPen& o) {
+    color_ = o.color_;
+    width_ = o.width_;
+    style_ = o.style_;
+    mode_ = o.mode_;
+    Changed();
+}
+
+void TBrush::SetColor(TColor c) {
+    if (c == color_ && style_ == bsSolid) return;
+    color_ = c;
+    style_ = bsSolid;
+    Changed();
+}
+void TBrush::SetStyle(TBrushStyle s) {
+    if (s == style_) return;
+    style_ = s;
+    Changed();
+}
+void TBrush::Assign(const TBrush& o) {
+    color_ = o.color_;
+    style_ = o.style_;
+    Changed();
+}
+
+void TFont::SetName(const std::string& n) {
+    if (n == name_) return;
+    name_ = n;
+    Changed();
+}
+void TFont::SetHeight(int h) {
+    if (h == height_) return;
+    height_ = h;
+    Changed();
+}
+int TFont::Size() const { return static_cast<int>(std::lround(std::abs(height_) * 72.0 / 96.0)); }
+void TFont::SetSize(int points) { SetHeight(-static_cast<int>(std::lround(points * 96.0 / 72.0))); }
+void TFont::SetStyle(TFontStyles s) {
+    if (s == style_) return;
+    style_ = s;
+    Changed();
+}
+void TFont::SetColor(TColor c) {
+    if (c == color_) return;
+    color_ = c;
+    Changed();
+}
+void TFont::Assign(const TFont& o) {
+    name_ = o.name_;
+    height_ = o.height_;
+    style_ = o.style_;
+    color_ = o.color_;
+    Changed();
+}
+bool TFont::IsSymbol() const { return name_ == "Marlett"; }
+
+QFont TFont::ToQFont() const {
+    // One face on every machine, so that text metrics never differ.
+    bool mono = name_.find("Courier") != std::string::npos || name_.find("Mono") != std::string::npos;
+    QFont f(mono ? "DejaVu Sans Mono" : "DejaVu Sans");
+    f.setPixelSize(std::max(1, std::abs(height_ == 0 ? kDefaultHeight : height_)));
+    f.setBold(style_ & fsBold);
+    f.setItalic(style_ & fsItalic);
+    f.setUnderline(style_ & fsUnderline);
+    f.setStrikeOut(style_ & fsStrikeOut);
+    return f;
+}
+
+// ---- canvas --------------------------------------------------------------------
+TCanvas::TCanvas() = default;
+TCanvas::~TCanvas() = default;
+
+bool TCanvas::CanDraw() { return Surface() != nullptr; }
+
+QPainter* TCanvas::Prepare(bool usePen, bool useBrush) {
+    QPainter* p = Surface();
+    if (!p) return nullptr;
+    p->setRenderHint(QPainter::Antialiasing, false);
+    switch (pen_.Mode()) {
+        case pmCopy: p->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+        case pmXor: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+        case pmNot: p->setCompositionMode(QPainter::RasterOp_NotDestination); break;
+        case pmNotXor: p->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
+    }
+    if (usePen && pen_.Style() != psClear) {
+        QPen qp(plat::ToQColor(pen_.Color()));
+        qp.setWidth(pen_.Width());
+        qp.setCapStyle(pen_.Width() > 1 ? Qt::RoundCap : Qt::FlatCap);
+        qp.setJoinStyle(Qt::MiterJoin);
+        switch (pen_.Style()) {
+            case psDash: qp.setStyle(Qt::DashLine); break;
+            case psDot: qp.setStyle(Qt::DotLine); break;
+            case psDashDot: qp.setStyle(Qt::DashDotLine); break;
+            default: qp.setStyle(Qt::SolidLine); break;
+        }
+        p->setPen(qp);
+    } else {
+        p->setPen(Qt::NoPen);
+    }
+    if (useBrush && brush_.Style() == bsSolid) p->setBrush(plat::ToQColor(brush_.Color()));
+    else p->setBrush(Qt::NoBrush);
+    return p;
+}
+
+QPainter* TCanvas::Painter() { return Prepare(true, true); }
+
+void TCanvas::PlotLine(QPainter* p, int x0, int y0, int x1, int y1) {
+    if (pen_.Style() == psClear) return;
+    if (pen_.Width() > 1 || pen_.Style() != psSolid) {
+        p->drawLine(x0, y0, x1, y1);
+        return;
+    }
+    // Single-pixel lines by hand: the start is drawn, the end is not,
+    // whichever way the line runs.
+    QColor col = p->pen().color();
+    if (y0 == y1) {
+        if (x0 == x1) return;
+        int a = x0 < x1 ? x0 : x1 + 1, b = x0 < x1 ? x1 - 1 : x0;
+        p->fillRect(QRect(a, y0, b - a + 1, 1), col);
+        return;
+    }
+    if (x0 == x1) {
+        int a = y0 < y1 ? y0 : y1 + 1, b = y0 < y1 ? y1 - 1 : y0;
+        p->fillRect(QRect(x0, a, 1, b - a + 1), col);
+        return;
+    }
+    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int x = x0, y = y0;
+    while (x != x1 || y != y1) {
+        p->fillRect(QRect(x, y, 1, 1), col);
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void TCanvas::LineTo(int x, int y) {
+    if (QPainter* p = Prepare(true, false)) PlotLine(p, penPos_.x, penPos_.y, x, y);
+    penPos_ = {x, y};
+}
+
+void TCanvas::Polyline(std::span<const TPoint> pts) {
+    if (pts.empty()) return;
+    QPainter* p = Prepare(true, false);
+    for (std::size_t i = 1; p && i < pts.size(); ++i) PlotLine(p, pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y);
+}
+
+void TCanvas::Polygon(std::span<const TPoint> pts) {
+    QPainter* p = Prepare(true, true);
+    if (!p || pts.empty()) return;
+    std::vector<QPoint> q;
+    q.reserve(pts.size());
+    for (auto& pt : pts) q.emplace_back(pt.x, pt.y);
+    p->drawPolygon(q.data(), static_cast<int>(q.size()));
+}
+
+void TCanvas::Rectangle(int l, int t, int r, int b) {
+    QPainter* p = Prepare(true, true);
+    if (!p || r <= l || b <= t) return;
+    if (pen_.Style() == psClear) {
+        // Without a pen the filled area is one pixel smaller each way.
+        if (brush_.Style() == bsSolid) p->fillRect(QRect(l, t, r - l - 1, b - t - 1), p->brush());
+        return;
+    }
+    p->drawRect(QRect(l, t, r - l - 1, b - t - 1));
+}
+
+void TCanvas::FillRect(const TRect& r) {
+    QPainter* p = Prepare(false, true);
+    if (!p || r.IsEmpty() || brush_.Style() != bsSolid) return;
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), plat::ToQColor(brush_.Color()));
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+    QPainter* p = Prepare(false, false);
+    if (!p || r.IsEmpty()) return;
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QColor c = plat::ToQColor(brush_.Color());
+    p->fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
+    p->fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
+    p->fillRect(QRect(r.Left, r.Top, 1, r.Height()), c);
+    p->fillRect(QRect(r.Right - 1, r.Top, 1, r.Height()), c);
+}
+
+void TCanvas::Ellipse(const TRect& b) {
+    if (QPainter* p = Prepare(true, true)) p->drawEllipse(QRect(b.Left, b.Top, b.Width() - 1, b.Height() - 1));
+}
+
+void TCanvas::Arc(const TRect& b, double startDeg, double spanDeg) {
+    if (QPainter* p = Prepare(true, false))
+        p->drawArc(QRect(b.Left, b.Top, b.Width() - 1, b.Height() - 1), int(std::lround(startDeg * 16)),
+                   int(std::lround(spanDeg * 16)));
+}
+
+QFontMetrics TCanvas::Metrics() const { return QFontMetrics(font_.ToQFont()); }
+
+TSize TCanvas::TextExtent(const std::string& text) {
+    if (font_.IsSymbol()) {
+        int h = std::abs(font_.Height());
+        return {h * static_cast<int>(text.size()), h};
+    }
+    QFontMetrics fm = Metrics();
+    return {fm.horizontalAdvance(QString::fromStdString(text)), fm.height()};
+}
+int TCanvas::TextWidth(const std::string& text) { return TextExtent(text).cx; }
+int TCanvas::TextHeight(const std::string& text) { return TextExtent(text).cy; }
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+    TSize sz = TextExtent(text);
+    penPos_ = {x + sz.cx, y};
+    QPainter* p = Prepare(false, false);
+    if (!p) return;
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (brush_.Style() == bsSolid) p->fillRect(QRect(x, y, sz.cx, sz.cy), plat::ToQColor(brush_.Color()));
+    if (font_.IsSymbol()) {
+        int h = sz.cy;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            plat::DrawSymbolGlyph(*this, text[i], Bounds(x + int(i) * h, y, h, h), font_.Color());
+        return;
+    }
+    p->setFont(font_.ToQFont());
+    p->setPen(plat::ToQColor(font_.Color()));
+    p->drawText(x, y + Metrics().ascent(), QString::fromStdString(text));
+}
+
+int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags) {
+    QString s = QString::fromStdString(text);
+    QFontMetrics fm = Metrics();
+    int align = 0;
+    align |= (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    if (flags & DT_SINGLELINE) {
+        align |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    } else {
+        align |= Qt::AlignTop;
+        if (flags & DT_WORDBREAK) align |= Qt::TextWordWrap;
+    }
+    if (flags & DT_END_ELLIPSIS) s = fm.elidedText(s, Qt::ElideRight, std::max(0, r.Width()));
+    if (flags & DT_CALCRECT) {
+        QRect need = (flags & DT_WORDBREAK)
+                         ? fm.boundingRect(QRect(0, 0, std::max(1, r.Width()), 100000), align, s)
+                         : QRect(0, 0, fm.horizontalAdvance(s), fm.height());
+        r.Right = r.Left + need.width();
+        r.Bottom = r.Top + need.height();
+        return need.height();
+    }
+    QPainter* p = Prepare(false, false);
+    if (!p) return fm.height();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setFont(font_.ToQFont());
+    p->setPen(plat::ToQColor(font_.Color()));
+    QRect box(r.Left, r.Top, r.Width(), r.Height());
+    if (flags & DT_NOCLIP) p->drawText(box, align, s);
+    else {
+        p->save();
+        p->setClipRect(box, Qt::IntersectClip);
+        p->drawText(box, align, s);
+        p->restore();
+    }
+    return fm.height();
+}
+
+void TCanvas::Draw(int x, int y, TBitmap& bmp) {
+    if (bmp.Empty()) return;
+    QImage copy = bmp.Image();  // shares the data; detached only if drawn onto itself
+    if (QPainter* p = Prepare(false, false)) {
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->drawImage(x, y, copy);
+    }
+}
+
+void TCanvas::StretchDraw(const TRect& dst, TBitmap& bmp) {
+    if (bmp.Empty()) return;
+    QImage copy = bmp.Image();
+    if (QPainter* p = Prepare(false, false)) {
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->drawImage(QRect(dst.Left, dst.Top, dst.Width(), dst.Height()), copy);
+    }
+}
+
+void TCanvas::CopyRect(const TRect& dst, TBitmap& src, const TRect& s) {
+    if (src.Empty()) return;
+    QImage copy = src.Image();
+    if (QPainter* p = Prepare(false, false)) {
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->drawImage(QRect(dst.Left, dst.Top, dst.Width(), dst.Height()), copy,
+                     QRect(s.Left, s.Top, s.Width(), s.Height()));
+    }
+}
+
+TColor TCanvas::Pixel(int x, int y) {
+    QImage* img = Image();
+    if (!img || !img->valid(x, y)) return clNone;
+    return plat::FromQRgb(img->pixel(x, y));
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+    if (QPainter* p = Prepare(false, false)) {
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->fillRect(QRect(x, y, 1, 1), plat::ToQColor(c));
+    }
+}
+
+// ---- bitmap ----------------------------------------------------------------------
+class TBitmapCanvas : public TCanvas {
+public:
+    explicit TBitmapCanvas(TBitmap& b) : bmp_(b) {}
+
+protected:
+    QPainter* Surface() override {
+        if (bmp_.image_.isNull()) return nullptr;
+        if (!bmp_.painter_) bmp_.painter_ = std::make_unique<QPainter>(&bmp_.image_);
+        return bmp_.painter_.get();
+    }
+    QImage* Image() override {
+        bmp_.EndPaint();
+        return &bmp_.image_;
+    }
+
+private:
+    TBitmap& bmp_;
+};
+
+TBitmap::TBitmap() : canvas_(std::make_unique<TBitmapCanvas>(*this)) {
+    canvas_->Brush().SetColor(clWhite);
+    canvas_->Pen().SetColor(clBlack);
+}
+TBitmap::TBitmap(int w, int h) : TBitmap() { SetSize(w, h); }
+TBitmap::~TBitmap() { EndPaint(); }
+
+void TBitmap::EndPaint() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+void TBitmap::SetSize(int w, int h) {
+    w = std::max(0, w);
+    h = std::max(0, h);
+    if (w == Width() && h == Height()) return;
+    EndPaint();
+    if (w == 0 || h == 0) {
+        image_ = QImage();
+        return;
+    }
+    QImage next(w, h, QImage::Format_RGB32);
+    next.fill(Qt::white);
+    if (!image_.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, image_);
+    }
+    image_ = std::move(next);
+}
+
+const QImage& TBitmap::Image() {
+    EndPaint();
+    return image_;
+}
+
+void TBitmap::Assign(TBitmap& other) {
+    EndPaint();
+    image_ = other.Image().copy();
+}
+
+void TBitmap::LoadFromImage(const QImage& img) {
+    EndPaint();
+    image_ = img.convertToFormat(QImage::Format_RGB32);
+}
+
+std::uint32_t TBitmap::PixelRGB(int x, int y) {
+    const QImage& img = Image();
+    if (!img.valid(x, y)) return 0;
+    return img.pixel(x, y) & 0xFFFFFFu;
+}
+
+// ---- edges and glyphs ---------------------------------------------------------------
+namespace plat {
+namespace {
+void Solid(TCanvas& c, const TRect& r, TColor col) {
+    if (r.IsEmpty()) return;
+    if (QPainter* p = c.Painter()) {
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(col));
+    }
+}
+
+// One ring of lines on the chosen sides; top-left first, so the bottom-right
+// colour owns the top-right and bottom-left corners.
+void Ring(TCanvas& c, TRect& r, TColor tl, TColor br, unsigned flags) {
+    if (flags & BF_LEFT) Solid(c, {r.Left, r.Top, r.Left + 1, r.Bottom}, tl);
+    if (flags & BF_TOP) Solid(c, {r.Left, r.Top, r.Right, r.Top + 1}, tl);
+    if (flags & BF_RIGHT) Solid(c, {r.Right - 1, r.Top, r.Right, r.Bottom}, br);
+    if (flags & BF_BOTTOM) Solid(c, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, br);
+    if (flags & BF_LEFT) ++r.Left;
+    if (flags & BF_TOP) ++r.Top;
+    if (flags & BF_RIGHT) --r.Right;
+    if (flags & BF_BOTTOM) --r.Bottom;
+}
+}  // namespace
+
+void DrawEdge(TCanvas& c, TRect& r, unsigned edge, unsigned flags) {
+    TRect rc = r;
+    bool soft = flags & BF_SOFT;
+    if (flags & (BF_FLAT | BF_MONO)) {
+        if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) Ring(c, rc, clBtnShadow, clBtnShadow, flags);
+        if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) Ring(c, rc, clBtnFace, clBtnFace, flags);
+    } else {
+        if (edge & BDR_RAISEDOUTER) Ring(c, rc, soft ? clBtnHighlight : cl3DLight, cl3DDkShadow, flags);
+        else if (edge & BDR_SUNKENOUTER) Ring(c, rc, soft ? cl3DDkShadow : clBtnShadow, clBtnHighlight, flags);
+        if (edge & BDR_RAISEDINNER) Ring(c, rc, soft ? cl3DLight : clBtnHighlight, clBtnShadow, flags);
+        else if (edge & BDR_SUNKENINNER) Ring(c, rc, soft ? clBtnShadow : cl3DDkShadow, cl3DLight, flags);
+    }
+    if (flags & BF_MIDDLE) Solid(c, rc, clBtnFace);
+    if (flags & BF_ADJUST) r = rc;
+}
+
+void Frame3D(TCanvas& c, TRect& r, TColor top, TColor bottom, int width) {
+    for (int i = 0; i < width && !r.IsEmpty(); ++i) {
+        Solid(c, {r.Left, r.Top, r.Left + 1, r.Bottom - 1}, top);
+        Solid(c, {r.Left, r.Top, r.Right - 1, r.Top + 1}, top);
+        Solid(c, {r.Right - 1, r.Top, r.Right, r.Bottom}, bottom);
+        Solid(c, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, bottom);
+        r = r.Inflated(-1, -1);
+    }
+}
+
+void DrawSymbolGlyph(TCanvas& c, char symbol, const TRect& box, TColor color) {
+    int cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
+    auto tri = [&](int tipY, int dir) {  // dir -1 points up, +1 points down
+        for (int i = 0; i < 3; ++i) Solid(c, {cx - i, tipY - dir * i, cx + i + 1, tipY - dir * i + 1}, color);
+    };
+    switch (symbol) {
+        case 'v':
+            tri(cy - 4, -1);
+            tri(cy + 4, 1);
+            break;
+        case '5': tri(cy - 1, -1); break;
+        case '6': tri(cy + 1, 1); break;
+        case 'r':
+            for (int i = -3; i <= 3; ++i) {
+                Solid(c, {cx + i, cy + i, cx + i + 2, cy + i + 1}, color);
+                Solid(c, {cx + i, cy - i, cx + i + 2, cy - i + 1}, color);
+            }
+            break;
+        case 's': {
+            QPainter* p = c.Painter();
+            if (!p) break;
+            QFont f("DejaVu Sans");
+            f.setPixelSize(std::max(6, box.Height()));
+            f.setBold(true);
+            p->setFont(f);
+            p->setPen(ToQColor(color));
+            p->drawText(QRect(box.Left, box.Top, box.Width(), box.Height()), Qt::AlignCenter, "?");
+            break;
+        }
+        default: break;
+    }
+}
+}  // namespace plat
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace plat {
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXSCREEN:
+        case SM_CYSCREEN: {
+            QScreen* s = QGuiApplication::primaryScreen();
+            if (!s) return index == SM_CXSCREEN ? 800 : 600;
+            return index == SM_CXSCREEN ? s->geometry().width() : s->geometry().height();
+        }
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL:
+        case SM_CYVSCROLL:
+        case SM_CXHSCROLL: return 16;
+        case SM_CYCAPTION: return 19;
+        case SM_CXBORDER:
+        case SM_CYBORDER: return 1;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME: return 3;
+        case SM_CXFRAME:
+        case SM_CYFRAME: return 4;
+        case SM_CXEDGE:
+        case SM_CYEDGE: return 2;
+        case SM_CYSMCAPTION: return 15;
+        default: return 0;
+    }
+}
+}  // namespace plat

@@ -1,0 +1,116 @@
+#include "platform/forms/StdCtrls.h"
+
+#include "platform/forms/ExtCtrls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner), edit_(new QLineEdit(this)) {
+    edit_->setFrame(false);
+    edit_->installEventFilter(this);
+    QObject::connect(edit_, &QLineEdit::textChanged, [this](const QString&) { plat::Guard([&] { Change(); }); });
+    SetParentColor(false);
+    SetColor(clWindow);
+    SetTabStop(true);
+    SetBounds(0, 0, 121, 21);
+    PlaceEdit();
+}
+
+TEdit::~TEdit() { edit_->removeEventFilter(this); }
+
+std::string TEdit::Text() const { return edit_->text().toStdString(); }
+
+void TEdit::SetText(const std::string& s) {
+    QString q = QString::fromStdString(s);
+    if (q == edit_->text()) return;
+    edit_->setText(q);
+}
+
+void TEdit::SetBorderStyle(TBorderStyle b) {
+    if (b == borderStyle_) return;
+    borderStyle_ = b;
+    FrameChanged();
+    PlaceEdit();
+}
+
+bool TEdit::ReadOnly() const { return edit_->isReadOnly(); }
+void TEdit::SetReadOnly(bool v) { edit_->setReadOnly(v); }
+int TEdit::SelStart() const {
+    return edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+}
+int TEdit::SelLength() const { return static_cast<int>(edit_->selectedText().size()); }
+void TEdit::SetSel(int start, int length) { edit_->setSelection(start, length); }
+void TEdit::SelectAll() { edit_->selectAll(); }
+
+bool TEdit::Focused() const { return edit_->hasFocus(); }
+void TEdit::SetFocus() { edit_->setFocus(Qt::OtherFocusReason); }
+
+void TEdit::Change() {
+    if (OnChange) OnChange(this);
+}
+
+TRect TEdit::NonClientMargins() const {
+    int e = borderStyle_ == bsSingle ? 2 : 0;
+    return {e, e, e, e};
+}
+
+void TEdit::PaintNonClient(TCanvas& c) { plat::PaintClientEdge(c, Width(), Height()); }
+
+void TEdit::PlaceEdit() {
+    TPoint o = ClientOffset();
+    edit_->setGeometry(o.x, o.y, ClientWidth(), ClientHeight());
+}
+
+void TEdit::Resize() {
+    PlaceEdit();
+    TWinControl::Resize();
+}
+
+void TEdit::FontChanged() {
+    edit_->setFont(Font().ToQFont());
+    TWinControl::FontChanged();
+}
+
+void TEdit::ColorChanged() {
+    QPalette p = edit_->palette();
+    p.setColor(QPalette::Base, plat::ToQColor(Color()));
+    edit_->setPalette(p);
+    TWinControl::ColorChanged();
+}
+
+bool TEdit::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != edit_) return false;
+    bool consumed = false;
+    switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            plat::Guard([&] {
+                char original = ke->text().size() == 1 ? static_cast<char>(ke->text()[0].unicode()) : 0;
+                char ch = 0;
+                if (!RouteKeyPress(ke, &ch)) {
+                    consumed = true;
+                } else if (ch && original && ch != original && static_cast<unsigned char>(ch) >= 32) {
+                    // KeyPress replaced the character: the edit gets the new one.
+                    QKeyEvent other(QEvent::KeyPress, 0, ke->modifiers(), QString(QChar(ch)));
+                    edit_->removeEventFilter(this);
+                    QApplication::sendEvent(edit_, &other);
+                    edit_->installEventFilter(this);
+                    consumed = true;
+                }
+            });
+            break;
+        }
+        case QEvent::KeyRelease:
+            keyReleaseEvent(static_cast<QKeyEvent*>(e));
+            break;
+        case QEvent::FocusIn:
+            focusInEvent(static_cast<QFocusEvent*>(e));
+            break;
+        case QEvent::FocusOut:
+            focusOutEvent(static_cast<QFocusEvent*>(e));
+            break;
+        default: break;
+    }
+    return consumed;
+}

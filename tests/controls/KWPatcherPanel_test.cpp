@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QScrollBar>
+
+#include <string>
+#include <vector>
+
+#include "controls/KWPatcherPanel.h"
+#include "tests/platform/forms/TestWindows.h"
+
+using testwin::Pixel;
+using testwin::Px;
+
+namespace {
+struct PatcherTest : ::testing::Test {
+    TForm* form = testwin::MakeActiveForm(500, 400);
+    KWPatcherPanel* panel = nullptr;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        panel = new KWPatcherPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(0, 0, 304, 204);
+        panel->SetBorderStyle(bsSingle);
+        panel->HorzScrollBar().SetTracking(true);
+        panel->VertScrollBar().SetTracking(true);
+        panel->Clear();
+        panel->SetFocus();
+        panel->OnDeleteNode = [this](TObject*, KWPatcherNode* n) { log.push_back("node " + n->Caption); };
+        panel->OnDeleteConnection = [this](TObject*, KWPatcherConnection* c, bool&) {
+            log.push_back("link " + c->FromNode->Caption + ">" + c->ToNode->Caption);
+        };
+        panel->OnMoveNode = [this](TObject*, KWPatcherNode* n) { log.push_back("moved " + n->Caption); };
+        panel->OnCreateConnection = [this](TObject*, KWPatcherConnection* c, bool&) {
+            log.push_back("create " + c->FromNode->Caption + ":" + std::to_string(c->OutletIndex) + ">" +
+                          c->ToNode->Caption + ":" + std::to_string(c->InletIndex));
+        };
+    }
+    void TearDown() override { delete form; }
+
+    void Press(int x, int y, TShiftState s = 0) { panel->SimulateMouse(QEvent::MouseButtonPress, mbLeft, s, x, y); }
+    void MoveTo(int x, int y, TShiftState s = ssLeft) { panel->SimulateMouse(QEvent::MouseMove, mbLeft, s, x, y); }
+    void Release(int x, int y, TShiftState s = 0) {
+        panel->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, s, x, y);
+    }
+    void Click(int x, int y, TShiftState s = 0) {
+        Press(x, y, s);
+        Release(x, y, s);
+    }
+    std::vector<std::string> Selected() {
+        std::vector<std::string> out;
+        for (int i = 0; i < panel->GetSelectedNodeCount(); ++i) out.push_back(panel->GetSelectedNode(i)->Caption);
+        return out;
+    }
+    static TSize Text(const std::string& s) {
+        QFont f("DejaVu Sans");
+        f.setPixelSize(11);
+        QFontMetrics fm(f);
+        return {fm.horizontalAdvance(QString::fromStdString(s)), fm.height()};
+    }
+};
+}  // namespace
+
+TEST_F(PatcherTest, NodeSizeFollowsTheCaptionAndThePorts) {
+    KWPatcherNode* wide = panel->AddNode(20, 30, "BubbleBlower_1", 1, 1, nullptr);
+    KWPatcherNode* ported = panel->AddNode(20, 100, "M", 3, 1, nullptr);
+    KWPatcherNode* bare = panel->AddNode(150, 100, "Buss", 0, 0, nullptr);
+    TSize t = Text("BubbleBlower_1");
+    EXPECT_EQ(wide->Right - wide->Left, t.cx + 14);
+    EXPECT_EQ(wide->Bottom - wide->Top, t.cy + 14);
+    EXPECT_EQ(ported->Right - ported->Left, 64);
+    EXPECT_EQ(bare->Right - bare->Left, Text("Buss").cx + 14);
+    EXPECT_TRUE(panel->Modified());
+}
+
+TEST_F(PatcherTest, TheSceneShowsBoxesTabsAndLines) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "Gen", 0, 1, nullptr);
+    KWPatcherNode* b = panel->AddNode(120, 120, "Out", 2, 0, nullptr);
+    panel->AddConnection(a, 0, b, 1);
+    panel->ClearSelection();
+    panel->RenderScene(false);
+    panel->ShowScene();
+    QImage img = testwin::ClientPicture(*panel);
+    int midY = (b->Top + b->Bottom) / 2;
+    EXPECT_EQ(Pixel(img, b->Right - 1, midY), Px(cl3DDkShadow)) << "raised bevel, dark outer right edge";
+    EXPECT_EQ(Pixel(img, b->Right, midY), Px(clWindow));
+    EXPECT_EQ(Pixel(img, b->Left, midY), Px(clBtnFace));
+    EXPECT_EQ(Pixel(img, b->Left + 3, midY), Px(clBtnFace)) << "the unselected fill";
+    TRect hole = kw::InletTab(b->Rect(), 1);
+    EXPECT_EQ(Pixel(img, hole.Left + 6, hole.Top + 1), Px(clBtnFace)) << "inlet notch";
+    TRect lip = kw::OutletTab(a->Rect(), 0);
+    EXPECT_EQ(Pixel(img, lip.Right - 1, lip.Bottom - 1), Px(cl3DDkShadow)) << "outlet lip";
+    // The line from outlet point to inlet point.
+    TPoint s = a->OutletPoint(0), e = b->InletPoint(1);
+    EXPECT_EQ(panel->Connections(0)->StartPoint, s);
+    EXPECT_EQ(panel->Connections(0)->EndPoint, e);
+    EXPECT_EQ(Pixel(img, e.x, e.y), Px(clWindowText)) << "drawn through its end";
+    EXPECT_EQ(Pixel(img, s.x, s.y), Px(clWindowText));
+    // Selected with the focus: the caption colours.
+    panel->SelectNode(b);
+    img = testwin::ClientPicture(*panel);
+    EXPECT_EQ(Pixel(img, b->Left + 3, midY), Px(clActiveCaption));
+}
+
+TEST_F(PatcherTest, APressPicksTheTopNodeWhileNodeAtGivesTheBottomOne) {
+    KWPatcherNode* low = panel->AddNode(20, 20, "Low", 0, 0, nullptr);
+    KWPatcherNode* high = panel->AddNode(30, 25, "High", 0, 0, nullptr);
+    EXPECT_EQ(panel->NodeAt(35, 30), 0);
+    panel->SelectOnly(low);
+    Click(35, 30);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"High"}));
+    EXPECT_EQ(panel->Nodes(1), high);
+    Click(22, 22);  // only the low one is there: it comes to the top
+    EXPECT_EQ(panel->Nodes(1), low);
+    EXPECT_EQ(panel->NodeAt(35, 30), 0) << "the bottom-most holder of the point, now the high one";
+    EXPECT_EQ(panel->NodeAt(5, 5), -1);
+}
+
+TEST_F(PatcherTest, ShiftPressTogglesButNeverEmptiesTheSelection) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 0, 0, nullptr);
+    KWPatcherNode* b = panel->AddNode(120, 20, "B", 0, 0, nullptr);
+    panel->SelectOnly(a);
+    Click(a->Left + 5, a->Top + 10, ssShift);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"A"})) << "the only selected node stays";
+    Click(b->Left + 5, b->Top + 10, ssShift);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"A", "B"}));
+    Click(a->Left + 5, a->Top + 10, ssShift);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"B"}));
+    EXPECT_FALSE(panel->Dragging());
+}
+
+TEST_F(PatcherTest, AClickOnOneOfSeveralKeepsOnlyItUnlessShiftIsHeldAtTheRelease) {
+    panel->AddNode(20, 20, "A", 0, 0, nullptr);
+    KWPatcherNode* b = panel->AddNode(120, 20, "B", 0, 0, nullptr);
+    panel->AddNode(20, 120, "C", 0, 0, nullptr);
+    panel->SelectAll();
+    Press(b->Left + 5, b->Top + 10);
+    Release(b->Left + 5, b->Top + 10, ssShift);
+    EXPECT_EQ(panel->GetSelectedNodeCount(), 3);
+    Click(b->Left + 5, b->Top + 10);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"B"}));
+    EXPECT_TRUE(log.empty()) << "no move, no event";
+}
+
+TEST_F(PatcherTest, DraggingMovesTheSelectionAndReportsEachNodeAtTheRelease) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 0, 0, nullptr);
+    KWPatcherNode* b = panel->AddNode(120, 20, "B", 1, 0, nullptr);
+    KWPatcherNode* c = panel->AddNode(20, 120, "C", 0, 1, nullptr);
+    panel->AddConnection(c, 0, b, 0);
+    panel->ClearSelection();
+    panel->SelectNode(b);
+    panel->SelectNode(a);
+    panel->SetModified(false);
+    int moves = 0;
+    panel->OnMouseMove = [&](TObject*, TShiftState, int, int) { ++moves; };
+    Press(25, 30);
+    EXPECT_TRUE(panel->Dragging());
+    MoveTo(35, 35);
+    MoveTo(40, 35);
+    EXPECT_TRUE(log.empty()) << "nothing is reported during the drag";
+    Release(40, 35);
+    EXPECT_EQ(a->Left, 35);
+    EXPECT_EQ(a->Top, 25);
+    EXPECT_EQ(b->Left, 135);
+    EXPECT_EQ(b->Top, 25);
+    EXPECT_EQ(c->Left, 20) << "unselected nodes stay";
+    EXPECT_EQ(panel->Connections(0)->EndPoint, b->InletPoint(0)) << "the line follows";
+    EXPECT_EQ(log, (std::vector<std::string>{"moved B", "moved A"})) << "selection order";
+    EXPECT_EQ(moves, 0) << "no OnMouseMove during a node drag";
+    EXPECT_TRUE(panel->Modified());
+}
+
+TEST_F(PatcherTest, ConnectionDragsGoFromOutletToInletOfAnotherNode) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 1, 1, nullptr);
+    KWPatcherNode* b = panel->AddNode(120, 120, "B", 2, 1, nullptr);
+    TPoint out = a->OutletPoint(0);
+    Press(out.x, out.y - 2);
+    EXPECT_TRUE(panel->Connecting());
+    TPoint own = a->InletPoint(0);
+    MoveTo(own.x, own.y + 3);
+    EXPECT_EQ(panel->HighlightedInlet(), -1) << "its own inlet is no target";
+    Release(own.x, own.y + 3);
+    EXPECT_EQ(panel->ConnectionCount(), 0);
+    EXPECT_TRUE(log.empty());
+
+    Press(out.x, out.y - 2);
+    TPoint in1 = b->InletPoint(1);
+    MoveTo(in1.x, in1.y + 3);
+    EXPECT_EQ(panel->HighlightedInlet(), 1);
+    EXPECT_EQ(panel->HotNode(), b);
+    Release(in1.x, in1.y + 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"create A:0>B:1"}));
+    ASSERT_EQ(panel->ConnectionCount(), 1);
+    EXPECT_TRUE(b->IsInletConnected(1));
+    EXPECT_FALSE(b->IsInletConnected(0));
+
+    // From an inlet to an outlet: the line still runs outlet to inlet.
+    log.clear();
+    TPoint bin0 = b->InletPoint(0);
+    Press(bin0.x, bin0.y + 3);
+    MoveTo(out.x, out.y - 2);
+    EXPECT_EQ(panel->HighlightedOutlet(), 0);
+    Release(out.x, out.y - 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"create A:0>B:0"}));
+
+    // A veto frees the new connection.
+    panel->OnCreateConnection = [](TObject*, KWPatcherConnection*, bool& abort) { abort = true; };
+    Press(out.x, out.y - 2);
+    MoveTo(in1.x, in1.y + 3);
+    Release(in1.x, in1.y + 3);
+    EXPECT_EQ(panel->ConnectionCount(), 2);
+    EXPECT_FALSE(panel->Connecting());
+}
+
+TEST_F(PatcherTest, RubberBandSelectsWhatItOverlaps) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 0, 0, nullptr);
+    KWPatcherNode* b = panel->AddNode(150, 20, "B", 0, 0, nullptr);
+    panel->ClearSelection();
+    Press(5, 5);
+    EXPECT_TRUE(panel->RubberBanding());
+    MoveTo(a->Right, 100);  // touches A's right edge only
+    EXPECT_EQ(panel->GetSelectedNodeCount(), 1) << "A overlaps";
+    MoveTo(a->Left, 100);
+    EXPECT_EQ(panel->GetSelectedNodeCount(), 0) << "touching the left edge is not overlapping";
+    MoveTo(b->Left + 1, 100);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"A", "B"}));
+    QImage during = testwin::ClientPicture(*panel);
+    EXPECT_NE(Pixel(during, 5, 60), Px(clWindow)) << "the band is drawn";
+    Release(b->Left + 1, 100);
+    EXPECT_FALSE(panel->RubberBanding());
+    QImage after = testwin::ClientPicture(*panel);
+    EXPECT_EQ(Pixel(after, 5, 60), Px(clWindow)) << "and taken away";
+    Click(250, 150);  // empty space with the focus: nothing selected
+    EXPECT_EQ(panel->GetSelectedNodeCount(), 0);
+}
+
+TEST_F(PatcherTest, APressThatOnlyFocusesKeepsTheSelectionUntilTheBandMoves) {
+    auto* other = new TCustomControl(form);
+    other->SetParent(form);
+    other->SetBounds(320, 0, 50, 50);
+    panel->AddNode(20, 20, "A", 0, 0, nullptr);
+    panel->AddNode(150, 20, "B", 0, 0, nullptr);
+    panel->SelectAll();
+    other->SetFocus();
+    EXPECT_FALSE(panel->Focused());
+    Press(250, 150);
+    EXPECT_TRUE(panel->Focused());
+    EXPECT_EQ(panel->GetSelectedNodeCount(), 2);
+    MoveTo(240, 140);
+    EXPECT_EQ(panel->GetSelectedNodeCount(), 0);
+    Release(240, 140);
+}
+
+TEST_F(PatcherTest, DeleteRemovesConnectionsThenNodesAndCtrlASelectsNodes) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 1, 1, nullptr);
+    KWPatcherNode* b = panel->AddNode(150, 20, "B", 1, 1, nullptr);
+    KWPatcherNode* c = panel->AddNode(20, 120, "C", 2, 1, nullptr);
+    KWPatcherConnection* ab = panel->AddConnection(a, 0, b, 0);
+    KWPatcherConnection* bc = panel->AddConnection(b, 0, c, 0);
+    panel->AddConnection(a, 0, c, 1);
+    testwin::SendKey(panel, Qt::Key_A, Qt::ControlModifier, "\x01");
+    EXPECT_EQ(panel->GetSelectedNodeCount(), 3);
+    EXPECT_EQ(panel->GetSelectedConnectionCount(), 0);
+    panel->ClearSelection();
+    panel->SelectConnection(bc);
+    panel->SelectConnection(ab);
+    panel->SelectNode(c);
+    testwin::SendKey(panel, Qt::Key_Delete);
+    EXPECT_EQ(log, (std::vector<std::string>{"link B>C", "link A>B", "link A>C", "node C"}));
+    EXPECT_EQ(panel->NodeCount(), 2);
+    EXPECT_EQ(panel->ConnectionCount(), 0);
+    EXPECT_TRUE(a->Connections.empty());
+}
+
+TEST_F(PatcherTest, AVetoKeepsAConnectionButNeverHangsADeletionOfItsNode) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 1, 1, nullptr);
+    KWPatcherNode* b = panel->AddNode(150, 20, "B", 1, 1, nullptr);
+    KWPatcherConnection* ab = panel->AddConnection(a, 0, b, 0);
+    panel->AddConnection(b, 0, b, 0);  // to itself: listed twice on b
+    int asked = 0;
+    panel->OnDeleteConnection = [&](TObject*, KWPatcherConnection*, bool& abort) {
+        ++asked;
+        abort = true;
+    };
+    panel->DeleteConnection(ab);
+    EXPECT_EQ(panel->ConnectionCount(), 2);
+    panel->ClearSelection();
+    panel->SelectConnection(ab);
+    panel->DeleteSelection();
+    EXPECT_EQ(panel->ConnectionCount(), 2) << "a selected connection alone may be kept";
+    panel->Clear();
+    EXPECT_EQ(panel->NodeCount(), 0);
+    EXPECT_EQ(panel->ConnectionCount(), 0);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(log, (std::vector<std::string>{"node B", "node A"})) << "from the last to the first";
+}
+
+TEST_F(PatcherTest, ADeletedNodeIsForgottenByTheHoverAndTheDrags) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 1, 1, nullptr);
+    KWPatcherNode* b = panel->AddNode(150, 20, "B", 1, 1, nullptr);
+    // Hover a port, delete the node with the key, move on.
+    TPoint in = b->InletPoint(0);
+    panel->SimulateMouse(QEvent::MouseMove, mbLeft, 0, in.x, in.y + 3);
+    EXPECT_EQ(panel->HotNode(), b);
+    EXPECT_EQ(panel->HighlightedInlet(), 0);
+    panel->SelectOnly(b);
+    testwin::SendKey(panel, Qt::Key_Delete);
+    EXPECT_EQ(panel->HotNode(), nullptr);
+    EXPECT_EQ(panel->HighlightedInlet(), -1);
+    panel->SimulateMouse(QEvent::MouseMove, mbLeft, 0, 200, 150);
+    // A drag whose node goes, then the release.
+    Press(a->Left + 5, a->Top + 10);
+    panel->Clear();
+    MoveTo(60, 60);
+    Release(60, 60);
+    EXPECT_FALSE(panel->Dragging());
+    // A connection drag whose anchor goes.
+    KWPatcherNode* c = panel->AddNode(20, 20, "C", 1, 1, nullptr);
+    TPoint out = c->OutletPoint(0);
+    Press(out.x, out.y - 2);
+    panel->Clear();
+    MoveTo(60, 60);
+    Release(60, 60);
+    EXPECT_FALSE(panel->Connecting());
+    EXPECT_EQ(panel->ConnectionCount(), 0);
+}
+
+TEST_F(PatcherTest, ScrollingMovesTheNodesAndTheRangeFollowsAtTheEnd) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 0, 0, nullptr);
+    KWPatcherNode* far = panel->AddNode(200, 400, "Far", 0, 0, nullptr);
+    panel->RecomputeRange();
+    EXPECT_TRUE(panel->VertBar().Shown());
+    EXPECT_FALSE(panel->HorzBar().Shown());
+    EXPECT_EQ(panel->ClientWidth(), 300 - 16) << "the vertical bar takes its room";
+    EXPECT_EQ(panel->ContentRect().Bottom, far->Bottom + 3);
+    panel->HandleVertScroll({SB_LINEDOWN, 0});
+    EXPECT_EQ(a->Top, 12);
+    EXPECT_EQ(panel->ContentRect().Top, -8);
+    panel->HandleVertScroll({SB_LINEUP, 0});
+    panel->HandleVertScroll({SB_LINEUP, 0});  // at the start already
+    EXPECT_EQ(a->Top, 20);
+    panel->HandleVertScroll({SB_BOTTOM, 0});
+    EXPECT_EQ(panel->ContentRect().Bottom, panel->ClientHeight());
+    panel->VertScrollBar().SetTracking(false);
+    int before = a->Top;
+    panel->HandleVertScroll({SB_THUMBTRACK, 0});
+    EXPECT_EQ(a->Top, before) << "no tracking: the thumb alone moves";
+    panel->HandleVertScroll({SB_THUMBPOSITION, 0});
+    EXPECT_EQ(a->Top, 20);
+    // Through the window's own scroll bar: a line down, then the end of the
+    // action recomputes the range from the nodes (nothing is above the first).
+    panel->VertBar().Bar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(a->Top, 12);
+    EXPECT_EQ(panel->ContentRect().Top, 0);
+    EXPECT_EQ(panel->VertBar().Bar()->value(), panel->VertBar().Pos());
+    panel->VertBar().Bar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(far->Bottom + 3, panel->ClientHeight());
+    EXPECT_EQ(panel->VertBar().Bar()->value(), panel->VertBar().Pos());
+    EXPECT_TRUE(log.empty()) << "scrolling moves no node in the document's eyes";
+}
+
+TEST_F(PatcherTest, AResizeKeepsTheContentInView) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 0, 0, nullptr);
+    panel->AddNode(20, 400, "Far", 0, 0, nullptr);
+    panel->RecomputeRange();
+    panel->HandleVertScroll({SB_BOTTOM, 0});
+    int scrolled = a->Top;
+    EXPECT_LT(scrolled, 0);
+    panel->SetBounds(0, 0, 304, 604);  // now everything fits
+    EXPECT_EQ(a->Top, 20);
+    EXPECT_FALSE(panel->VertBar().Shown());
+}

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/QtServices.h"
+#include "tests/platform/forms/TestWindows.h"
+
+// Counts allocations on a thread that asks for it, to show that posting
+// allocates nothing.
+namespace {
+thread_local bool t_counting = false;
+thread_local int t_allocations = 0;
+}  // namespace
+void* operator new(std::size_t n) {
+    if (t_counting) ++t_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (t_counting) ++t_allocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+class Receiver : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<TMessage> got;
+    void Dispatch(TMessage& m) override { got.push_back(m); }
+};
+
+void RunLoopFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+}  // namespace
+
+TEST(Posting, DeliversOnTheUiThreadAndDropsPostsToWindowsThatAreGone) {
+    plat::QtPosting posting;
+    plat::ScopedPosting use(posting);
+    auto* alive = new Receiver(nullptr);
+    auto* gone = new Receiver(nullptr);
+    plat::WindowHandle goneHandle = gone->Handle();
+    delete gone;
+    std::thread poster([&] {
+        t_counting = true;
+        for (int i = 0; i < 100; ++i) plat::Posting().Post(alive->Handle(), plat::WM_USER + 1, i, -i);
+        plat::Posting().Post(goneHandle, plat::WM_USER, 0, 0);
+        t_counting = false;
+        EXPECT_EQ(t_allocations, 0) << "posting never allocates";
+    });
+    poster.join();
+    EXPECT_TRUE(alive->got.empty()) << "nothing is delivered off the loop";
+    RunLoopFor(50);
+    ASSERT_EQ(alive->got.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(alive->got[i].Msg, plat::WM_USER + 1);
+        EXPECT_EQ(alive->got[i].WParam, i);
+        EXPECT_EQ(alive->got[i].LParam, -i);
+    }
+    EXPECT_EQ(posting.Dropped(), 1u);
+    EXPECT_FALSE(plat::Posting().Post(0, plat::WM_USER, 0, 0));
+    int ran = 0;
+    plat::Posting().RunOnUiThread([&] { ++ran; });
+    RunLoopFor(20);
+    EXPECT_EQ(ran, 1);
+    delete alive;
+}
+
+TEST(Posting, AFullQueueDropsAndSaysSo) {
+    plat::QtPosting posting;
+    auto* w = new Receiver(nullptr);
+    int accepted = 0;
+    for (int i = 0; i < 5000; ++i) accepted += posting.Post(w->Handle(), plat::WM_USER, i, 0);
+    EXPECT_EQ(accepted, 4096);
+    EXPECT_EQ(posting.Deliver(), 4096);
+    delete w;
+}
+
+TEST(ExceptionBoundary, AnExceptionInAHandlerIsShownInABoxAndGoesNoFurther) {
+    plat::ScriptedMessages box;
+    plat::ScopedMessages use(box);
+    TForm* form = testwin::MakeActiveForm();
+    auto* c = new TCustomControl(form);
+    c->SetParent(form);
+    c->SetBounds(0, 0, 50, 50);
+    c->OnClick = [](TObject*) { throw std::runtime_error("Cannot open the wave device."); };
+    c->SimulateMouse(QEvent::MouseButtonPress, mbLeft, 0, 5, 5);
+    c->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 5, 5);
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].caption, "Sablewire");
+    EXPECT_EQ(box.shown()[0].text, "Cannot open the wave device.");
+    EXPECT_EQ(box.shown()[0].icon, plat::MsgIcon::Stop);
+
+    // From a paint the box waits until the paint is over.
+    form->OnPaint = [](TObject*) { throw std::logic_error("paint failed"); };
+    (void)form->grab();
+    EXPECT_EQ(box.shown().size(), 1u);
+    RunLoopFor(20);
+    form->OnPaint = nullptr;
+    ASSERT_GE(box.shown().size(), 2u);
+    EXPECT_EQ(box.shown()[1].text, "paint failed");
+
+    auto* t = new TTimer(form);
+    t->SetInterval(1);
+    t->OnTimer = [t](TObject*) {
+        t->SetEnabled(false);
+        throw 42;
+    };
+    RunLoopFor(30);
+    EXPECT_EQ(box.shown().back().text, "An unknown error occurred.");
+    delete form;
+}
+
+TEST(Timer, FiresWhileEnabledWithAnInterval) {
+    TTimer t(nullptr);
+    int n = 0;
+    t.OnTimer = [&](TObject*) { ++n; };
+    t.SetInterval(5);
+    RunLoopFor(40);
+    EXPECT_GT(n, 1);
+    t.SetEnabled(false);
+    int stopped = n;
+    RunLoopFor(30);
+    EXPECT_EQ(n, stopped);
+    t.SetEnabled(true);
+    t.SetInterval(0);
+    RunLoopFor(20);
+    EXPECT_EQ(n, stopped) << "interval 0 runs nothing";
+}
+
+TEST(Form, ShowModalEndsWithTheModalResultAndCloseAsksFirst) {
+    auto* f = new TForm(nullptr);
+    QTimer::singleShot(10, [f] { f->SetModalResult(mrOk); });
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    EXPECT_FALSE(f->Visible());
+    QTimer::singleShot(10, [f] { f->Close(); });
+    EXPECT_EQ(f->ShowModal(), mrCancel);
+
+    std::vector<std::string> log;
+    bool allow = false;
+    f->OnCloseQuery = [&](TObject*, bool& can) {
+        log.push_back("query");
+        can = allow;
+    };
+    f->OnClose = [&](TObject*, TCloseAction& a) {
+        log.push_back("close");
+        a = caFree;
+    };
+    f->OnDestroy = [&](TObject*) { log.push_back("destroy"); };
+    f->Show();
+    f->Close();
+    EXPECT_TRUE(f->Visible());
+    allow = true;
+    f->Close();
+    EXPECT_FALSE(f->Visible());
+    RunLoopFor(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"query", "query", "close", "destroy"}));
+}
+
+TEST(Screen, OneCursorOverrideAtATime) {
+    Screen().SetCursor(crSizeNS);
+    Screen().SetCursor(crHourGlass);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    Screen().SetCursor(crDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(FileDialogs, FiltersAndScriptedAnswers) {
+    EXPECT_EQ(plat::FilterToNameFilters("Sablewire patches (*.swh)|*.swh|All files (*.*)|*.*"),
+              (std::vector<std::string>{"Sablewire patches (*.swh) (*.swh)", "All files (*.*) (*)"}));
+    EXPECT_EQ(plat::FilterToNameFilters("Waves|*.wav;*.WAV"), (std::vector<std::string>{"Waves (*.wav *.WAV)"}));
+    plat::ScriptedFileDialogs dlg;
+    plat::ScopedFileDialogs use(dlg);
+    dlg.Answer("/tmp/a.swh");
+    plat::FileDialogRequest r;
+    r.kind = plat::FileDialogKind::Save;
+    r.defaultExt = "swh";
+    auto got = plat::FileDialogs().Run(r);
+    EXPECT_TRUE(got.ok);
+    EXPECT_EQ(got.fileName, "/tmp/a.swh");
+    EXPECT_FALSE(plat::FileDialogs().Run(r).ok) << "a used-up script cancels";
+    ASSERT_EQ(dlg.requests().size(), 2u);
+    EXPECT_EQ(dlg.requests()[0].defaultExt, "swh");
+}
+
+TEST(Menus, TheQtMenuFollowsTheItemTree) {
+    TMenuItem root(nullptr);
+    auto* a = new TMenuItem(nullptr);
+    a->SetCaption("&Open");
+    auto* line = new TMenuItem(nullptr);
+    line->SetCaption("-");
+    auto* hidden = new TMenuItem(nullptr);
+    hidden->SetVisible(false);
+    auto* sub = new TMenuItem(nullptr);
+    sub->SetCaption("New");
+    sub->Add(new TMenuItem(nullptr));
+    root.Add(a);
+    root.Add(line);
+    root.Add(hidden);
+    root.Add(sub);
+    a->SetEnabled(false);
+    QMenu menu;
+    plat::FillQtMenu(menu, root);
+    ASSERT_EQ(menu.actions().size(), 3);
+    EXPECT_EQ(menu.actions()[0]->text(), "&Open");
+    EXPECT_FALSE(menu.actions()[0]->isEnabled());
+    EXPECT_TRUE(menu.actions()[1]->isSeparator());
+    EXPECT_NE(menu.actions()[2]->menu(), nullptr);
+    root.Remove(sub);
+    EXPECT_EQ(root.Count(), 3);
+    delete sub;
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include "platform/forms/Graphics.h"
+
+namespace {
+std::uint32_t Px(TColor c) { return plat::ColorToPixel(c); }
+
+struct CanvasTest : ::testing::Test {
+    TBitmap bmp{20, 20};
+    TCanvas& c = bmp.Canvas();
+    void SetUp() override {
+        c.Brush().SetColor(clWhite);
+        c.FillRect({0, 0, 20, 20});
+    }
+    std::uint32_t At(int x, int y) { return bmp.PixelRGB(x, y); }
+};
+}  // namespace
+
+TEST_F(CanvasTest, LinesLeaveOutTheirEndPointWhicheverWayTheyRun) {
+    c.Pen().SetColor(clBlack);
+    c.MoveTo(2, 2);
+    c.LineTo(10, 2);
+    EXPECT_EQ(At(2, 2), 0u);
+    EXPECT_EQ(At(9, 2), 0u);
+    EXPECT_EQ(At(10, 2), 0xFFFFFFu);
+    c.MoveTo(10, 5);
+    c.LineTo(2, 5);  // backwards: start drawn, end left out
+    EXPECT_EQ(At(10, 5), 0u);
+    EXPECT_EQ(At(3, 5), 0u);
+    EXPECT_EQ(At(2, 5), 0xFFFFFFu);
+    c.MoveTo(2, 8);
+    c.LineTo(7, 13);
+    EXPECT_EQ(At(6, 12), 0u);
+    EXPECT_EQ(At(7, 13), 0xFFFFFFu);
+    EXPECT_EQ(c.PenPos(), (TPoint{7, 13}));
+}
+
+TEST_F(CanvasTest, RectanglesCoverLeftToRightMinusOne) {
+    c.Pen().SetColor(clBlack);
+    c.Brush().SetColor(clRed);
+    c.Rectangle(2, 2, 8, 6);
+    EXPECT_EQ(At(2, 2), 0u);
+    EXPECT_EQ(At(7, 5), 0u);
+    EXPECT_EQ(At(8, 5), 0xFFFFFFu);
+    EXPECT_EQ(At(7, 6), 0xFFFFFFu);
+    EXPECT_EQ(At(4, 4), Px(clRed));
+    c.Brush().SetColor(clBlue);
+    c.FillRect({10, 10, 12, 12});
+    EXPECT_EQ(At(11, 11), Px(clBlue));
+    EXPECT_EQ(At(12, 11), 0xFFFFFFu);
+}
+
+TEST_F(CanvasTest, XorDrawnTwiceGivesTheOldPicture) {
+    c.Pen().SetMode(pmXor);
+    c.Pen().SetColor(RGB(128, 128, 128));
+    c.Brush().SetStyle(bsClear);
+    c.Rectangle(1, 1, 15, 15);
+    EXPECT_EQ(At(1, 1), 0x7F7F7Fu);
+    EXPECT_EQ(At(5, 5), 0xFFFFFFu) << "a clear brush leaves the inside";
+    c.Rectangle(1, 1, 15, 15);
+    EXPECT_EQ(At(1, 1), 0xFFFFFFu);
+}
+
+TEST_F(CanvasTest, SystemColoursComeFromOneFixedPalette) {
+    EXPECT_EQ(Px(clBtnFace), 0xC0C0C0u);
+    EXPECT_EQ(Px(clBtnShadow), 0x808080u);
+    EXPECT_EQ(Px(clBtnHighlight), 0xFFFFFFu);
+    EXPECT_EQ(Px(cl3DDkShadow), 0x000000u);
+    EXPECT_EQ(Px(clWindow), 0xFFFFFFu);
+    EXPECT_EQ(Px(clActiveCaption), 0x000080u);
+    EXPECT_EQ(Px(RGB(1, 2, 3)), 0x010203u);
+    c.Brush().SetColor(clBtnFace);
+    c.FillRect({0, 0, 1, 1});
+    EXPECT_EQ(c.Pixel(0, 0), RGB(192, 192, 192));
+}
+
+TEST_F(CanvasTest, TextIsMeasuredInThePinnedFace) {
+    QFont f("DejaVu Sans");
+    f.setPixelSize(11);
+    QFontMetrics fm(f);
+    EXPECT_EQ(c.TextWidth("SoundOut"), fm.horizontalAdvance("SoundOut"));
+    EXPECT_EQ(c.TextHeight("Wg"), fm.height());
+    c.Font().SetName("Marlett");
+    c.Font().SetHeight(-9);
+    EXPECT_EQ(c.TextExtent("v"), (TSize{9, 9}));
+}
+
+TEST_F(CanvasTest, EdgesUseThePaletteAndAdjust) {
+    TRect r{2, 2, 12, 12};
+    plat::DrawEdge(c, r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    EXPECT_EQ(r, (TRect{4, 4, 10, 10}));
+    EXPECT_EQ(At(2, 5), Px(cl3DLight));
+    EXPECT_EQ(At(11, 5), Px(cl3DDkShadow));
+    EXPECT_EQ(At(3, 5), Px(clBtnHighlight));
+    EXPECT_EQ(At(10, 5), Px(clBtnShadow));
+    TRect s{2, 2, 12, 12};
+    plat::DrawEdge(c, s, BDR_SUNKENOUTER, BF_RECT);
+    EXPECT_EQ(At(2, 5), Px(clBtnShadow));
+    EXPECT_EQ(At(11, 5), Px(clBtnHighlight));
+}
+
+TEST(Bitmap, GrowsKeepingItsPictureAndDrawsOntoOthers) {
+    TBitmap a(4, 4);
+    a.Canvas().Brush().SetColor(clRed);
+    a.Canvas().FillRect({0, 0, 4, 4});
+    a.SetSize(8, 8);
+    EXPECT_EQ(a.PixelRGB(3, 3), 0xFF0000u);
+    EXPECT_EQ(a.PixelRGB(6, 6), 0xFFFFFFu);
+    TBitmap b(8, 8);
+    b.Canvas().Draw(2, 2, a);
+    EXPECT_EQ(b.PixelRGB(2, 2), 0xFF0000u);
+    EXPECT_EQ(b.PixelRGB(1, 1), 0xFFFFFFu);
+    a.Canvas().Draw(4, 4, a);  // onto itself
+    EXPECT_EQ(a.PixelRGB(5, 5), 0xFF0000u);
+}
