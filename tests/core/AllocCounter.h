@@ -15,6 +15,11 @@ public:
 
     long Allocations() const;
 
+    // For threads the test does not run on (an audio thread): start or stop
+    // counting on the calling thread, and read the total over every thread.
+    static void CountThisThread(bool on);
+    static long Total();
+
 private:
     long start_;
 };

@@ -8,7 +8,7 @@
 
 #include "platform/wave/AlsaWave.h"
 #include "platform/wave/MemoryWave.h"
-#include "tests/core/engine/AllocCounter.h"
+#include "tests/core/AllocCounter.h"
 #include "tests/core/engine/StreamTestKit.h"
 
 using plat::MemoryWaveBackend;
@@ -36,7 +36,7 @@ struct Tape {
     static void Proc(void* data, KWWaveStream& s, const std::int16_t* const* in, std::int16_t* const* out, int frames,
                      std::int32_t timeMs) {
         auto* t = static_cast<Tape*>(data);
-        if (t->countAllocations) alloc_counter::CountThisThread(true);
+        if (t->countAllocations) AllocCounter::CountThisThread(true);
         int n = t->calls.load();
         std::int16_t v = t->byCall ? static_cast<std::int16_t>(n + 1) : t->value;
         for (int slot = 0; slot < KWWaveStream::kSlots; ++slot) {
@@ -391,7 +391,7 @@ TEST_F(WaveStream, TheOutputThreadAllocatesNothing) {
     s.SetInputDevices(0, 1);
     s.StartStream();
     tape.countAllocations = true;
-    const long before = alloc_counter::Count();
+    const long before = AllocCounter::Total();
     Steps(8);
     In()->FillNext(std::vector<std::int16_t>(2048, 1));
     Steps(4);
@@ -401,9 +401,9 @@ TEST_F(WaveStream, TheOutputThreadAllocatesNothing) {
     ASSERT_TRUE(WaitUntil([&] { return Out()->QueuedCount() == 4; }));
     Steps(2);
     EXPECT_TRUE(s.TakeDropouts());
-    EXPECT_EQ(alloc_counter::Count(), before);
+    EXPECT_EQ(AllocCounter::Total(), before);
     StopWhilePlaying();
-    EXPECT_EQ(alloc_counter::Count(), before) << "nor while it stops";
+    EXPECT_EQ(AllocCounter::Total(), before) << "nor while it stops";
 }
 
 TEST_F(WaveStream, NoStopHangs) {
