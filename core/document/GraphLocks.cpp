@@ -1,0 +1,6 @@
+#include "core/document/GraphLocks.h"
+
+MGMutex& SWGlobalGraphLock() {
+    static MGMutex lock;
+    return lock;
+}
