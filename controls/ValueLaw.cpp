@@ -51,4 +51,27 @@ std::vector<double> AutoTickValues(double min, double max, double frequency) {
     return out;
 }
 
+std::vector<int> TrackTickOffsets(TTickStyle style, double min, double max, double frequency,
+                                  const std::vector<double>& ticks, ScaleLaw law, int travel) {
+    std::vector<int> out;
+    auto offset = [&](double v) { return static_cast<int>(travel * ValueToPosition(v, min, max, law)); };
+    int previous = -20;
+    if (style == tsAuto) {
+        for (double v : AutoTickValues(min, max, frequency)) {
+            int k = offset(v);
+            if (k == previous) continue;
+            out.push_back(k);
+            previous = k;
+        }
+    } else if (style == tsManual) {
+        for (double v : ticks) {
+            int k = offset(v);
+            if (k == previous + 2) continue;
+            out.push_back(k);
+            previous = k;
+        }
+    }
+    return out;
+}
+
 }  // namespace kw

@@ -30,4 +30,11 @@ double TickPosition(double value, double min, double max);
 constexpr int kMaxAutoTicks = 1000;
 std::vector<double> AutoTickValues(double min, double max, double frequency);
 
+// The tick offsets of a slider's track (pixels along the travel, 0 at Min),
+// end ticks left out. A tick's offset is travel x its position under the law,
+// truncated. Automatic ticks skip an offset equal to the previous drawn one;
+// listed ticks, in list order, skip one exactly 2 beyond the previous drawn.
+std::vector<int> TrackTickOffsets(TTickStyle style, double min, double max, double frequency,
+                                  const std::vector<double>& ticks, ScaleLaw law, int travel);
+
 }  // namespace kw
