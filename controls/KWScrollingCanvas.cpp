@@ -1,5 +1,10 @@
 #include "controls/KWScrollingCanvas.h"
 
+#include <QApplication>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
 #include "platform/forms/ExtCtrls.h"
 
 namespace {
@@ -107,4 +112,27 @@ void KWScrollingCanvas::AdjustToClient() {
     TPoint d = kw::AdjustToClient(ContentRect(), ClientWidth(), ClientHeight());
     if (d.x || d.y) ScrollBy(d.x, d.y);
     ScrollEnded();
+}
+
+void KWScrollingCanvas::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    plat::Guard([&] {
+        const QPoint d = e->angleDelta();
+        const bool horizontal = d.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
+        wheelRest_ += d.x() != 0 ? d.x() : d.y();
+        const int notches = wheelRest_ / 120;
+        wheelRest_ -= notches * 120;
+        if (notches == 0) return;
+        // One move of all the lines at once, then the end of the action, as a
+        // scroll bar's line arrow would give them.
+        const int lines = notches * QApplication::wheelScrollLines();
+        const int code = lines > 0 ? SB_LINEUP : SB_LINEDOWN;
+        KWScrollingCanvasScrollBar& settings = horizontal ? horzSettings_ : vertSettings_;
+        const int nearEdge = horizontal ? left_ : top_;
+        const int a = kw::ScrollTarget(code, 0, nearEdge, horizontal ? ClientWidth() : ClientHeight(),
+                                       horizontal ? ContentWidth() : ContentHeight(),
+                                       settings.Increment() * std::abs(lines), settings.Tracking());
+        if (a != nearEdge) horizontal ? ScrollBy(a - nearEdge, 0) : ScrollBy(0, a - nearEdge);
+        ScrollEnded();
+    });
 }

@@ -72,6 +72,9 @@ protected:
     void Paint() override { PaintContent(); }
     TRect NonClientMargins() const override;
     void PaintNonClient(TCanvas& c) override;
+    // The wheel scrolls by line steps, as many per notch as the desktop asks;
+    // sideways (a tilted wheel, or Shift held) along the horizontal axis.
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     kw::ScrollFrame Frame() const;
@@ -82,5 +85,6 @@ private:
     KWScrollingCanvasScrollBar vertSettings_{this, 1};
     int top_ = 0, left_ = 0, bottom_ = 0, right_ = 0;
     bool hShown_ = false, vShown_ = false;
+    int wheelRest_ = 0;  // eighths of a degree not yet worth a notch (fine-grained wheels)
     std::unique_ptr<plat::WindowScrollBar> hbar_, vbar_;
 };

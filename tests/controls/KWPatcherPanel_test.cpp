@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <string>
 #include <vector>
@@ -358,6 +360,36 @@ TEST_F(PatcherTest, ScrollingMovesTheNodesAndTheRangeFollowsAtTheEnd) {
     EXPECT_EQ(far->Bottom + 3, panel->ClientHeight());
     EXPECT_EQ(panel->VertBar().Bar()->value(), panel->VertBar().Pos());
     EXPECT_TRUE(log.empty()) << "scrolling moves no node in the document's eyes";
+}
+
+TEST_F(PatcherTest, TheWheelScrollsByLineStepsAndTheRangeFollows) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 0, 0, nullptr);
+    panel->AddNode(400, 400, "Far", 0, 0, nullptr);
+    panel->RecomputeRange();
+    const int step = 8 * QApplication::wheelScrollLines();
+    auto wheel = [&](QPoint delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWheelEvent e(QPointF(50, 50), panel->mapToGlobal(QPointF(50, 50)), QPoint(), delta, Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel, &e);
+        EXPECT_TRUE(e.isAccepted()) << "the wheel stops at the pane";
+    };
+    wheel({0, -120});  // a notch towards the user: the content moves up
+    EXPECT_EQ(a->Top, 20 - step);
+    wheel({0, -60});  // half a notch from a fine-grained wheel: nothing yet
+    EXPECT_EQ(a->Top, 20 - step);
+    wheel({0, -60});
+    EXPECT_EQ(a->Top, 20 - 2 * step);
+    wheel({-120, 0});  // tilted
+    EXPECT_EQ(a->Left, 20 - step);
+    wheel({0, -120}, Qt::ShiftModifier);
+    EXPECT_EQ(a->Left, 20 - 2 * step);
+    EXPECT_EQ(a->Top, 20 - 2 * step);
+    // Back up: the range is recomputed at the end of each notch, so the view
+    // stops where the top node is 3 px inside, as with the scroll bar.
+    for (int k = 0; k < 10; ++k) wheel({0, 120});
+    EXPECT_EQ(a->Top, 3);
+    EXPECT_EQ(panel->ContentRect().Top, 0);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(PatcherTest, AResizeKeepsTheContentInView) {
