@@ -2,6 +2,7 @@
 // the inverse of the item rate.
 #include <benchmark/benchmark.h>
 
+#include "core/signal/MGAllpass.h"
 #include "core/signal/MGComb.h"
 #include "core/signal/MGDCBlocker.h"
 #include "core/signal/MGDelayLine.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/signal/MGAllpass.h"
 #include "core/signal/MGComb.h"
 #include "core/signal/MGDelayLine.h"
 #include "core/signal/MGTrigSplinePath.h"

@@ -1,0 +1,89 @@
+#pragma once
+// What the interpolating comb and all-pass filters share: a delay memory of a
+// whole number of blocks, a ramped delay (in samples) and a ramped gain. The
+// write index wraps only at block starts.
+#include <cstdint>
+#include <memory>
+
+#include "core/signal/MGOpt.h"
+#include "core/signal/MGSignal.h"
+#include "core/signal/MGVInterp.h"
+
+class MGRampedDelay {
+public:
+    double frequency = 440.0;  // the owner's tuning; the filter itself does not read it
+    MGVInterp delay;           // delay in samples
+    MGVInterp gain;            // feedback gain (comb) or coefficient g (all-pass)
+
+    int32_t GetLength() const { return length_; }
+
+protected:
+    explicit MGRampedDelay(double maxSeconds);
+    MGRampedDelay(const MGRampedDelay&) = delete;
+    MGRampedDelay& operator=(const MGRampedDelay&) = delete;
+
+    // Per-block read position: the delay d (kept within the buffer), c = trunc(d + 1) and
+    // the interpolation fraction c - d.
+    struct Tap {
+        int32_t c;
+        float frac;
+    };
+    Tap TapFor(float d) const {
+        // A delay outside 0 .. length - 1 would read outside the buffer.
+        const float maxDelay = static_cast<float>(length_ - 1);
+        if (!(d >= 0.0f)) d = 0.0f;
+        if (d > maxDelay) d = maxDelay;
+        const int32_t c = MGTruncate(d + 1.0f);
+        return {c, static_cast<float>(c) - d};
+    }
+    float Read(const Tap& t) const {
+        int32_t r = write_ - t.c;
+        if (r < 0) r += length_;
+        return buffer_[r] + (buffer_[r + 1] - buffer_[r]) * t.frac;
+    }
+    void Write(float v) {
+        buffer_[write_] = v;
+        if (write_ == 0) buffer_[length_] = v;  // guard copy of element 0
+        ++write_;
+    }
+    // What one sample gives: the output and what goes back into the buffer.
+    struct Result {
+        float out;
+        float store;
+    };
+    // One block: per sample the delayed y is read, the gain ramp steps, then the filter's
+    // Sample(x, y) gives the output (written, or added times amount) and the value stored.
+    template <bool BlockRateDelay, bool Accumulate, class Filter, Result (Filter::*Sample)(float, float) const>
+    void Run(const MGSignal& in, MGSignal& out, float amount);
+
+    int32_t length_;
+    int32_t write_ = 0;
+    std::unique_ptr<float[]> buffer_;  // length + 1; the last is a guard copy of element 0
+};
+
+template <bool BlockRateDelay, bool Accumulate, class Filter, MGRampedDelay::Result (Filter::*Sample)(float, float) const>
+void MGRampedDelay::Run(const MGSignal& in, MGSignal& out, float amount) {
+    const float* s = in.Data();
+    float* o = out.Data();
+    if (write_ >= length_) write_ = 0;  // the buffer is whole blocks long: wraps fall here
+    Tap t{};
+    if constexpr (BlockRateDelay) {
+        delay.StepBlock();
+        t = TapFor(static_cast<float>(delay.value));
+    }
+    for (unsigned i = 0; i < MGBlockSize; ++i) {
+        const float x = s[i];  // before out[i] is written: in and out may be one signal
+        if constexpr (!BlockRateDelay) {
+            delay.Step();
+            t = TapFor(static_cast<float>(delay.value));
+        }
+        const float y = Read(t);
+        gain.Step();
+        const Result r = (static_cast<const Filter*>(this)->*Sample)(x, y);
+        if constexpr (Accumulate)
+            o[i] += amount * r.out;
+        else
+            o[i] = r.out;
+        Write(r.store);
+    }
+}
