@@ -31,7 +31,7 @@ public:
     bool Open();
     void Close();
     void Toggle();
-    bool IsOpen() const { return isOpen_; }
+    bool IsOpen() const { return isOpen_.load(std::memory_order_acquire); }
 
     // False when closed; otherwise fills the outputs (reserved is 0) and
     // returns whether the external clock runs. Never blocks: the audio
@@ -81,7 +81,8 @@ private:
 
     plat::MidiBackend& backend_;
     std::unique_ptr<plat::MidiInDevice> device_;
-    bool isOpen_ = false;
+    // Read by the audio thread (GetSyncState) while the user-interface thread opens and closes.
+    std::atomic<bool> isOpen_{false};
     std::vector<std::string> deviceNames_;
     int deviceIndex_ = 0;
     std::atomic<double> defaultTempo_{120.0};

@@ -94,6 +94,8 @@ void Thread::Resume() { gate_.Open(); }
 
 void Thread::Join() {
     if (!thread_.joinable()) return;
+    // A thread never resumed would wait at its gate for ever.
+    gate_.Cancel();
     if (thread_.get_id() == std::this_thread::get_id()) {
         thread_.detach();
         return;

@@ -51,7 +51,8 @@ public:
     void Resume();
     // A thread still held at its gate will end without running its body.
     void Cancel() { gate_.Cancel(); }
-    // Waits for the end. A thread never resumed ends without running its body.
+    // Waits for the end. A thread still held at its gate is cancelled first and
+    // ends without running its body.
     void Join();
     bool Started() const { return thread_.joinable(); }
     // The priority the thread got when it was created.
