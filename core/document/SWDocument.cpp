@@ -1,0 +1,429 @@
+#include "core/document/SWDocument.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/document/DocumentText.h"
+#include "core/document/DocumentUpgrade.h"
+#include "core/document/GraphLocks.h"
+#include "core/document/SWSafeSave.h"
+#include "core/patch/MGSignalProcessor.h"
+#include "core/patch/SWContraption.h"
+#include "core/patch/SWContraptionFactory.h"
+#include "core/patch/SWContraptionMaker.h"
+#include "core/patch/SWPropControllerTable.h"
+#include "core/patch/SWUnknownContraptionTypeError.h"
+#include "core/patch/TContraptionFormState.h"
+#include "core/signal/PropertyText.h"
+#include "platform/seams/messages.h"
+
+namespace {
+
+SWDocument* g_document = nullptr;
+
+using proptext::Put;
+
+void ShowOk(const std::string& caption, const std::string& text) {
+    plat::Messages().Show(caption, text, plat::MsgButtons::Ok, plat::MsgIcon::None);
+}
+
+// The lines of a text, CRLF and LF alike; no length limit.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) end = text.size();
+        std::size_t stop = end;
+        if (stop > start && text[stop - 1] == '\r') --stop;
+        lines.emplace_back(text, start, stop - start);
+        if (last) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string TrimEnd(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+bool IsTabLine(const std::string& line) { return !line.empty() && line[0] == '\t'; }
+
+// What went wrong while reading, for the one message at the end.
+class Damage {
+public:
+    void Add(std::size_t lineIndex, const char* what) {
+        if (count_++ == 0) {
+            line_ = lineIndex + 1;
+            what_ = what;
+        }
+    }
+    bool Any() const { return count_ > 0; }
+    std::string Text() const {
+        std::string text = "The document is damaged: " + what_;
+        if (line_ > 0) text += " (line " + std::to_string(line_) + ")";
+        if (count_ > 1) text += ", and " + std::to_string(count_ - 1) + " more fault(s)";
+        text +=
+            ".\n\nWhat could be read has been opened as an untitled document, so that saving it "
+            "cannot replace the original file.";
+        return text;
+    }
+    void AtEnd(const char* what) {
+        if (count_++ == 0) {
+            line_ = 0;
+            what_ = what;
+        }
+    }
+
+private:
+    int count_ = 0;
+    std::size_t line_ = 0;
+    std::string what_;
+};
+
+}  // namespace
+
+SWDocument* SWDocument::CreateInstance(SWDocumentDialogs& dialogs, std::unique_ptr<SWDocAppData> appData) {
+    if (!g_document) g_document = new SWDocument(dialogs, std::move(appData));
+    return g_document;
+}
+
+SWDocument* SWDocument::Instance() { return g_document; }
+
+SWDocument::SWDocument(SWDocumentDialogs& dialogs, std::unique_ptr<SWDocAppData> appData)
+    : KWDocument(dialogs), docDialogs_(dialogs), appData_(std::move(appData)) {
+    SWGlobalGraphLock();  // exists before the first graph change
+    context_ = std::make_unique<MGDynSigContext>();
+}
+
+SWDocument::~SWDocument() {
+    DeleteAllContraptions();
+    context_.reset();
+    appData_.reset();
+    SWContraptionFactory::Destroy();
+    if (g_document == this) g_document = nullptr;
+}
+
+void SWDocument::DeleteAllContraptions() {
+    SWGraphLocks locks(*context_);
+    SWContraptionFactory& factory = SWContraptionFactory::Instance();
+    while (factory.GetContraptionCount() > 0) delete factory.GetContraption(factory.GetContraptionCount() - 1);
+}
+
+// Types
+
+int SWDocument::GetMakerCount() const { return SWContraptionFactory::Instance().GetMakerCount(); }
+
+bool SWDocument::GetMakerInfo(int i, std::string& typeName, std::string& category) const {
+    const SWContraptionMaker* maker = SWContraptionFactory::Instance().GetMaker(i);
+    if (!maker) return false;
+    typeName = maker->GetTypeName();
+    category = maker->GetCategory();
+    return true;
+}
+
+bool SWDocument::CanCreate(int i) const {
+    const SWContraptionMaker* maker = SWContraptionFactory::Instance().GetMaker(i);
+    return maker && maker->CanCreate();
+}
+
+// Graph changes
+
+SWContraption* SWDocument::CreateContraption(int makerIndex) {
+    SWContraption* c;
+    {
+        SWGraphLocks locks(*context_);
+        c = SWContraptionFactory::Instance().CreateByIndex(makerIndex, {});
+        if (c) c->GetProcessor()->SetContext(context_.get());
+    }
+    if (c) SetModified();
+    return c;
+}
+
+SWContraption* SWDocument::CreateContraptionByType(std::string_view typeName, std::string_view requestedName) {
+    SWContraption* c;
+    {
+        SWGraphLocks locks(*context_);
+        c = SWContraptionFactory::Instance().CreateByType(typeName, requestedName);
+        if (c) c->GetProcessor()->SetContext(context_.get());
+    }
+    if (c) SetModified();
+    return c;
+}
+
+SWContraption* SWDocument::ReadContraption(std::istream& is) {
+    SWContraption* c;
+    {
+        SWGraphLocks locks(*context_);
+        c = SWContraptionFactory::Instance().ReadContraption(is, *context_);
+    }
+    SetModified();
+    return c;
+}
+
+void SWDocument::DeleteContraption(SWContraption* contraption) {
+    if (!contraption) return;
+    {
+        SWGraphLocks locks(*context_);
+        delete contraption;
+    }
+    SetModified();
+}
+
+bool SWDocument::Connect(SWContraption& source, int outlet, SWContraption& destination, int inlet) {
+    bool ok;
+    {
+        SWGraphLocks locks(*context_);
+        ok = context_->Connect(source.GetProcessor(), outlet, destination.GetProcessor(), inlet);
+    }
+    if (ok) SetModified();
+    return ok;
+}
+
+bool SWDocument::Disconnect(SWContraption& source, int outlet, SWContraption& destination, int inlet) {
+    bool ok;
+    {
+        SWGraphLocks locks(*context_);
+        ok = context_->Disconnect(source.GetProcessor(), outlet, destination.GetProcessor(), inlet);
+    }
+    if (ok) SetModified();
+    return ok;
+}
+
+int SWDocument::GetContraptionCount() const { return SWContraptionFactory::Instance().GetContraptionCount(); }
+
+SWContraption* SWDocument::GetContraption(int i) const { return SWContraptionFactory::Instance().GetContraption(i); }
+
+void SWDocument::Reset() { context_->Reset(); }
+
+void SWDocument::ProcessBlock() { context_->ProcessBlock(); }
+
+bool SWDocument::SetTempo(double bpm) {
+    if (!context_->SetTempo(bpm)) return false;
+    SetModified();
+    return true;
+}
+
+void SWDocument::Clear() {
+    DeleteAllContraptions();
+    context_->StopClock();
+    context_->SetClockPosition(0.0);
+    context_->SetTempo(120.0);
+}
+
+// Writing
+
+std::string SWDocument::WriteToString() {
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    Put(os, ".swh 0.6\n");
+    Put(os, "tempo:\n\t");
+    Put(os, proptext::FormatDouble(GetTempo()));
+    Put(os, "\n");
+    if (appData_) appData_->WriteSections(os);
+
+    const SWContraptionFactory& factory = SWContraptionFactory::Instance();
+    const int count = factory.GetContraptionCount();
+    Put(os, "contraptions:\n");
+    for (int i = 0; i < count; ++i) {
+        Put(os, "\t");
+        factory.GetContraption(i)->WriteToText(os);
+        Put(os, "\n");
+    }
+    Put(os, "connections:\n");
+    for (int i = 0; i < count; ++i) {
+        const SWContraption* destination = factory.GetContraption(i);
+        SWContraption::Connection c;
+        for (int k = 0; destination->GetConnection(k, c); ++k) {
+            if (!c.source) continue;
+            Put(os, "\t");
+            Put(os, c.source->GetName());
+            Put(os, "\t");
+            Put(os, proptext::FormatInt(c.outlet));
+            Put(os, "\t");
+            Put(os, destination->GetName());
+            Put(os, "\t");
+            Put(os, proptext::FormatInt(c.inlet));
+            Put(os, "\n");
+        }
+    }
+    Put(os, "controllers:\n");
+    for (int i = 0; i < count; ++i) {
+        const SWContraption* c = factory.GetContraption(i);
+        const SWPropControllerTable* table = c->GetControllerTable();
+        if (!table || !table->HasControllers()) continue;
+        Put(os, "\t");
+        Put(os, c->GetName());
+        Put(os, "\t");
+        table->WriteToText(os);
+        Put(os, "\n");
+    }
+    Put(os, "end\n");
+    return os.str();
+}
+
+bool SWDocument::Write(const std::string& path) {
+    const std::string text = WriteToString();
+    std::string reason;
+    if (SWSafeSave::Save(path, text, reason)) return true;
+    ShowOk(kMessageCaption, "An error occurred while saving the document.\n" + reason);
+    return false;
+}
+
+// Reading
+
+bool SWDocument::Read(const std::string& path, bool& changed) {
+    changed = false;
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    std::string reason;
+    if (!in.is_open()) {
+        reason = std::strerror(errno ? errno : ENOENT);
+    } else {
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        if (in.bad()) reason = std::strerror(errno ? errno : EIO);
+    }
+    if (!reason.empty()) {
+        ShowOk(kMessageCaption, "An error occurred while opening the document.\n" + reason);
+        return false;
+    }
+    return ReadFromString(std::move(text), changed);
+}
+
+bool SWDocument::ReadFromString(std::string text, bool& changed) {
+    changed = false;
+    std::vector<std::string> lines = SplitLines(text);
+    text.clear();
+    Damage damage;
+
+    // Header: ".swh" and the version; 0.5 is upgraded, other older versions
+    // look for a header on the next line.
+    std::size_t first = 0;
+    for (;;) {
+        std::istringstream header(first < lines.size() ? lines[first] : std::string());
+        std::string word;
+        float version = 0.0f;
+        std::getline(header, word, ' ');
+        if (word != ".swh" || !proptext::ReadFloat(header, version)) {
+            ShowOk(kReadErrorCaption, "The specified file is not an Sablewire document.");
+            return false;
+        }
+        if (version > 0.6f) {
+            ShowOk(kReadErrorCaption,
+                   "The specified document was created by a newer version of Sablewire and cannot be opened.");
+            return false;
+        }
+        if (version == 0.6f) break;
+        if (version == 0.5f) {
+            std::vector<std::size_t> bad;
+            const std::vector<std::string> old(lines.begin() + static_cast<std::ptrdiff_t>(first) + 1, lines.end());
+            lines = SplitLines(UpgradeOldDocument(old, bad));
+            for (std::size_t b : bad) damage.Add(b + 1, "a contraption could not be upgraded");
+            first = 0;
+            continue;
+        }
+        ++first;
+    }
+
+    Clear();
+    changed = true;
+
+    SWContraptionFactory& factory = SWContraptionFactory::Instance();
+    std::vector<std::string> unknownTypes;
+    std::vector<SWContraption*> editorsWanted;
+    bool seenEnd = false;
+
+    std::size_t i = first + 1;
+    while (i < lines.size()) {
+        const std::string header = TrimEnd(lines[i]);
+        const std::size_t begin = i + 1;
+        std::size_t end = begin;
+        while (end < lines.size() && IsTabLine(lines[end])) ++end;
+        i = end;
+
+        if (header == "end") {
+            seenEnd = true;
+            break;
+        }
+        if (header == "tempo:") {
+            double bpm = 0.0;
+            std::istringstream ls(begin < end ? lines[begin] : std::string());
+            if (begin == end || !proptext::ReadDouble(ls, bpm) || !context_->SetTempo(bpm))
+                damage.Add(begin < end ? begin : begin - 1, "the tempo could not be read");
+            continue;
+        }
+        if (appData_) {
+            std::string body;
+            for (std::size_t k = begin; k < end; ++k) body += lines[k] + "\n";
+            std::istringstream section(body);
+            if (appData_->ReadSection(lines[begin - 1], section)) {
+                if (section.fail()) damage.Add(begin - 1, "a window section could not be read");
+                continue;
+            }
+        }
+        if (header == "contraptions:") {
+            for (std::size_t k = begin; k < end; ++k) {
+                std::istringstream ls(lines[k]);
+                SWContraption* c = nullptr;
+                try {
+                    SWGraphLocks locks(*context_);
+                    c = factory.ReadContraption(ls, *context_);
+                } catch (const SWUnknownContraptionTypeError& e) {
+                    unknownTypes.push_back(e.GetTypeName());
+                    continue;
+                }
+                if (ls.fail()) damage.Add(k, "a contraption could not be read");
+                if (c && c->GetFormState().IsFormRequested()) editorsWanted.push_back(c);
+            }
+        } else if (header == "connections:") {
+            for (std::size_t k = begin; k < end; ++k) {
+                std::istringstream ls(lines[k]);
+                std::string source, destination;
+                std::int32_t outlet = 0, inlet = 0;
+                if (!ReadToken(ls, source) || !proptext::ReadInt(ls, outlet) || !ReadToken(ls, destination) ||
+                    !proptext::ReadInt(ls, inlet)) {
+                    damage.Add(k, "a connection could not be read");
+                    continue;
+                }
+                SWContraption* s = factory.FindContraption(source);
+                SWContraption* d = factory.FindContraption(destination);
+                if (!s || !d) continue;
+                SWGraphLocks locks(*context_);
+                context_->Connect(s->GetProcessor(), outlet, d->GetProcessor(), inlet);
+            }
+        } else if (header == "controllers:") {
+            for (std::size_t k = begin; k < end; ++k) {
+                std::istringstream ls(lines[k]);
+                std::string name;
+                if (!ReadToken(ls, name)) {
+                    damage.Add(k, "a controller line could not be read");
+                    continue;
+                }
+                SWContraption* c = factory.FindContraption(name);
+                if (!c || !c->GetControllerTable()) continue;
+                c->GetControllerTable()->ReadFromText(ls);
+                if (ls.fail()) damage.Add(k, "a MIDI controller could not be read");
+            }
+        }
+        // Any other section is not this program's: skipped with its lines.
+    }
+    if (!seenEnd) damage.AtEnd("it ends before its \"end\" line, so part of it may be missing");
+
+    // Editors open only now, with no graph lock held.
+    for (SWContraption* c : editorsWanted)
+        for (int k = 0; k < factory.GetContraptionCount(); ++k)
+            if (factory.GetContraption(k) == c) {
+                c->ShowRequestedForm();
+                break;
+            }
+
+    if (!unknownTypes.empty()) docDialogs_.ReportUnknownContraptions(unknownTypes);
+    if (damage.Any()) ShowOk(kReadErrorCaption, damage.Text());
+    return unknownTypes.empty() && !damage.Any();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The single document: the patch. It owns the signal graph and the windows'
+// application data, makes, joins, separates and deletes contraptions under the
+// graph locks (SWGraphLocks), keeps the tempo clock, and reads and writes the
+// ".swh" document text.
+//
+// User-interface thread, except ProcessBlock and the clock, which the engine
+// uses on the audio thread under the graph locks.
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/document/KWDocument.h"
+#include "core/document/SWDocAppData.h"
+#include "core/document/SWDocumentDialogs.h"
+#include "core/signal/MGDynSigContext.h"
+
+class SWContraption;
+
+class SWDocument : public KWDocument {
+public:
+    static constexpr const char* kMessageCaption = "Sablewire";
+    static constexpr const char* kReadErrorCaption = "Error Reading Document";
+
+    // Makes the single document when there is none; appData (owned) may be
+    // none, and then no application-data sections are written or read.
+    static SWDocument* CreateInstance(SWDocumentDialogs& dialogs, std::unique_ptr<SWDocAppData> appData);
+    // The single document, or none.
+    static SWDocument* Instance();
+    // Deletes every contraption (last made first), the graph and the
+    // application data, and ends the contraption factory.
+    ~SWDocument() override;
+
+    // Types.
+    int GetMakerCount() const;
+    bool GetMakerInfo(int i, std::string& typeName, std::string& category) const;
+    bool CanCreate(int i) const;
+
+    // Makes a contraption and attaches it to the graph; none when the maker
+    // made none or the index is out of range. An unknown type raises
+    // SWUnknownContraptionTypeError after the locks are released.
+    SWContraption* CreateContraption(int makerIndex);
+    SWContraption* CreateContraptionByType(std::string_view typeName, std::string_view requestedName = {});
+    // Reads one contraption line into the graph; none when none was made.
+    SWContraption* ReadContraption(std::istream& is);
+    void DeleteContraption(SWContraption* contraption);
+    // False, with nothing changed, for an index out of range.
+    bool Connect(SWContraption& source, int outlet, SWContraption& destination, int inlet);
+    bool Disconnect(SWContraption& source, int outlet, SWContraption& destination, int inlet);
+    int GetContraptionCount() const;
+    SWContraption* GetContraption(int i) const;
+
+    MGDynSigContext& GetContext() { return *context_; }
+    void Reset();
+    void ProcessBlock();
+
+    // The clock. Only SetTempo marks the document modified; the engine sets
+    // the tempo it follows from MIDI clock on the context directly.
+    void StartClock() { context_->StartClock(); }
+    void StopClock() { context_->StopClock(); }
+    bool IsClockRunning() const { return context_->IsClockRunning(); }
+    double GetClockPosition() const { return context_->GetClockPosition(); }
+    void SetClockPosition(double ticks) { context_->SetClockPosition(ticks); }
+    double GetSamplesPerTick() const { return context_->GetSamplesPerTick(); }
+    double GetTempo() const { return context_->GetTempo(); }
+    // A value that is not finite or not above 0 is refused (false); any other
+    // is held within 1..999 beats per minute.
+    bool SetTempo(double bpm);
+
+    SWDocAppData* GetAppData() const { return appData_.get(); }
+    SWDocumentDialogs& GetDocDialogs() const { return docDialogs_; }
+
+    // The whole document text, as Write saves it.
+    std::string WriteToString();
+    // Reads a document text as Read does (the path only names it in messages).
+    bool ReadFromString(std::string text, bool& changed);
+
+protected:
+    void Clear() override;
+    bool Read(const std::string& path, bool& changed) override;
+    bool Write(const std::string& path) override;
+
+private:
+    SWDocument(SWDocumentDialogs& dialogs, std::unique_ptr<SWDocAppData> appData);
+    void DeleteAllContraptions();
+
+    SWDocumentDialogs& docDialogs_;
+    std::unique_ptr<MGDynSigContext> context_;
+    std::unique_ptr<SWDocAppData> appData_;
+};
