@@ -2,9 +2,7 @@
 
 #include <mutex>
 
-SWMidiControlClient::~SWMidiControlClient() {
-    if (type_ != TypeNone) SWMidiControlServer::Instance().RemoveClient(*this, SWMidiControlServer::MakeKey(type_, channel_, number_));
-}
+SWMidiControlClient::~SWMidiControlClient() { Unregister(); }
 
 void SWMidiControlClient::GetSource(int& type, int& channel, int& number) const {
     type = type_;

@@ -30,7 +30,9 @@ public:
     static constexpr int TypeControl14 = 0xF0;
 
     SWMidiControlClient() = default;
-    // Unregisters the client when it has a source.
+    // Unregisters the client when it has a source. By then the derived part
+    // is gone, while the MIDI thread may still be calling it: a derived class
+    // calls Unregister first in its own destructor.
     virtual ~SWMidiControlClient();
     SWMidiControlClient(const SWMidiControlClient&) = delete;
     SWMidiControlClient& operator=(const SWMidiControlClient&) = delete;
@@ -56,6 +58,11 @@ public:
     bool IsEnabled() const { return enabled_.load(std::memory_order_relaxed); }
     void SetEnabled(bool enabled) { enabled_.store(enabled, std::memory_order_relaxed); }
 
+protected:
+    // Takes the registration off the server (type 0; channel and number are
+    // kept). Once it returns, no call reaches the client and none is running.
+    void Unregister() { SetSource(TypeNone, channel_, number_); }
+
 private:
     std::atomic<bool> enabled_{true};
     std::uint8_t type_ = TypeNone;
@@ -69,6 +76,7 @@ class SWMidiControlCallback final : public SWMidiControlClient {
 public:
     using Method = void (Owner::*)(int value);
     SWMidiControlCallback(Owner& owner, Method method) : owner_(owner), method_(method) {}
+    ~SWMidiControlCallback() override { Unregister(); }
     void ReceiveValue(int value) override { (owner_.*method_)(value); }
 
 private:

@@ -24,6 +24,13 @@ public:
     // True once the preset controller or any property controller was asked for.
     bool HasControllers() const { return presetController_ != nullptr || !controllers_.empty(); }
 
+    // The preset controller, made on first use.
+    SWPresetPropController& GetPresetController();
+    // The controller of property index, made on first use; none for an index
+    // outside the processor's table, a property whose minimum equals its
+    // maximum, and texts and eight-value properties.
+    SWPropertyController* GetController(int index);
+
     // The table text: the preset controller's text and a blank, or ". ";
     // then "*" when no property controller was ever made, otherwise each
     // property's controller text and a blank, or ". " for a property without.
@@ -38,7 +45,7 @@ private:
     void UnregisterAll();
 
     SWContraption& owner_;
-    std::unique_ptr<SWPropertyController> presetController_;
+    std::unique_ptr<SWPresetPropController> presetController_;
     // One slot per property index; empty until the first property controller.
     std::vector<std::unique_ptr<SWPropertyController>> controllers_;
 };

@@ -1,9 +1,15 @@
 #include "core/patch/SWPropertyController.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <string>
+#include <tuple>
 
+#include "core/patch/SWContraption.h"
+#include "core/patch/SWPropControllerTable.h"
 #include "core/signal/PropertyText.h"
 
 namespace {
@@ -62,7 +68,94 @@ void WriteToken(std::ostream& os, const std::string& token) {
     Put(os, " ");
 }
 
+// Record lists: "{ ", the records joined by ", ", " }", the fields of one
+// record separated by one blank.
+auto Fields(SWPresetTimepoint& r) { return std::tie(r.time, r.preset); }
+auto Fields(SWBoolTimepoint& r) { return std::tie(r.time, r.value); }
+auto Fields(SWIntegerBreakpoint& r) { return std::tie(r.time, r.value); }
+auto Fields(SWDoubleBreakpoint& r) { return std::tie(r.time, r.value); }
+auto Fields(SWRangeBreakpoint& r) { return std::tie(r.time, r.low, r.high); }
+
+void WriteField(std::ostream& os, double v) { Put(os, FormatDouble(v)); }
+void WriteField(std::ostream& os, float v) { Put(os, FormatDouble(v)); }
+void WriteField(std::ostream& os, std::int32_t v) { Put(os, FormatInt(v)); }
+void WriteField(std::ostream& os, bool v) { Put(os, v ? "1" : "0"); }
+
+bool ReadField(std::istream& is, double& v) { return proptext::ReadDouble(is, v); }
+bool ReadField(std::istream& is, float& v) { return proptext::ReadFloat(is, v); }
+bool ReadField(std::istream& is, std::int32_t& v) { return proptext::ReadInt(is, v); }
+bool ReadField(std::istream& is, bool& v) {
+    std::int32_t i = 0;
+    if (!ReadIntIn(is, 0, 1, i)) return false;
+    v = i != 0;
+    return true;
+}
+
+template <typename R>
+void WriteRecordList(std::ostream& os, const std::vector<R>& list) {
+    Put(os, "{ ");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) Put(os, ", ");
+        R r = list[i];
+        std::apply(
+            [&os](const auto&... field) {
+                bool first = true;
+                ((first ? void() : Put(os, " "), first = false, WriteField(os, field)), ...);
+            },
+            Fields(r));
+    }
+    Put(os, " }");
+}
+
+// Appends the records only when the whole list parsed; a text whose next
+// character is not "{" has no list and leaves it alone.
+template <typename R>
+bool ReadRecordList(std::istream& is, std::vector<R>& list) {
+    proptext::SkipBlanks(is);
+    if (!is) return false;
+    if (is.peek() != '{') return true;
+    is.get();
+    std::vector<R> read;
+    char c;
+    if (!proptext::GetNonBlank(is, c)) return false;
+    while (c != '}') {
+        is.putback(c);
+        R r{};
+        const bool ok = std::apply([&is](auto&... field) { return (ReadField(is, field) && ...); }, Fields(r));
+        if (!ok) return false;
+        read.push_back(r);
+        if (!proptext::GetNonBlank(is, c)) return false;
+        if (c == ',') {
+            if (!proptext::GetNonBlank(is, c)) return false;
+            if (c == '}') return Fail(is);
+        } else if (c != '}') {
+            return Fail(is);
+        }
+    }
+    list.insert(list.end(), read.begin(), read.end());
+    return true;
+}
+
+constexpr int kTopValue = 16383;
+
+int ClampValue(int v) { return std::clamp(v, 0, kTopValue); }
+
+// Where a value lands between minimum and minimum + range, kept inside them.
+double Map(int v, double minimum, double range) {
+    const double x = ClampValue(v) * (1.0 / kTopValue) * range + minimum;
+    return std::clamp(x, std::min(minimum, minimum + range), std::max(minimum, minimum + range));
+}
+
+// Preset controllers alive, for the user-interface thread's pending recalls.
+// Never destroyed, so a controller that goes after the end of main finds it.
+std::vector<SWPresetPropController*>& LivePresetControllers() {
+    static auto* const live = new std::vector<SWPresetPropController*>;
+    return *live;
+}
+
 }  // namespace
+
+SWContraption& SWPropertyController::GetContraption() const { return table_.GetOwner(); }
 
 int SWPropertyController::ClientCount() {
     if (!GetPrimaryClient()) return 0;
@@ -141,3 +234,157 @@ bool SWPropertyController::SkipText(std::istream& is) {
     }
     return true;
 }
+
+// ---- preset ----
+
+SWPresetPropController::SWPresetPropController(SWPropControllerTable& table)
+    : SWPropertyController(table), client_(*this, &SWPresetPropController::ReceiveValue) {
+    LivePresetControllers().push_back(this);
+}
+
+SWPresetPropController::~SWPresetPropController() {
+    UnregisterSources();
+    auto& live = LivePresetControllers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void SWPresetPropController::ReceiveValue(int value) {
+    const int v = ClampValue(value);
+    if (v < 20 * 128) pending_.store(v >> 7, std::memory_order_release);
+}
+
+bool SWPresetPropController::RecallPending() {
+    const int slot = pending_.exchange(-1, std::memory_order_acq_rel);
+    if (slot < 0) return false;
+    SWContraption& contraption = GetContraption();
+    if (!contraption.IsPresetStored(slot)) return false;
+    contraption.RecallPreset(slot);
+    contraption.RefreshForm();
+    return true;
+}
+
+int SWPresetPropController::RecallPendingPresets() {
+    int recalled = 0;
+    auto& live = LivePresetControllers();
+    for (std::size_t i = 0; i < live.size(); ++i)
+        if (live[i]->RecallPending()) ++recalled;
+    return recalled;
+}
+
+void SWPresetPropController::WriteRecords(std::ostream& os) const { WriteRecordList(os, records_); }
+bool SWPresetPropController::ReadRecords(std::istream& is) { return ReadRecordList(is, records_); }
+
+// ---- bool ----
+
+SWBoolPropController::SWBoolPropController(SWPropControllerTable& table, int index, MGBoolProperty& property)
+    : SWPropertyController(table),
+      client_(*this, &SWBoolPropController::ReceiveValue),
+      index_(index),
+      property_(property) {}
+
+SWBoolPropController::~SWBoolPropController() { UnregisterSources(); }
+
+void SWBoolPropController::ReceiveValue(int value) {
+    property_.SetValue(ClampValue(value) > 8191);
+    GetContraption().NotifyPropertyChanged(property_, false);
+}
+
+void SWBoolPropController::WriteRecords(std::ostream& os) const { WriteRecordList(os, records_); }
+bool SWBoolPropController::ReadRecords(std::istream& is) { return ReadRecordList(is, records_); }
+
+// ---- integer ----
+
+SWIntegerPropController::SWIntegerPropController(SWPropControllerTable& table, int index, MGIntProperty& property,
+                                                 double minimum, double maximum)
+    : SWPropertyController(table),
+      client_(*this, &SWIntegerPropController::ReceiveValue),
+      index_(index),
+      property_(property),
+      range_(maximum - minimum),
+      minimum_(minimum) {}
+
+SWIntegerPropController::~SWIntegerPropController() { UnregisterSources(); }
+
+void SWIntegerPropController::ReceiveValue(int value) {
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    const double x = std::clamp(std::trunc(Map(value, minimum_, range_)), lo, hi);
+    property_.SetValue(static_cast<std::int32_t>(x));
+    GetContraption().NotifyPropertyChanged(property_, false);
+}
+
+void SWIntegerPropController::WriteRecords(std::ostream& os) const { WriteRecordList(os, records_); }
+bool SWIntegerPropController::ReadRecords(std::istream& is) { return ReadRecordList(is, records_); }
+
+// ---- double ----
+
+SWDoublePropController::SWDoublePropController(SWPropControllerTable& table, int index, MGDoubleProperty& property,
+                                               double minimum, double maximum)
+    : SWPropertyController(table),
+      client_(*this, &SWDoublePropController::ReceiveValue),
+      index_(index),
+      property_(property),
+      range_(maximum - minimum),
+      minimum_(minimum) {}
+
+SWDoublePropController::~SWDoublePropController() { UnregisterSources(); }
+
+void SWDoublePropController::ReceiveValue(int value) {
+    property_.SetValue(Map(value, minimum_, range_));
+    GetContraption().NotifyPropertyChanged(property_, false);
+}
+
+void SWDoublePropController::WriteRecords(std::ostream& os) const { WriteRecordList(os, records_); }
+bool SWDoublePropController::ReadRecords(std::istream& is) { return ReadRecordList(is, records_); }
+
+// ---- range ----
+
+SWRangePropController::SWRangePropController(SWPropControllerTable& table, int index, MGRangeProperty& property,
+                                             float minimum, float maximum)
+    : SWPropertyController(table),
+      centreClient_(*this, &SWRangePropController::ReceiveCentre),
+      widthClient_(*this, &SWRangePropController::ReceiveWidth),
+      index_(index),
+      property_(property),
+      minimum_(minimum),
+      maximum_(maximum),
+      span_(maximum - minimum) {
+    const MGRangeProperty::Range r = property_.GetValue();
+    centre_ = r.low + (r.high - r.low) / 2;
+    width_ = r.high - r.low;
+}
+
+SWRangePropController::~SWRangePropController() { UnregisterSources(); }
+
+void SWRangePropController::Resync(bool takeCentre) {
+    const float low = std::max(centre_ - width_ / 2, minimum_);
+    const float high = std::min(centre_ + width_ / 2, maximum_);
+    const MGRangeProperty::Range r = property_.GetValue();
+    if (r.low != low || r.high != high) {
+        width_ = r.high - r.low;
+        if (takeCentre) centre_ = r.low + width_ / 2;
+    }
+}
+
+void SWRangePropController::Store() {
+    const float low = std::max(centre_ - width_ / 2, minimum_);
+    const float high = std::min(centre_ + width_ / 2, maximum_);
+    property_.SetValue(low, high);
+    GetContraption().NotifyPropertyChanged(property_, false);
+}
+
+void SWRangePropController::ReceiveCentre(int value) {
+    Resync(false);
+    centre_ = static_cast<float>(ClampValue(value)) / kTopValue * span_ + minimum_;
+    Store();
+}
+
+void SWRangePropController::ReceiveWidth(int value) {
+    Resync(true);
+    // A negative width would turn the range inside out.
+    width_ = std::max(static_cast<float>(ClampValue(value)) / kTopValue * span_ + minimum_, 0.0f);
+    Store();
+}
+
+void SWRangePropController::WriteRecords(std::ostream& os) const { WriteRecordList(os, records_); }
+bool SWRangePropController::ReadRecords(std::istream& is) { return ReadRecordList(is, records_); }

@@ -6,13 +6,41 @@
 // thread; their clients receive values on the MIDI thread under the server
 // lock. Every kind's destructor takes its sources off the server before any of
 // its members go, so no value reaches a half-destroyed controller.
+#include <atomic>
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include "core/patch/SWMidiControlServer.h"
+#include "core/signal/MGProperty.h"
 
+class SWContraption;
 class SWPropControllerTable;
+
+// Records a document may bring in with a controller; nothing here fills or
+// reads them.
+struct SWPresetTimepoint {
+    double time;
+    std::int32_t preset;
+};
+struct SWBoolTimepoint {
+    double time;
+    bool value;
+};
+struct SWIntegerBreakpoint {
+    double time;
+    std::int32_t value;
+};
+struct SWDoubleBreakpoint {
+    double time;
+    double value;
+};
+struct SWRangeBreakpoint {
+    double time;
+    float low;
+    float high;
+};
 
 class SWPropertyController {
 public:
@@ -40,6 +68,7 @@ public:
     const Settings& GetSettings() const { return settings_; }
     void SetSettings(const Settings& settings) { settings_ = settings; }
     SWPropControllerTable& GetTable() const { return table_; }
+    SWContraption& GetContraption() const;
 
     // The controller text: the settings, each source as type, channel and
     // number, then the record list, tokens separated by one blank:
@@ -55,11 +84,11 @@ public:
     // false (the stream failed) when it is malformed.
     static bool SkipText(std::istream& is);
 
-protected:
-    // Takes every source off the server; each kind calls it first in its
-    // destructor.
+    // Takes every source off the server (channel and number are kept); each
+    // kind calls it first in its destructor.
     void UnregisterSources();
 
+protected:
     // The record list "{ r, r }" (fields of a record separated by one blank).
     // ReadRecords appends only when the whole list parsed, and leaves the list
     // alone when the next character is not "{".
@@ -71,4 +100,142 @@ private:
 
     Settings settings_;
     SWPropControllerTable& table_;
+};
+
+// Selects one of the 20 presets: 7-bit values 0..19 choose the slot; higher
+// values and empty slots are ignored. The recall replaces texts and may race
+// the user's preset edits, so the MIDI thread only notes the slot asked for;
+// RecallPendingPresets does the recall on the user-interface thread.
+class SWPresetPropController final : public SWPropertyController {
+public:
+    explicit SWPresetPropController(SWPropControllerTable& table);
+    ~SWPresetPropController() override;
+
+    SWMidiControlClient* GetPrimaryClient() override { return &client_; }
+    const std::vector<SWPresetTimepoint>& GetRecords() const { return records_; }
+
+    // The slot asked for and not yet recalled, or -1.
+    int GetPendingPreset() const { return pending_.load(std::memory_order_acquire); }
+    // User-interface thread: recalls the slot last asked for when it holds
+    // values, and refreshes an open editor. True when a preset was recalled.
+    bool RecallPending();
+    // User-interface thread: RecallPending of every live preset controller;
+    // the number of presets recalled. The main window's 50 ms tick calls it
+    // while MIDI controllers are enabled.
+    static int RecallPendingPresets();
+
+private:
+    void ReceiveValue(int value);
+    void WriteRecords(std::ostream& os) const override;
+    bool ReadRecords(std::istream& is) override;
+
+    SWMidiControlCallback<SWPresetPropController> client_;
+    std::vector<SWPresetTimepoint> records_;
+    std::atomic<int> pending_{-1};
+};
+
+// Bool property: values above 8191 (7-bit 64 and up) are true.
+class SWBoolPropController final : public SWPropertyController {
+public:
+    SWBoolPropController(SWPropControllerTable& table, int index, MGBoolProperty& property);
+    ~SWBoolPropController() override;
+
+    SWMidiControlClient* GetPrimaryClient() override { return &client_; }
+    const std::vector<SWBoolTimepoint>& GetRecords() const { return records_; }
+    int GetPropertyIndex() const { return index_; }
+
+private:
+    void ReceiveValue(int value);
+    void WriteRecords(std::ostream& os) const override;
+    bool ReadRecords(std::istream& is) override;
+
+    SWMidiControlCallback<SWBoolPropController> client_;
+    std::vector<SWBoolTimepoint> records_;
+    int index_;
+    MGBoolProperty& property_;
+};
+
+// Integer property: value / 16383 of the way from minimum to maximum,
+// truncated toward zero.
+class SWIntegerPropController final : public SWPropertyController {
+public:
+    SWIntegerPropController(SWPropControllerTable& table, int index, MGIntProperty& property, double minimum,
+                            double maximum);
+    ~SWIntegerPropController() override;
+
+    SWMidiControlClient* GetPrimaryClient() override { return &client_; }
+    const std::vector<SWIntegerBreakpoint>& GetRecords() const { return records_; }
+    int GetPropertyIndex() const { return index_; }
+
+private:
+    void ReceiveValue(int value);
+    void WriteRecords(std::ostream& os) const override;
+    bool ReadRecords(std::istream& is) override;
+
+    SWMidiControlCallback<SWIntegerPropController> client_;
+    std::vector<SWIntegerBreakpoint> records_;
+    int index_;
+    MGIntProperty& property_;
+    double range_;
+    double minimum_;
+};
+
+// Double property: value / 16383 of the way from minimum to maximum.
+class SWDoublePropController final : public SWPropertyController {
+public:
+    SWDoublePropController(SWPropControllerTable& table, int index, MGDoubleProperty& property, double minimum,
+                           double maximum);
+    ~SWDoublePropController() override;
+
+    SWMidiControlClient* GetPrimaryClient() override { return &client_; }
+    const std::vector<SWDoubleBreakpoint>& GetRecords() const { return records_; }
+    int GetPropertyIndex() const { return index_; }
+
+private:
+    void ReceiveValue(int value);
+    void WriteRecords(std::ostream& os) const override;
+    bool ReadRecords(std::istream& is) override;
+
+    SWMidiControlCallback<SWDoublePropController> client_;
+    std::vector<SWDoubleBreakpoint> records_;
+    int index_;
+    MGDoubleProperty& property_;
+    double range_;
+    double minimum_;
+};
+
+// Range property: the primary source moves the centre, the secondary sets the
+// width; the range is kept within minimum..maximum. When something else has
+// changed the range since the controller last wrote it, the controller starts
+// again from the range as it now is.
+class SWRangePropController final : public SWPropertyController {
+public:
+    SWRangePropController(SWPropControllerTable& table, int index, MGRangeProperty& property, float minimum,
+                          float maximum);
+    ~SWRangePropController() override;
+
+    SWMidiControlClient* GetPrimaryClient() override { return &centreClient_; }
+    SWMidiControlClient* GetSecondaryClient() override { return &widthClient_; }
+    const std::vector<SWRangeBreakpoint>& GetRecords() const { return records_; }
+    int GetPropertyIndex() const { return index_; }
+
+private:
+    void ReceiveCentre(int value);
+    void ReceiveWidth(int value);
+    // Step 1 of both sources: take up a range changed elsewhere.
+    void Resync(bool takeCentre);
+    void Store();
+    void WriteRecords(std::ostream& os) const override;
+    bool ReadRecords(std::istream& is) override;
+
+    SWMidiControlCallback<SWRangePropController> centreClient_;
+    SWMidiControlCallback<SWRangePropController> widthClient_;
+    std::vector<SWRangeBreakpoint> records_;
+    int index_;
+    MGRangeProperty& property_;
+    float minimum_;
+    float maximum_;
+    float span_;
+    float centre_;
+    float width_;
 };

@@ -14,6 +14,7 @@ namespace {
 class RecordingClient : public SWMidiControlClient {
 public:
     explicit RecordingClient(std::vector<int>* shared = nullptr) : shared_(shared) {}
+    ~RecordingClient() override { Unregister(); }
     void ReceiveValue(int value) override {
         values.push_back(value);
         if (shared_) shared_->push_back(id);
@@ -205,9 +206,12 @@ TEST_F(MidiControlServerTest, DispatchDoesNotAllocate) {
 // Clients come and go on this thread while another thread keeps dispatching:
 // once a client is destroyed nothing reaches it.
 TEST_F(MidiControlServerTest, ClientsDestroyedWhileMessagesArriveAreNeverCalled) {
-    struct CountingClient : SWMidiControlClient {
-        void ReceiveValue(int value) override { last.store(value, std::memory_order_relaxed); }
+    struct Owner {
+        void Take(int value) { last.store(value, std::memory_order_relaxed); }
         std::atomic<int> last{-1};
+    };
+    struct CountingClient : Owner {
+        SWMidiControlCallback<Owner> client{*this, &Owner::Take};
     };
     std::atomic<bool> stop{false};
     std::thread midi([&] {
@@ -221,8 +225,8 @@ TEST_F(MidiControlServerTest, ClientsDestroyedWhileMessagesArriveAreNeverCalled)
     for (int i = 0; i < 2000; ++i) {
         auto a = std::make_unique<CountingClient>();
         auto b = std::make_unique<CountingClient>();
-        ASSERT_TRUE(a->SetSource(B0, 10, 12));
-        ASSERT_TRUE(b->SetSource(F0, 10, 12));
+        ASSERT_TRUE(a->client.SetSource(B0, 10, 12));
+        ASSERT_TRUE(b->client.SetSource(F0, 10, 12));
         if (i % 2) a.reset();
         b.reset();
     }
