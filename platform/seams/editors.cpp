@@ -63,7 +63,9 @@ void RecordingEditorHost::clear() {
 FakeEditorWindow::FakeEditorWindow() { g_liveFakes.fetch_add(1); }
 
 FakeEditorWindow::~FakeEditorWindow() {
-    NotifyClosed(top_, left_);
+    int top, left;
+    GetPosition(top, left);
+    NotifyClosed(top, left);
     g_liveFakes.fetch_sub(1);
 }
 
@@ -80,6 +82,10 @@ void FakeEditorWindow::PropertyChanged(MGProperty& property, bool now) {
 void FakeEditorWindow::RefreshAll() { ++refreshes; }
 
 void FakeEditorWindow::GetPosition(int& top, int& left) const {
+    if (!moved_ && GetOwner()) {
+        GetOwner()->StoredPosition(top, left);
+        return;
+    }
     top = top_;
     left = left_;
 }
@@ -89,6 +95,7 @@ void FakeEditorWindow::Close() { Destroy(); }
 void FakeEditorWindow::MoveTo(int top, int left) {
     top_ = top;
     left_ = left;
+    moved_ = true;
 }
 
 int FakeEditorWindow::DeferredChanges() const {

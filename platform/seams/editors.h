@@ -111,6 +111,8 @@ public:
 
     void PropertyChanged(MGProperty& property, bool now) override;
     void RefreshAll() override;
+    // Where it was last moved to; until then where its owner last placed it
+    // (as a real editor restores its position when it is shown).
     void GetPosition(int& top, int& left) const override;
 
     // The user closes the editor: it tells its owner and deletes itself.
@@ -130,6 +132,7 @@ private:
     int deferred_ = 0;
     int top_ = 0;
     int left_ = 0;
+    bool moved_ = false;
 };
 
 }  // namespace plat
