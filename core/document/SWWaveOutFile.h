@@ -8,6 +8,11 @@
 
 class SWWaveOutFile {
 public:
+    // What the owner shows when Write stops at the format's size limit
+    // (recording and export; never from the audio thread itself).
+    static constexpr const char* kSizeLimitMessage =
+        "The wave file has reached the largest size a wave file can have (4 GB); nothing more was written to it.";
+
     // Without overwrite an existing file is opened as it is, if it has this
     // rate and channel count; otherwise (or with overwrite) the file is created.
     SWWaveOutFile(const std::string& path, int sampleRate, int channels, bool overwrite);

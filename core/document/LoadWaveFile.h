@@ -1,0 +1,14 @@
+#pragma once
+// Loading a whole 16-bit mono or stereo wave file into a function table,
+// resampled to the program's rate (stereo is summed at 0.76 each side).
+#include <string>
+
+#include "core/document/SWWaveFileInfo.h"
+#include "core/signal/MGFunctionTable.h"
+
+// Probes the file into info (when given) and fills the table's points and its
+// guard point: as many entries as the file gives, then zeros. A file that is
+// not a 16-bit PCM wave file leaves the table as it was (false); one with more
+// than two channels is valid but gives an all-zero table. A file shorter than
+// its header says gives what is really there.
+bool LoadWaveFile(MGFunctionTable& table, const std::string& fileName, SWWaveFileInfo* info = nullptr);
