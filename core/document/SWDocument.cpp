@@ -14,6 +14,7 @@
 #include "core/patch/SWContraption.h"
 #include "core/patch/SWContraptionFactory.h"
 #include "core/patch/SWContraptionMaker.h"
+#include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWPropControllerTable.h"
 #include "core/patch/SWUnknownContraptionTypeError.h"
 #include "core/patch/TContraptionFormState.h"
@@ -105,6 +106,7 @@ SWDocument::~SWDocument() {
     DeleteAllContraptions();
     context_.reset();
     appData_.reset();
+    SWIOContraptionPool::DestroyInstance();
     SWContraptionFactory::Destroy();
     if (g_document == this) g_document = nullptr;
 }

@@ -30,7 +30,7 @@ public:
     // The single document, or none.
     static SWDocument* Instance();
     // Deletes every contraption (last made first), the graph and the
-    // application data, and ends the contraption factory.
+    // application data, and ends the I/O port pool and the contraption factory.
     ~SWDocument() override;
 
     // Types.
