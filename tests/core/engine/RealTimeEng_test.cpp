@@ -1,0 +1,497 @@
+#include "core/engine/RealTimeEng.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/midi/MemoryMidi.h"
+#include "platform/registry/Registry.h"
+#include "platform/wave/MemoryWave.h"
+#include "tests/core/AllocCounter.h"
+#include "tests/core/engine/EngineTestKit.h"
+#include "tests/core/engine/StreamTestKit.h"
+#include "tests/core/patch/SWIOTestKit.h"
+
+using plat::MemoryWaveDevice;
+using plat::WaveDirection;
+using streamkit::RunWhile;
+using streamkit::WaitUntil;
+
+namespace {
+
+const char* const kWaveKey = "\\Software\\Hollowmere\\Sablewire\\0.8\\WaveStream";
+const char* const kMidiKey = "\\Software\\Hollowmere\\Sablewire\\0.8\\MidiAndSync";
+constexpr int kFrames = 512;  // per device buffer: two blocks
+constexpr int kBufferMs = 12;
+
+class Engine : public ::testing::Test {
+protected:
+    Engine() : settings(dir.Path("config")), posting(queue) {
+        wave.AddDevice(WaveDirection::Output, "Speakers", 2);  // list index 1
+        wave.AddDevice(WaveDirection::Output, "Quad", 4);      // list index 2
+        wave.AddDevice(WaveDirection::Input, "Line In", 2);
+        midi.AddDevice("Clock Box");
+        midi.AddDevice("Keys");
+    }
+    void SetUp() override {
+        patch = std::make_unique<enginekit::Patch>();
+        engine = std::make_unique<TRealTimeEngine>(&wave, &midi);
+        engine->WaveStream().SetOutputBuffers(4, kFrames * 4);
+        engine->WaveStream().SetInputBuffers(4, kFrames * 4);
+        engine->SetNotifyWindow(77);
+    }
+    void TearDown() override {
+        if (engine && engine->WaveStream().Active()) Stop();
+        engine.reset();
+        patch.reset();
+    }
+
+    MemoryWaveDevice* Out(int id) { return wave.Device(WaveDirection::Output, id); }
+    MemoryWaveDevice* In(int id) { return wave.Device(WaveDirection::Input, id); }
+
+    // One device buffer: the clock moves on by a buffer, every open output plays its
+    // oldest buffer, and the stream fills and writes the next one.
+    void Step() {
+        wave.StepClock(kBufferMs);
+        long before[2] = {Out(0) ? Out(0)->QueueCalls() : 0, Out(1) ? Out(1)->QueueCalls() : 0};
+        if (In(0)) In(0)->FillNext(input);
+        for (int id = 0; id < 2; ++id)
+            if (Out(id)) ASSERT_TRUE(Out(id)->CompleteNext());
+        ASSERT_TRUE(WaitUntil([&] {
+            for (int id = 0; id < 2; ++id)
+                if (Out(id) && Out(id)->QueueCalls() <= before[id]) return false;
+            return true;
+        }));
+        engine->WaveStream().Lock();
+        engine->WaveStream().Unlock();
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) Step();
+    }
+    void Stop() {
+        RunWhile([&] { engine->StopAudio(); },
+                 [&] {
+                     for (int id = 0; id < 2; ++id)
+                         wave.WithDevice(WaveDirection::Output, id, [](MemoryWaveDevice& d) { d.CompleteNext(); });
+                 });
+    }
+    // The last buffer a device played, one channel.
+    std::vector<int> LastPlayed(int id, int channel, int channels = 2) {
+        auto played = wave.Played(id);
+        std::vector<int> v;
+        if (played.empty()) return v;
+        for (std::size_t i = channel; i < played.back().size(); i += channels) v.push_back(played.back()[i]);
+        return v;
+    }
+    int Posted(unsigned message) {
+        int n = 0;
+        for (auto& m : queue.TakePosted()) {
+            EXPECT_EQ(m.window, 77u);
+            n += m.message == message;
+        }
+        return n;
+    }
+
+    iokit::TempDir dir;
+    plat::ScopedSettingsFolder settings;
+    plat::QueuedPosting queue;
+    plat::ScopedPosting posting;
+    plat::MemoryWaveBackend wave;
+    plat::MemoryMidiBackend midi;
+    std::unique_ptr<enginekit::Patch> patch;
+    std::unique_ptr<TRealTimeEngine> engine;
+    std::vector<std::int16_t> input = std::vector<std::int16_t>(kFrames * 2, 0);
+};
+
+}  // namespace
+
+TEST_F(Engine, StartsAndStopsWithFadesAndWritesTruncatedSamples) {
+    SWContraption* out = patch->Make(patch->soundOut);
+    enginekit::Generator& gen = patch->Feed(out, 0.5f);
+    EXPECT_TRUE(engine->HasSoundOut());
+    EXPECT_FALSE(engine->IsAudioEnabled());
+    engine->StartAudio();
+    EXPECT_TRUE(engine->IsAudioEnabled());
+    ASSERT_NE(Out(0), nullptr);
+    EXPECT_EQ(Out(1), nullptr);
+
+    Steps(5);  // four silent buffers queued at the start, then the first computed one
+    std::vector<int> left = LastPlayed(0, 0);
+    std::vector<int> right = LastPlayed(0, 1);
+    ASSERT_EQ(left.size(), std::size_t(kFrames));
+    EXPECT_EQ(left[0], 0) << "faded in from silence";
+    EXPECT_EQ(left[128], static_cast<int>(16383 * 0.5f));
+    EXPECT_EQ(left[300], 16383) << "0.5 x 32767, truncated";
+    EXPECT_EQ(right[300], -16383);
+    Steps(1);
+    EXPECT_EQ(LastPlayed(0, 0)[0], 16383);
+
+    // The other values of the conversion.
+    for (auto [in, want] : {std::pair{1.5f, 32767}, {-0.99999f, -32766}, {-3.0f, -32767}, {0.0f, 0}}) {
+        gen.level = in;
+        Steps(5);
+        EXPECT_EQ(LastPlayed(0, 0)[100], want) << in;
+    }
+
+    gen.level = 0.5f;
+    Steps(4);
+    Stop();
+    EXPECT_FALSE(engine->IsAudioEnabled());
+    left = LastPlayed(0, 0);
+    EXPECT_EQ(left[kFrames - 256], 16383) << "the last buffer fades out";
+    EXPECT_EQ(left[kFrames - 1], static_cast<int>(16383 * (1.0f / 256)));
+    EXPECT_EQ(Out(0), nullptr) << "closed";
+}
+
+TEST_F(Engine, ADropoutIsCountedAndRepaired) {
+    patch->Feed(patch->Make(patch->soundOut), 0.25f);
+    engine->StartAudio();
+    Steps(5);
+    EXPECT_FALSE(engine->TakeDropoutFlag());
+    // Every queued buffer plays while the stream cannot write.
+    engine->WaveStream().Lock();
+    for (int i = 0; i < 4; ++i) Out(0)->CompleteNext();
+    engine->WaveStream().Unlock();
+    ASSERT_TRUE(WaitUntil([&] { return Out(0)->QueuedCount() == 4; })) << "the gap is filled again";
+    Steps(1);
+    EXPECT_TRUE(engine->TakeDropoutFlag());
+    EXPECT_FALSE(engine->TakeDropoutFlag());
+    EXPECT_EQ(LastPlayed(0, 0)[10], 8191) << "the repair repeats the last buffer";
+}
+
+TEST_F(Engine, PortsAreRoutedToDevicesAndChannelPairs) {
+    // SoundOut, AuxOut1 and AuxOut2 on the stereo device: all on its one pair, summed
+    // before the conversion. AuxOut4 is on the quad device's second pair (AuxOut3, not
+    // in use, takes its first); AuxOut5 is in use without a device.
+    for (int p : {0, 1, 2}) engine->SetOutDevice(p, 1);
+    engine->SetOutDevice(3, 2);
+    engine->SetOutDevice(4, 2);
+    patch->Feed(patch->Make(patch->soundOut), 0.6f);
+    patch->Feed(patch->Make(*patch->auxOut[0]), 0.6f);
+    patch->Feed(patch->Make(*patch->auxOut[1]), -0.5f);
+    patch->Feed(patch->Make(*patch->auxOut[3]), 0.25f);
+    patch->Feed(patch->Make(*patch->auxOut[4]), 0.9f);
+    engine->StartAudio();
+    ASSERT_NE(Out(1), nullptr);
+    EXPECT_EQ(Out(1)->Channels(), 4);
+    Steps(6);
+
+    EXPECT_EQ(LastPlayed(0, 0)[77], 22936) << "(0.6 + 0.6 - 0.5) x 32767, truncated";
+    EXPECT_EQ(LastPlayed(0, 1)[77], -22936);
+    EXPECT_EQ(LastPlayed(1, 0, 4)[77], 0) << "the pair no port uses is silent";
+    EXPECT_EQ(LastPlayed(1, 1, 4)[77], 0);
+    EXPECT_EQ(LastPlayed(1, 2, 4)[77], 8191);
+    EXPECT_EQ(LastPlayed(1, 3, 4)[77], -8191);
+
+    // Two ports whose sum passes full scale are clipped once, after the sum.
+    SWContraption* aux2 = patch->doc->GetContraption(0);
+    for (int i = 0; i < patch->doc->GetContraptionCount(); ++i)
+        if (patch->doc->GetContraption(i)->GetName() == "AuxOut2") aux2 = patch->doc->GetContraption(i);
+    RunWhile([&] { engine->StopAudio(); },
+             [&] {
+                 for (int id = 0; id < 2; ++id)
+                     wave.WithDevice(WaveDirection::Output, id, [](MemoryWaveDevice& d) { d.CompleteNext(); });
+             });
+    patch->doc->DeleteContraption(aux2);
+    engine->StartAudio();
+    Steps(6);
+    EXPECT_EQ(LastPlayed(0, 0)[5], 32767);
+    EXPECT_EQ(LastPlayed(0, 1)[5], -32767);
+
+    // The meters of the summed ports all show the pair's level.
+    TRealTimeEngine::MeterSnapshot m;
+    ASSERT_TRUE(WaitUntil([&] {
+        wave.StepClock(kBufferMs);
+        m = engine->GetMeterSnapshot();
+        return m.peaks[8][0] > 0.9f;
+    }));
+    EXPECT_EQ(m.peaks[8][0], m.peaks[9][0]);
+}
+
+TEST_F(Engine, InputPortsReadTheirDeviceAndOnlyWhileLive) {
+    SWContraption* auxIn = patch->Make(*patch->auxIn[0]);
+    SWContraption* out = patch->Make(patch->soundOut);
+    engine->SetInDevice(1, 1);
+    for (std::size_t i = 0; i < input.size(); i += 2) {
+        input[i] = 16384;
+        input[i + 1] = -8192;
+    }
+    patch->doc->Connect(*auxIn, 0, *out, 0);
+    patch->doc->Connect(*auxIn, 1, *out, 1);
+    engine->StartAudio();
+    ASSERT_NE(In(0), nullptr);
+    Steps(8);
+    EXPECT_EQ(LastPlayed(0, 0)[9], 16383) << "0.5 in, 0.5 x 32767 out";
+    EXPECT_EQ(LastPlayed(0, 1)[9], -8191);
+    TRealTimeEngine::MeterSnapshot m;
+    ASSERT_TRUE(WaitUntil([&] {
+        wave.StepClock(kBufferMs);
+        m = engine->GetMeterSnapshot();
+        return m.peaks[1][0] > 0.0f;
+    }));
+    EXPECT_FLOAT_EQ(m.peaks[1][0], 0.5f);
+    EXPECT_FLOAT_EQ(m.peaks[1][1], 0.25f);
+
+    // SoundIn counts as a used input only while it reads the device.
+    SWContraption* soundIn = patch->Make(patch->soundIn);
+    auto* si = static_cast<SWSoundIn*>(soundIn->GetProcessor());
+    const long opens = [&] {
+        long n = 0;
+        for (auto& c : wave.Calls()) n += c.call == plat::MemoryWaveBackend::Call::Open;
+        return n;
+    }();
+    RunWhile([&] { engine->UpdateAudioPorts(); },
+             [&] { wave.WithDevice(WaveDirection::Output, 0, [](MemoryWaveDevice& d) { d.CompleteNext(); }); });
+    long after = 0;
+    for (auto& c : wave.Calls()) after += c.call == plat::MemoryWaveBackend::Call::Open;
+    EXPECT_GT(after, opens) << "restarted with SoundIn on the device";
+    si->useADC.SetValue(false);
+    RunWhile([&] { engine->UpdateAudioPorts(); },
+             [&] { wave.WithDevice(WaveDirection::Output, 0, [](MemoryWaveDevice& d) { d.CompleteNext(); }); });
+    long again = 0;
+    for (auto& c : wave.Calls()) again += c.call == plat::MemoryWaveBackend::Call::Open;
+    EXPECT_GT(again, after) << "and again when it plays its file";
+    Steps(2);
+}
+
+TEST_F(Engine, CreatingASoundOutWithAudioOnStartsTheStream) {
+    engine->StartAudio();
+    EXPECT_TRUE(engine->IsAudioEnabled());
+    EXPECT_FALSE(engine->WaveStream().Active()) << "no output port in use";
+    engine->UpdateAudioPorts();
+    EXPECT_FALSE(engine->WaveStream().Active());
+    patch->Make(patch->soundOut);
+    engine->UpdateAudioPorts();
+    EXPECT_TRUE(engine->WaveStream().Active());
+    ASSERT_NE(Out(0), nullptr);
+    Steps(2);
+}
+
+TEST_F(Engine, MetersDecayAndTheHistoryIsShownWhenItIsHeard) {
+    SWContraption* out = patch->Make(patch->soundOut);
+    enginekit::Generator& gen = patch->Feed(out, 0.5f);
+    patch->doc->StartClock();
+    engine->StartAudio();
+    Steps(12);  // 24 blocks: three history entries at least
+    const std::int32_t now = static_cast<std::int32_t>(plat::NowMs());
+    TRealTimeEngine::MeterSnapshot m = engine->GetMeterSnapshot();
+    EXPECT_LE(m.time, now) << "never ahead of what is heard";
+    EXPECT_GT(m.time, 0);
+    EXPECT_FLOAT_EQ(m.peaks[8][0], 16383.0f / 32768.0f);
+    EXPECT_FLOAT_EQ(m.peaks[8][1], 16383.0f / 32768.0f);
+    EXPECT_EQ(m.peaks[0][0], 0.0f);
+    EXPECT_GT(m.position, 0);
+    // The snapshot stays until the clock reaches the next entry.
+    EXPECT_EQ(engine->GetMeterSnapshot().time, m.time);
+
+    gen.level = 0.0f;
+    Steps(8);
+    // Let the whole history be heard.
+    wave.StepClock(10000);
+    m = engine->GetMeterSnapshot();
+    EXPECT_LT(m.peaks[8][0], 0.5f * std::pow(0.5952381f, 8.0f) + 1e-6f);
+    EXPECT_GT(patch->doc->GetClockPosition(), 0.0);
+}
+
+TEST_F(Engine, SoundInPlaysAFileAndSoundOutRecordsOne) {
+    const std::string source = dir.Path("source.wav");
+    std::vector<std::int16_t> samples;
+    for (int f = 0; f < 3000; ++f) {
+        samples.push_back(static_cast<std::int16_t>(f + 2));
+        samples.push_back(static_cast<std::int16_t>(-(f + 2)));
+    }
+    iokit::WriteWave(source, 2, 44100, samples);
+    const std::string take = dir.Path("take.wav");
+
+    SWContraption* in = patch->Make(patch->soundIn);
+    SWContraption* out = patch->Make(patch->soundOut);
+    patch->doc->Connect(*in, 0, *out, 0);
+    patch->doc->Connect(*in, 1, *out, 1);
+    auto* si = static_cast<SWSoundIn*>(in->GetProcessor());
+    auto* so = static_cast<SWSoundOut*>(out->GetProcessor());
+    si->useADC.SetValue(false);
+    si->inputFile.SetValue(source);
+    si->Reset();
+    ASSERT_TRUE(si->fileIsGood.GetValue());
+    so->outputFile.SetValue(take);
+    so->Reset();
+    so->punchMode.SetValue(1);  // records while SoundIn plays
+    so->action.SetValue(2);
+    engine->StartAudio();
+    EXPECT_EQ(In(0), nullptr) << "SoundIn reads its file, not the device";
+    Steps(4);
+    si->active.SetValue(true);
+    Steps(16);
+    EXPECT_FALSE(si->IsPlaying());
+    EXPECT_EQ(so->GetRecorderState(), SWSoundOut::kIdle) << "stopped with SoundIn";
+    Stop();
+
+    // Read back independently: the 3000 frames, each x 2^-15 then x 32767, truncated.
+    auto w = iokit::ReadWave(take);
+    ASSERT_TRUE(w.ok);
+    std::vector<int> left;
+    for (std::size_t i = 0; i < w.samples.size(); i += 2) left.push_back(w.samples[i]);
+    std::size_t first = 0;
+    while (first < left.size() && left[first] == 0) ++first;
+    EXPECT_EQ(first, 0u) << "the recording starts with SoundIn";
+    EXPECT_EQ(left.size(), 12u * 256) << "to the end of the block in which SoundIn stopped";
+    ASSERT_GE(left.size(), 3000u);
+    for (int f = 0; f < 3000; ++f) {
+        const int want = static_cast<int>(static_cast<float>(f + 2) / 32768.0f * 32767.0f);
+        ASSERT_EQ(left[first + f], want) << f;
+    }
+    EXPECT_EQ(w.dataSize, w.samples.size() * 2);
+}
+
+TEST_F(Engine, FollowsAnExternalMidiClock) {
+    SWContraption* out = patch->Make(patch->soundOut);
+    patch->Feed(out, 0.1f);
+    patch->doc->SetTempo(90);
+    patch->dialogs.savePath = dir.Path("song.swh");
+    ASSERT_TRUE(patch->doc->SaveAs());
+    ASSERT_FALSE(patch->doc->IsModified());
+    EXPECT_FALSE(engine->IsChaseSyncEnabled());
+    engine->SetMidiDevices(-1, 0);
+    EXPECT_FALSE(engine->CanEnableMidiControllers());
+    ASSERT_TRUE(engine->CanChaseSync());
+    ASSERT_TRUE(engine->EnableChaseSync());
+    engine->StartAudio();
+    Steps(5);
+    EXPECT_FALSE(patch->doc->IsClockRunning());
+
+    plat::MemoryMidiDevice* box = midi.Device(0);
+    ASSERT_NE(box, nullptr);
+    // 120 beats per minute: a clock every 20.8333 ms. The clock runs ahead of the
+    // buffers' heard times, as a master does.
+    double clockAt = plat::NowMs();
+    box->Inject(plat::PackMidi(0xFA), static_cast<std::uint32_t>(clockAt));
+    int clocks = 0;
+    auto clockUntil = [&](double t) {
+        while (clockAt + 1000.0 / 48 <= t) {
+            clockAt += 1000.0 / 48;
+            box->Inject(plat::PackMidi(0xF8), static_cast<std::uint32_t>(clockAt));
+            ++clocks;
+        }
+    };
+    for (int i = 0; i < 150; ++i) {
+        clockUntil(plat::NowMs() + 60);
+        Step();
+    }
+    EXPECT_TRUE(patch->doc->IsClockRunning());
+    EXPECT_EQ(Posted(TRealTimeEngine::kClockStartedMessage), 1);
+    EXPECT_NEAR(patch->doc->GetTempo(), 120.0, 120.0 * 0.05);
+    // Where the clock stands against the clocks received: close, allowing for the
+    // small lag of the 44011 rate.
+    const double expected = clocks - 1;
+    EXPECT_NEAR(patch->doc->GetClockPosition(), expected, 8.0);
+    EXPECT_FALSE(patch->doc->IsModified()) << "following is no edit";
+
+    box->Inject(plat::PackMidi(0xFC), static_cast<std::uint32_t>(clockAt));
+    Steps(2);
+    EXPECT_FALSE(patch->doc->IsClockRunning());
+    EXPECT_EQ(Posted(TRealTimeEngine::kClockStoppedMessage), 1);
+    Steps(2);
+    EXPECT_EQ(Posted(TRealTimeEngine::kClockStoppedMessage), 0) << "once";
+
+    engine->DisableChaseSync();
+    EXPECT_FALSE(engine->IsChaseSyncEnabled());
+    EXPECT_EQ(midi.Device(0), nullptr) << "closed";
+}
+
+TEST_F(Engine, ControllersAndSyncShareOneDevice) {
+    engine->SetMidiDevices(1, 1);
+    ASSERT_TRUE(engine->EnableMidiControllers());
+    ASSERT_TRUE(engine->EnableChaseSync()) << "the same input brings the clock";
+    EXPECT_TRUE(engine->ControllersInput().IsOpen());
+    EXPECT_FALSE(engine->SyncInput().IsOpen());
+    engine->DisableMidiControllers();
+    EXPECT_TRUE(engine->ControllersInput().IsOpen()) << "still chasing its clock";
+    engine->DisableChaseSync();
+    EXPECT_FALSE(engine->ControllersInput().IsOpen());
+
+    // Changing the devices keeps what was on.
+    ASSERT_TRUE(engine->EnableMidiControllers());
+    engine->SetMidiDevices(0, 1);
+    EXPECT_TRUE(engine->AreMidiControllersEnabled());
+    EXPECT_EQ(engine->ControllersInput().DeviceIndex(), 0);
+    EXPECT_NE(midi.Device(0), nullptr);
+    EXPECT_EQ(midi.Device(1), nullptr);
+
+    // A device that cannot be opened leaves the controllers off.
+    engine->DisableMidiControllers();
+    midi.FailNext(plat::MemoryMidiBackend::Call::Open, plat::kMidiBusy);
+    EXPECT_FALSE(engine->EnableMidiControllers());
+    EXPECT_FALSE(engine->AreMidiControllersEnabled());
+}
+
+TEST_F(Engine, TheOutputThreadAllocatesNothing) {
+    std::string file = dir.Path("rec.wav");
+    SWContraption* out = patch->Make(patch->soundOut);
+    enginekit::Generator& gen = patch->Feed(out, 0.3f);
+    patch->Feed(patch->Make(*patch->auxOut[0]), 0.3f);
+    engine->SetOutDevice(1, 1);
+    engine->SetMidiDevices(-1, 0);
+    ASSERT_TRUE(engine->EnableChaseSync());
+    patch->doc->StartClock();
+    engine->StartAudio();
+    Steps(5);
+    const long before = AllocCounter::Total();
+    gen.countAllocations = true;
+    Steps(20);
+    midi.Device(0)->Inject(plat::PackMidi(0xFA), plat::NowMs());
+    Steps(20);
+    engine->GetMeterSnapshot();
+    EXPECT_EQ(AllocCounter::Total(), before);
+    Stop();
+}
+
+TEST_F(Engine, SettingsAreReadWithTheirRangesAndWrittenWhole) {
+    engine.reset();
+    auto& st = plat::Settings();
+    const auto user = plat::RegRoot::CurrentUser;
+    // No key: port 0 of each direction on the first device.
+    {
+        TRealTimeEngine e(&wave, &midi);
+        EXPECT_EQ(e.OutDevice(0), 1);
+        EXPECT_EQ(e.InDevice(0), 1);
+        EXPECT_EQ(e.OutDevice(1), 0);
+    }
+    // Destruction wrote every value.
+    for (const char* name : {"InDevice0", "InDevice7", "OutDevice0", "OutDevice7", "InputBufferSize", "InputBufferCount",
+                             "OutputBufferSize", "OutputBufferCount", "Overdrive"})
+        EXPECT_TRUE(st.ValueExists(user, kWaveKey, name)) << name;
+    EXPECT_TRUE(st.ValueExists(user, kMidiKey, "ControllersDevice"));
+    EXPECT_TRUE(st.ValueExists(user, kMidiKey, "SyncInDevice"));
+
+    st.WriteInteger(user, kWaveKey, "OutDevice0", -3);
+    st.WriteInteger(user, kWaveKey, "OutDevice1", 2);
+    st.WriteInteger(user, kWaveKey, "OutDevice2", 3);
+    st.WriteInteger(user, kWaveKey, "InDevice3", 1);
+    st.WriteInteger(user, kWaveKey, "OutputBufferSize", 5000);
+    st.WriteInteger(user, kWaveKey, "OutputBufferCount", 9);
+    st.WriteInteger(user, kWaveKey, "InputBufferSize", 100);
+    st.WriteInteger(user, kWaveKey, "InputBufferCount", 1);
+    st.WriteBool(user, kWaveKey, "Overdrive", false);
+    st.WriteInteger(user, kMidiKey, "ControllersDevice", -7);
+    st.WriteInteger(user, kMidiKey, "SyncInDevice", 5);
+    {
+        TRealTimeEngine e(&wave, &midi);
+        EXPECT_EQ(e.OutDevice(0), 0) << "negative";
+        EXPECT_EQ(e.OutDevice(1), 2);
+        EXPECT_EQ(e.OutDevice(2), 0) << "past the list";
+        EXPECT_EQ(e.InDevice(3), 1);
+        EXPECT_EQ(e.WaveStream().OutputBufferSize(), 4096) << "a size the settings offer";
+        EXPECT_EQ(e.WaveStream().OutputBufferCount(), 4);
+        EXPECT_EQ(e.WaveStream().InputBufferSize(), 4096) << "raised to the output size";
+        EXPECT_EQ(e.WaveStream().InputBufferCount(), 4);
+        EXPECT_FALSE(e.WaveStream().Overdrive());
+        EXPECT_EQ(e.ControllersInput().DeviceIndex(), -1);
+        EXPECT_EQ(e.SyncInput().DeviceIndex(), 0) << "not kept: past the list";
+        e.SetOutDevice(5, 2);
+    }
+    EXPECT_EQ(st.ReadInteger(user, kWaveKey, "OutDevice5", -1), 2);
+    EXPECT_EQ(st.ReadInteger(user, kWaveKey, "OutputBufferSize", -1), 4096);
+    EXPECT_EQ(st.ReadInteger(user, kMidiKey, "ControllersDevice", 0), -1);
+}
