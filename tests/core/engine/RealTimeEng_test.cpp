@@ -8,6 +8,7 @@
 
 #include "platform/midi/MemoryMidi.h"
 #include "platform/registry/Registry.h"
+#include "platform/wave/AlsaWave.h"
 #include "platform/wave/MemoryWave.h"
 #include "tests/core/AllocCounter.h"
 #include "tests/core/engine/EngineTestKit.h"
@@ -257,6 +258,16 @@ TEST_F(Engine, InputPortsReadTheirDeviceAndOnlyWhileLive) {
 }
 
 TEST_F(Engine, CreatingASoundOutWithAudioOnStartsTheStream) {
+    // A device that fails to open: the error with its text, audio left off, nothing open.
+    patch->Make(*patch->auxOut[0]);
+    engine->SetOutDevice(1, 1);
+    wave.FailNext(plat::MemoryWaveBackend::Call::Open, WaveDirection::Output, plat::kWaveBusy);
+    EXPECT_THROW(engine->StartAudio(), EWaveOutError);
+    EXPECT_FALSE(engine->IsAudioEnabled());
+    EXPECT_FALSE(engine->WaveStream().Active());
+    EXPECT_EQ(Out(0), nullptr);
+    patch->doc->DeleteContraption(patch->doc->GetContraption(0));
+
     engine->StartAudio();
     EXPECT_TRUE(engine->IsAudioEnabled());
     EXPECT_FALSE(engine->WaveStream().Active()) << "no output port in use";
@@ -267,6 +278,26 @@ TEST_F(Engine, CreatingASoundOutWithAudioOnStartsTheStream) {
     EXPECT_TRUE(engine->WaveStream().Active());
     ASSERT_NE(Out(0), nullptr);
     Steps(2);
+}
+
+TEST_F(Engine, ABufferOfPartBlocksPlaysItsWholeBlocksAndSilenceAfter) {
+    // 275 frames: one block computed, the 19 frames after it silent, never past the end.
+    engine->WaveStream().SetOutputBuffers(4, 1100);
+    patch->Feed(patch->Make(patch->soundOut), 0.5f);
+    engine->StartAudio();
+    for (int i = 0; i < 6; ++i) {
+        wave.StepClock(7);
+        const long before = Out(0)->QueueCalls();
+        ASSERT_TRUE(Out(0)->CompleteNext());
+        ASSERT_TRUE(WaitUntil([&] { return Out(0)->QueueCalls() > before; }));
+        engine->WaveStream().Lock();
+        engine->WaveStream().Unlock();
+    }
+    std::vector<int> left = LastPlayed(0, 0);
+    ASSERT_EQ(left.size(), 275u);
+    EXPECT_EQ(left[255], 16383);
+    EXPECT_EQ(left[256], 0);
+    EXPECT_EQ(left[274], 0);
 }
 
 TEST_F(Engine, MetersDecayAndTheHistoryIsShownWhenItIsHeard) {
@@ -494,4 +525,21 @@ TEST_F(Engine, SettingsAreReadWithTheirRangesAndWrittenWhole) {
     EXPECT_EQ(st.ReadInteger(user, kWaveKey, "OutDevice5", -1), 2);
     EXPECT_EQ(st.ReadInteger(user, kWaveKey, "OutputBufferSize", -1), 4096);
     EXPECT_EQ(st.ReadInteger(user, kMidiKey, "ControllersDevice", 0), -1);
+}
+
+TEST(EngineAlsa, PlaysOnTheNullDeviceAndStopsCleanly) {
+    iokit::TempDir dir;
+    plat::ScopedSettingsFolder settings(dir.Path("config"));
+    plat::AlsaWaveBackend wave({"null"});
+    plat::MemoryMidiBackend midi;
+    enginekit::Patch patch;
+    TRealTimeEngine engine(&wave, &midi);
+    if (engine.WaveStream().OutputDeviceNames().size() < 2) GTEST_SKIP() << "no ALSA null device here";
+    engine.WaveStream().SetOutputBuffers(4, 2048);
+    enginekit::Generator& gen = patch.Feed(patch.Make(patch.soundOut), 0.5f);
+    streamkit::RunWithin([&] { engine.StartAudio(); });
+    EXPECT_TRUE(WaitUntil([&] { return gen.blocks.load() >= 40; }));
+    EXPECT_TRUE(WaitUntil([&] { return engine.GetMeterSnapshot().peaks[8][0] > 0.0f; })) << "heard, so shown";
+    streamkit::RunWithin([&] { engine.StopAudio(); });
+    EXPECT_FALSE(engine.WaveStream().Active());
 }
