@@ -91,7 +91,8 @@ std::istream& SWPropControllerTable::ReadFromText(std::istream& is) {
         if (!proptext::GetNonBlank(is, c)) break;
         if (c == '.') continue;
         is.putback(c);
-        const bool existed = static_cast<std::size_t>(i) < controllers_.size() && controllers_[static_cast<std::size_t>(i)];
+        const auto slot = static_cast<std::size_t>(i);
+        const bool existed = slot < controllers_.size() && controllers_[slot];
         SWPropertyController* controller = GetController(i);
         if (!controller) {
             // An entry where no controller can be: read past it, keep the rest.
@@ -100,7 +101,7 @@ std::istream& SWPropControllerTable::ReadFromText(std::istream& is) {
             continue;
         }
         if (!controller->ReadFromText(is)) {
-            if (!existed) controllers_[static_cast<std::size_t>(i)].reset();
+            if (!existed) controllers_[slot].reset();
             break;
         }
     }
