@@ -90,7 +90,12 @@ void FakeEditorWindow::GetPosition(int& top, int& left) const {
     left = left_;
 }
 
-void FakeEditorWindow::Close() { Destroy(); }
+void FakeEditorWindow::Close() {
+    int top, left;
+    GetPosition(top, left);
+    NotifyClosed(top, left);
+    Destroy();
+}
 
 void FakeEditorWindow::MoveTo(int top, int left) {
     top_ = top;

@@ -49,9 +49,12 @@ public:
     EditorOwner* GetOwner() const { return owner_; }
 
 protected:
-    // A concrete editor calls this first in its destructor (or when it
-    // closes), before it tears down anything PropertyChanged may touch:
-    // after it returns no deferred notification reaches the editor.
+    // The editor is closing: its owner forgets it, and once this returns no
+    // deferred notification reaches it. A concrete editor calls this when it
+    // is closed, before it is deleted (the MIDI thread may be calling
+    // PropertyChanged until then, so the object must still be whole), and
+    // again first in its destructor, where it does nothing when the owner has
+    // been told already or has let go of the editor itself.
     void NotifyClosed(int top, int left);
 
 private:
