@@ -19,6 +19,14 @@ int TrailingNumber(std::string_view name) {
     return n;
 }
 
+// A name that a document line can carry as one token.
+bool IsTokenName(std::string_view name) {
+    if (name.empty() || name.front() == '"') return false;
+    for (char c : name)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return false;
+    return true;
+}
+
 }  // namespace
 
 bool SWContraptionMaker::NumberSet::IsUsed(int n) const {
@@ -61,6 +69,8 @@ void SWContraptionMaker::ResetInstanceNumbers() { numbers_.Clear(); }
 std::string SWContraptionMaker::MakeInstanceName(std::string_view requestedName, int& number) {
     number = 0;
     const SWContraptionFactory& factory = SWContraptionFactory::Instance();
+    // Documents, connections and controllers name contraptions by single tokens.
+    if (!IsTokenName(requestedName)) requestedName = {};
     // Names must be unique across every type: connections and controllers
     // find their contraptions by name.
     if (oneInstance_) {

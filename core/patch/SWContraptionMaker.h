@@ -48,7 +48,9 @@ public:
     // The instance name for a new contraption, unique among the live
     // contraptions of every type: a requested name is kept when it is free
     // (for numbered types: when it ends in "_" and a free number), else
-    // "<type>_<lowest free number>"; past 1024 the numbers go on. number is
+    // "<type>_<lowest free number>"; past 1024 the numbers go on. A requested
+    // name that a document could not carry as one token (white space, a
+    // leading double quote) is not kept. number is
     // the instance number the name took (0 for none), to be given back with
     // ReleaseInstanceNumber when the contraption goes.
     std::string MakeInstanceName(std::string_view requestedName, int& number);

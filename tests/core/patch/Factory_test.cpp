@@ -86,6 +86,8 @@ TEST_F(Factory, RequestedNamesAreKeptOnlyWhenFree) {
         {"TestGen", "TestGen_8", "TestGen_9"},      // 8 free in its own set, but the name is in use
         {"Sink", "Lead_5", "Sink_1"},               // unique across types
         {"Solo", "", "Solo"},
+        {"Sink", "Sink 3_4", "Sink_2"},  // a document could not carry it as one token
+        {"Sink", "\"Q_5", "Sink_3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.requested);
@@ -97,8 +99,8 @@ TEST_F(Factory, RequestedNamesAreKeptOnlyWhenFree) {
     EXPECT_FALSE(makers.gen.IsNumberInUse(8));
     // A one-instance type keeps any free requested name.
     doc->DeleteContraption(factory().FindContraption("Solo"));
-    EXPECT_EQ(Make("Solo", "Main Out")->GetName(), "Main Out");
-    EXPECT_EQ(factory().FindContraption("Main Out")->GetTypeName(), "Solo");
+    EXPECT_EQ(Make("Solo", "MainOut")->GetName(), "MainOut");
+    EXPECT_EQ(factory().FindContraption("MainOut")->GetTypeName(), "Solo");
     // Deleting gives the numbers back to the type that took them.
     doc->DeleteContraption(factory().FindContraption("TestGen_7"));
     EXPECT_FALSE(makers.gen.IsNumberInUse(7));
