@@ -58,8 +58,11 @@ protected:
         wave.StepClock(kBufferMs);
         long before[2] = {Out(0) ? Out(0)->QueueCalls() : 0, Out(1) ? Out(1)->QueueCalls() : 0};
         if (In(0)) In(0)->FillNext(input);
-        for (int id = 0; id < 2; ++id)
-            if (Out(id)) ASSERT_TRUE(Out(id)->CompleteNext());
+        for (int id = 0; id < 2; ++id) {
+            if (Out(id)) {
+                ASSERT_TRUE(Out(id)->CompleteNext());
+            }
+        }
         ASSERT_TRUE(WaitUntil([&] {
             for (int id = 0; id < 2; ++id)
                 if (Out(id) && Out(id)->QueueCalls() <= before[id]) return false;
