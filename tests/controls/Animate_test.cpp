@@ -37,13 +37,23 @@ TEST(AviClip, WritesAndReadsBackFramesAndHeader) {
     EXPECT_FALSE(kw::ReadAviClip({}));
     std::vector<std::uint8_t> junk(200, 0x41);
     EXPECT_FALSE(kw::ReadAviClip(junk));
-    for (std::size_t cut : {std::size_t(12), std::size_t(60), std::size_t(200), bytes.size() - 10}) {
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
         auto c = kw::ReadAviClip(part);
-        if (c) {
-            EXPECT_LT(c->frames.size(), 3u) << cut;
+        if (c) {  // only whole frames, as written (the index at the end is not needed)
+            ASSERT_LE(c->frames.size(), 3u);
+            for (std::size_t f = 0; f < c->frames.size(); ++f) EXPECT_EQ(c->frames[f], frames[f]) << cut;
         }
     }
+    auto patched = [&](std::size_t at, std::uint32_t v) {
+        std::vector<std::uint8_t> b = bytes;
+        for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+        return b;
+    };
+    EXPECT_FALSE(kw::ReadAviClip(patched(176, 100000))) << "a frame width past all reason";
+    EXPECT_FALSE(kw::ReadAviClip(patched(180, 0))) << "no rows";
+    EXPECT_FALSE(kw::ReadAviClip(patched(48, 0))) << "no frames";
+    EXPECT_FALSE(kw::ReadAviClip(patched(168, 0xFFFFFFF0u))) << "a chunk larger than the file";
     std::vector<std::uint8_t> wrongForm = bytes;
     wrongForm[8] = 'W';
     EXPECT_FALSE(kw::ReadAviClip(wrongForm));
