@@ -465,9 +465,11 @@ TEST_F(Document, TheFlowsAskTheirQuestions) {
     EXPECT_TRUE(doc->IsModified());
 
     // Cancel at the save question stops every flow.
-    for (auto flow : {&KWDocument::New, &KWDocument::Open, &KWDocument::CanClose}) {
+    const std::function<bool()> flows[] = {[&] { return doc->New(); }, [&] { return doc->Open(); },
+                                           [&] { return doc->CanClose(); }};
+    for (const auto& flow : flows) {
         dialogs.saveAnswers = {S::Cancel};
-        EXPECT_FALSE((doc->*flow)());
+        EXPECT_FALSE(flow());
         EXPECT_NE(Find("Before_1"), nullptr);
     }
     // Saving first, then opening.
