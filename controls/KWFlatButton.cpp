@@ -63,7 +63,9 @@ void KWFlatButton::MouseLeave() {
 }
 
 bool KWFlatButton::event(QEvent* e) {
-    if (e->type() == QEvent::WindowDeactivate) plat::Guard([&] { CancelMode(); });
+    // The application lost the focus, or a pop-up took the mouse away.
+    if (e->type() == QEvent::WindowDeactivate || e->type() == QEvent::UngrabMouse)
+        plat::Guard([&] { CancelMode(); });
     return TCustomControl::event(e);
 }
 
