@@ -136,4 +136,8 @@ TEST_F(PianoTest, RaisingTheBottomKeyDeselectsKeysBelowIt) {
     EXPECT_EQ(kb->BottomKey(), 24);
     EXPECT_EQ(kb->SelectedKeys(5), 0);
     EXPECT_EQ(kb->SelectedKeys(-1), 0);
+    kb->SetInputMode(kbSingle);
+    kb->SetSelectedKey(40);
+    EXPECT_EQ(kb->SelectedKey(), 40);
+    EXPECT_EQ(changes, 0) << "setters never report";
 }
