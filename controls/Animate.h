@@ -14,8 +14,8 @@
 
 class TTimer;
 
-// The standard clips of the system the program was first written for; none
-// exists here, so choosing one fails to open.
+// Standard clips a desktop might offer; none exists here, so choosing one
+// fails to open.
 enum TCommonAVI {
     aviNone,
     aviFindFolder,
