@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/signal/MGPreset.h"
-#include "tests/core/PropertyFixture.h"
+#include "tests/core/signal/PropertyFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "core/signal/MGDynamicPropertyTable.h"
 #include "core/signal/MGPropertyTable.h"
-#include "tests/core/PropertyFixture.h"
+#include "tests/core/signal/PropertyFixture.h"
 
 namespace {
 
