@@ -6,7 +6,6 @@
 namespace kw {
 namespace {
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
 }  // namespace
 
 int TileRowShift(int w, double pct) {
@@ -19,13 +18,17 @@ int TileRowShift(int w, double pct) {
 std::vector<TPoint> TileRowStarts(TPoint origin, int w, int h, double pct, int height) {
     std::vector<TPoint> rows;
     if (w <= 0 || h <= 0) return rows;
-    int shift = TileRowShift(w, pct);
-    // The first row at or above the client's top edge.
-    std::int64_t k = FloorDiv(-static_cast<std::int64_t>(origin.y), h);
-    for (std::int64_t y = origin.y + k * h; y < height; y += h, ++k) {
-        std::int64_t x = FloorMod(origin.x + FloorMod(k, w) * shift, w);
-        if (x > 0) x -= w;
+    const int shift = TileRowShift(w, pct);
+    // Raised whole tiles at a time to the last grid row and column that still
+    // reach into the client area (in one step, however far the content scrolled).
+    std::int64_t y = origin.y;
+    if (y + h < 0) y += FloorDiv(-y - 1, h) * h;
+    std::int64_t x = origin.x;
+    if (x + w < 0) x += FloorDiv(-x - 1, w) * w;
+    for (; y < height; y += h) {
         rows.push_back({static_cast<int>(x), static_cast<int>(y)});
+        x += shift;
+        if (x > 0) x -= w;
     }
     return rows;
 }

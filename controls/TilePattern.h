@@ -12,10 +12,12 @@ namespace kw {
 int TileRowShift(int tileWidth, double shiftPercent);
 
 // The start of every row of tiles that shows in a client area `height`
-// pixels high, for content whose tile grid starts at `origin`. Row k of the
-// grid (k = 0 at the origin) starts k x shift to the right of the origin,
-// wrapped to the first tile at or left of the client's left edge, so the
-// pattern moves with the content whichever way it scrolls. None for an
+// pixels high, for content whose tile grid starts at `origin`. The first row
+// is the first grid tile at or before the client's top-left and is never
+// shifted; each further row starts one shift to the right of the row above,
+// wrapped back by a tile width where it would leave a gap at the left. So a
+// vertical scroll moves the grid with the content, while the brick offset
+// of the visible rows alternates with the scroll position. None for an
 // empty tile.
 std::vector<TPoint> TileRowStarts(TPoint origin, int tileWidth, int tileHeight, double shiftPercent, int height);
 

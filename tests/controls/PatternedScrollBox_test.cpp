@@ -24,13 +24,17 @@ TEST(TilePattern, BricksShiftRowByRow) {
     EXPECT_EQ(Xs(kw::TileRowStarts({0, 0}, 64, 64, -25, 256)), Xs(kw::TileRowStarts({0, 0}, 64, 64, 75, 256)));
     EXPECT_TRUE(kw::TileRowStarts({0, 0}, 0, 64, 50, 256).empty());
     EXPECT_TRUE(kw::TileRowStarts({0, 0}, 64, 0, 50, 256).empty());
-    // Scrolled 10 to the right and 70 down: the rows move with the content.
+    // Scrolled 10 to the right and 70 down: the grid moves with the content, and the
+    // first visible row is the unshifted one.
     auto rows = kw::TileRowStarts({-10, -70}, 64, 64, 50, 100);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (TPoint{-42, -6})) << "content row 1, shifted";
-    EXPECT_EQ(rows[1], (TPoint{-10, 58})) << "content row 2, not shifted";
+    EXPECT_EQ(rows[0], (TPoint{-10, -6}));
+    EXPECT_EQ(rows[1], (TPoint{-42, 58}));
     // Far down the content the arithmetic stays exact and short.
-    EXPECT_EQ(kw::TileRowStarts({0, -64000000}, 64, 64, 50, 64).size(), 1u);
+    rows = kw::TileRowStarts({0, -64000000}, 64, 64, 50, 64);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].y, -64);
+    EXPECT_EQ(rows[1].y, 0);
 }
 
 namespace {
@@ -76,9 +80,11 @@ TEST_F(PatternTest, TilesFormABrickPatternThatScrollsWithTheContent) {
     box->HorzScrollBar().SetPosition(0);
     box->VertScrollBar().SetPosition(20);
     img = testwin::ClientPicture(*box);
-    EXPECT_TRUE(Corner(img, 0, 12)) << "content row 2 (not shifted) moved up by 20";
-    EXPECT_TRUE(Corner(img, 8, 28)) << "content row 3, shifted";
-    EXPECT_FALSE(Corner(img, 0, 28));
+    // Rows moved up by 20; the first visible row is unshifted, so the brick offset
+    // alternates with the scroll position.
+    EXPECT_TRUE(Corner(img, 0, 28));
+    EXPECT_TRUE(Corner(img, 8, 12));
+    EXPECT_FALSE(Corner(img, 0, 12));
     EXPECT_EQ(testwin::Pixel(img, 3, 3), testwin::Px(clBlue));
 }
 
