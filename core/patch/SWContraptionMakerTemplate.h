@@ -4,27 +4,15 @@
 // outlet counts, its properties at their initial values with their changed
 // bits set); Form is the editor class, built as Form(nullptr, &contraption)
 // (no owner component) and seen by the core only as a plat::EditorWindow.
-#include <memory>
 #include <type_traits>
 
-#include "core/patch/MGSignalProcessor.h"
-#include "core/patch/SWContraption.h"
-#include "core/patch/SWContraptionMaker.h"
+#include "core/patch/SWFormlessContraptionMakerTemplate.h"
 #include "platform/seams/editors.h"
 
 template <class Processor, class Form>
-class SWContraptionMakerTemplate : public SWContraptionMaker {
-    static_assert(std::is_base_of_v<MGSignalProcessor, Processor>, "a processor derives from MGSignalProcessor");
-
+class SWContraptionMakerTemplate : public SWFormlessContraptionMakerTemplate<Processor> {
 public:
-    using SWContraptionMaker::SWContraptionMaker;
-
-    SWContraption* CreateContraption(std::string_view requestedName) override {
-        auto processor = std::make_unique<Processor>();
-        auto* contraption = new SWContraption(*this, requestedName, processor.get(), true);
-        processor.release();
-        return contraption;
-    }
+    using SWFormlessContraptionMakerTemplate<Processor>::SWFormlessContraptionMakerTemplate;
 
     plat::EditorWindow* CreateForm(SWContraption& contraption) override {
         static_assert(std::is_base_of_v<plat::EditorWindow, Form>, "an editor is a plat::EditorWindow");

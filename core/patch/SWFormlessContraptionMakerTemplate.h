@@ -1,5 +1,6 @@
 #pragma once
-// The maker of a module type without an editor; see SWContraptionMakerTemplate.
+// The maker of a module type without an editor: it builds the processor with its
+// default constructor and a contraption that owns it.
 #include <memory>
 #include <type_traits>
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/TempDir.h"
 #include "platform/registry/Registry.h"
 
 using namespace plat;
@@ -13,13 +14,8 @@ namespace {
 
 class Registry : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/sw-registry-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testkit::TempDir tmp_;
+    fs::path dir_ = tmp_.path();
 };
 
 const char* const kWave = "\\Software\\Hollowmere\\Sablewire\\0.8\\WaveStream";

@@ -92,9 +92,6 @@ void Save(const std::string& path, const std::string& bytes) { std::ofstream(pat
 class Document : public PatchFixture {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sw_doc_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         auto data = std::make_unique<FakeAppData>();
         appData = data.get();
         doc = SWDocument::CreateInstance(dialogs, std::move(data));

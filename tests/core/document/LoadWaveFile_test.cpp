@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <vector>
 
+#include "tests/TempDir.h"
 #include "core/document/LoadWaveFile.h"
 #include "core/document/SWWaveOutFile.h"
 
@@ -14,12 +15,6 @@ namespace {
 
 class LoadWave : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/sw_load_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A file of the given rate and channels whose samples are made by f(frame, channel).
     template <typename F>
@@ -33,7 +28,8 @@ protected:
         return p;
     }
 
-    std::string dir_;
+    testkit::TempDir tmp_;
+    std::string dir_ = tmp_.str();
 };
 
 constexpr float k = 1.0f / 32768.0f;

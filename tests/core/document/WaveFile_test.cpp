@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/TempDir.h"
 #include "core/document/SWWaveFileInfo.h"
 #include "core/document/SWWaveOutFile.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 class WaveFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/sw_wave_XXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
 
     static std::vector<unsigned char> Bytes(const std::string& p) {
@@ -32,7 +28,8 @@ protected:
         return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
     }
 
-    std::string dir_;
+    testkit::TempDir tmp_;
+    std::string dir_ = tmp_.str();
 };
 
 // Little-endian builders for hand-made files.

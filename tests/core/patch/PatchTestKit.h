@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TempDir.h"
 #include "core/document/SWDocument.h"
 
 #include "core/patch/MGSignalProcessor.h"
@@ -167,15 +168,11 @@ private:
 class PatchFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sw_patch_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         doc = SWDocument::CreateInstance(dialogs, nullptr);
         makers.RegisterAll();
     }
     void TearDown() override {
         delete doc;
-        std::filesystem::remove_all(dir);
     }
 
     std::string Path(const std::string& name) const { return dir + "/" + name; }
@@ -200,7 +197,8 @@ protected:
     plat::ScriptedMessages messages;
     plat::ScopedMessages useMessages{messages};
     SWDocument* doc = nullptr;
-    std::string dir;
+    testkit::TempDir tmp;
+    std::string dir = tmp.str();
 };
 
 }  // namespace patchtest

@@ -14,22 +14,11 @@
 #include <vector>
 
 #include "core/signal/MGDynSigPipe.h"
+#include "tests/TempDir.h"
 
 namespace iokit {
 
-class TempDir {
-public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/sw_io_XXXXXX";
-        dir_ = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (std::filesystem::path(dir_) / name).string(); }
-
-private:
-    std::string dir_;
-};
+using testkit::TempDir;
 
 inline void PutU16(std::string& b, unsigned v) {
     b.push_back(char(v & 255));
