@@ -2,59 +2,21 @@
 
 #include "controls/KnobGeometry.h"
 
-KWDWKnob::KWDWKnob(TComponent* owner) : TCustomControl(owner) {
+KWDWKnob::KWDWKnob(TComponent* owner) : KWValueControl(owner) {
     SetControlStyle(ControlStyle() | csCaptureMouse);
     Canvas().Pen().SetMode(pmCopy);
     SetBounds(0, 0, 35, 35);
 }
 
-double KWDWKnob::Value() const { return kw::PositionToValue(position_, min_, max_, Law()); }
-
 void KWDWKnob::SetValue(double v) {
     double old = position_;
-    position_ = kw::ValueToPosition(v, min_, max_, Law());
+    position_ = PositionOf(v);
     DrawPointer();
     if (OnChange && position_ != old && !IsLoading()) OnChange(this, v);
 }
 
-void KWDWKnob::SetMin(double v) {
-    double value = Value();
-    min_ = v;
-    SetValue(value);
-    Invalidate();
-}
-
-void KWDWKnob::SetMax(double v) {
-    double value = Value();
-    max_ = v;
-    SetValue(value);
-    Invalidate();
-}
-
-void KWDWKnob::SetScale(KWDWKnobScale s) {
-    if (s == scale_) return;
-    scale_ = s;
-    Invalidate();
-}
-
-void KWDWKnob::SetTickStyle(TTickStyle s) {
-    tickStyle_ = s;
-    Invalidate();
-}
-
-void KWDWKnob::SetFrequency(double f) {
-    frequency_ = f;
-    if (tickStyle_ == tsAuto) Invalidate();
-}
-
-void KWDWKnob::AddTick(double v) {
-    ticks_.insert(ticks_.begin(), v);
-    Invalidate();
-}
-
-void KWDWKnob::ClearTicks() {
-    ticks_.clear();
-    Invalidate();
+void KWDWKnob::KeepValues(double oldMin, double oldMax) {
+    SetValue(kw::PositionToValue(position_, oldMin, oldMax, Law()));
 }
 
 void KWDWKnob::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -80,7 +42,7 @@ void KWDWKnob::MouseMove(TShiftState shift, int x, int y) {
 void KWDWKnob::DrawPointer() { Invalidate(); }
 
 void KWDWKnob::DrawTick(double value, const TRect& dial, int length) {
-    auto line = kw::TickLine(kw::TickPosition(value, min_, max_), dial, length);
+    auto line = kw::TickLine(kw::TickPosition(value, Min(), Max()), dial, length);
     Canvas().MoveTo(line[0].x, line[0].y);
     Canvas().LineTo(line[1].x, line[1].y);
 }
@@ -88,14 +50,14 @@ void KWDWKnob::DrawTick(double value, const TRect& dial, int length) {
 void KWDWKnob::Paint() {
     TCanvas& c = Canvas();
     TRect dial = kw::DialSquare(ClientWidth(), ClientHeight());
-    if (tickStyle_ != tsNone) {
+    if (TickStyle() != tsNone) {
         c.Pen().SetColor(clBtnText);
-        DrawTick(min_, dial, tickLength_ + 1);
-        DrawTick(max_, dial, tickLength_ + 1);
-        if (tickStyle_ == tsAuto)
-            for (double v : kw::AutoTickValues(min_, max_, frequency_)) DrawTick(v, dial, tickLength_);
+        DrawTick(Min(), dial, tickLength_ + 1);
+        DrawTick(Max(), dial, tickLength_ + 1);
+        if (TickStyle() == tsAuto)
+            for (double v : kw::AutoTickValues(Min(), Max(), Frequency())) DrawTick(v, dial, tickLength_);
         else
-            for (double v : ticks_) DrawTick(v, dial, tickLength_);
+            for (double v : Ticks()) DrawTick(v, dial, tickLength_);
         dial = kw::Shrink(dial, tickLength_ + 3);
     }
     // Sunken ring, then the raised cap.

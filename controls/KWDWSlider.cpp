@@ -3,90 +3,25 @@
 #include "controls/SliderLogic.h"
 #include "controls/SliderStrip.h"
 
-KWDWSlider::KWDWSlider(TComponent* owner) : TCustomControl(owner) {
+KWDWSlider::KWDWSlider(TComponent* owner) : KWTrackControl(owner) {
     SetControlStyle(ControlStyle() | csCaptureMouse);
     SetBounds(0, 0, 20, 140);
 }
 
 KWDWSlider::~KWDWSlider() = default;
 
-kw::ScaleLaw KWDWSlider::Law() const {
-    switch (scale_) {
-        case scLogarithmic: return kw::ScaleLaw::Log10;
-        case scOctave: return kw::ScaleLaw::Log2;
-        default: return kw::ScaleLaw::Linear;
-    }
-}
-
-double KWDWSlider::Value() const { return kw::PositionToValue(position_, min_, max_, Law()); }
-
 void KWDWSlider::SetValue(double v) {
-    position_ = kw::ValueToPosition(v, min_, max_, Law());
-    if (!IsLoading() && strip_) MoveThumb(false);
+    position_ = PositionOf(v);
+    if (!IsLoading() && HasStrips()) MoveThumb(false);
 }
 
-void KWDWSlider::SetMin(double v) {
-    double value = Value();
-    min_ = v;
-    SetValue(value);
-    Invalidate();
-}
-
-void KWDWSlider::SetMax(double v) {
-    double value = Value();
-    max_ = v;
-    SetValue(value);
-    Invalidate();
+void KWDWSlider::KeepValues(double oldMin, double oldMax) {
+    SetValue(kw::PositionToValue(position_, oldMin, oldMax, Law()));
 }
 
 void KWDWSlider::SetScale(KWDWSliderScale s) {
-    if (s == scale_) return;
-    scale_ = s;
-    if (!IsLoading() && strip_) MoveThumb(false);
-    Invalidate();  // the ticks follow the scale
-}
-
-void KWDWSlider::SetOrientation(KWDWSliderOrientation o) {
-    if (o == orientation_) return;
-    orientation_ = o;
-    strip_.reset();
-    pressedStrip_.reset();
-    Invalidate();
-}
-
-void KWDWSlider::SetTickStyle(TTickStyle s) {
-    tickStyle_ = s;
-    Invalidate();
-}
-
-void KWDWSlider::SetFrequency(double f) {
-    frequency_ = f;
-    if (tickStyle_ == tsAuto) Invalidate();
-}
-
-void KWDWSlider::SetEndTicks(bool v) {
-    endTicks_ = v;
-    Invalidate();
-}
-
-void KWDWSlider::AddTick(double v) {
-    ticks_.insert(ticks_.begin(), v);
-    Invalidate();
-}
-
-void KWDWSlider::ClearTicks() {
-    ticks_.clear();
-    Invalidate();
-}
-
-TSize KWDWSlider::StripSize() const {
-    if (!strip_) return {};
-    return {strip_->Width(), strip_->Height()};
-}
-
-TRect KWDWSlider::TrackRect() const {
-    int t = TickMargin();
-    return Vertical() ? TRect{t, 0, Width() - t, Height()} : TRect{0, t, Width(), Height() - t};
+    // The position stays; the ticks follow the new law.
+    if (SetLaw(static_cast<kw::ScaleLaw>(s)) && !IsLoading() && HasStrips()) MoveThumb(false);
 }
 
 void KWDWSlider::MoveThumb(bool force) {
@@ -100,33 +35,17 @@ void KWDWSlider::MoveThumb(bool force) {
         changed = x != thumbOffsetX_;
         thumbOffsetX_ = x;
     }
-    if (changed || force) {
-        TRect r = TrackRect();
-        update(r.Left, r.Top, r.Width(), r.Height());
-    }
+    if (changed || force) RedrawTrack();
 }
 
-void KWDWSlider::CheckStrips() {
-    int t = TickMargin();
-    int across = (Vertical() ? Width() : Height()) - 2 * t;
-    int along = 2 * Length() - 9;
-    TSize want = Vertical() ? TSize{across, along} : TSize{along, across};
-    if (want.cx <= 0 || want.cy <= 0) {
-        strip_.reset();
-        pressedStrip_.reset();
-        return;
-    }
-    if (strip_ && StripSize() == want) return;
-    strip_ = std::make_unique<TBitmap>(want.cx, want.cy);
-    pressedStrip_ = std::make_unique<TBitmap>(want.cx, want.cy);
-    // The thumb sits one control length minus 10 into the strip.
-    int start = Length() - 10;
-    kw::PaintStrip(*strip_, Vertical(), start, kw::kSliderThumbLength, false);
-    kw::PaintStrip(*pressedStrip_, Vertical(), start, kw::kSliderThumbLength, true);
+// The thumb sits one control length minus 10 into the strip.
+KWTrackControl::StripLayout KWDWSlider::Strips() const {
+    return {2 * Length() - 9, Length() - 10, kw::kSliderThumbLength};
 }
 
-void KWDWSlider::ShowThumb() {
-    TBitmap* strip = pressed_ ? pressedStrip_.get() : strip_.get();
+void KWDWSlider::ShowThumbs() {
+    MoveThumb(true);
+    TBitmap* strip = Strip(pressed_);
     if (!strip) return;
     int len = Length() - 2;  // the track inside its end rows
     int offset = Vertical() ? thumbOffsetY_ : thumbOffsetX_;
@@ -136,23 +55,10 @@ void KWDWSlider::ShowThumb() {
     kw::CopyStripSlice(Canvas(), *strip, Vertical(), TickMargin(), 1 + skip, offset + skip, len - skip);
 }
 
-void KWDWSlider::PaintTicks() {
-    int travel = kw::SliderTravel(Length());
-    auto at = [&](int k) { return Vertical() ? static_cast<int>(Height() - 6.5 - k) : static_cast<int>(k + 5.5); };
-    if (endTicks_) {
-        kw::PaintTick(Canvas(), Vertical(), at(0), Width(), Height(), true);
-        kw::PaintTick(Canvas(), Vertical(), at(travel), Width(), Height(), true);
-    }
-    for (int k : kw::TrackTickOffsets(tickStyle_, min_, max_, frequency_, ticks_, Law(), travel))
-        kw::PaintTick(Canvas(), Vertical(), at(k), Width(), Height(), false);
-}
+int KWDWSlider::Travel() const { return kw::SliderTravel(Length()); }
 
-void KWDWSlider::Paint() {
-    kw::PaintTrackFrame(Canvas(), TrackRect());
-    CheckStrips();
-    MoveThumb(true);
-    ShowThumb();
-    if (tickStyle_ != tsNone) PaintTicks();
+int KWDWSlider::TickAt(int k) const {
+    return Vertical() ? static_cast<int>(Height() - 6.5 - k) : static_cast<int>(k + 5.5);
 }
 
 void KWDWSlider::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

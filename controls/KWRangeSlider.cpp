@@ -4,7 +4,7 @@
 
 #include "controls/SliderStrip.h"
 
-KWRangeSlider::KWRangeSlider(TComponent* owner) : TCustomControl(owner) {
+KWRangeSlider::KWRangeSlider(TComponent* owner) : KWTrackControl(owner) {
     SetControlStyle(ControlStyle() | csCaptureMouse);
     // It takes the focus on a press, to see Shift and Alt change during a drag.
     setFocusPolicy(Qt::ClickFocus);
@@ -13,91 +13,21 @@ KWRangeSlider::KWRangeSlider(TComponent* owner) : TCustomControl(owner) {
 
 KWRangeSlider::~KWRangeSlider() = default;
 
-kw::ScaleLaw KWRangeSlider::Law() const {
-    switch (scale_) {
-        case rscLogarithmic: return kw::ScaleLaw::Log10;
-        case rscOctave: return kw::ScaleLaw::Log2;
-        default: return kw::ScaleLaw::Linear;
-    }
-}
-
-double KWRangeSlider::Value0() const { return kw::PositionToValue(position0_, min_, max_, Law()); }
-double KWRangeSlider::Value1() const { return kw::PositionToValue(position1_, min_, max_, Law()); }
-
 void KWRangeSlider::SetValue0(double v) {
-    position0_ = kw::ValueToPosition(v, min_, max_, Law());
-    if (!IsLoading() && strip_) RedrawThumbs();
+    position0_ = PositionOf(v);
+    if (!IsLoading() && HasStrips()) RedrawTrack();
 }
 
 void KWRangeSlider::SetValue1(double v) {
-    position1_ = kw::ValueToPosition(v, min_, max_, Law());
-    if (!IsLoading() && strip_) RedrawThumbs();
+    position1_ = PositionOf(v);
+    if (!IsLoading() && HasStrips()) RedrawTrack();
 }
 
-void KWRangeSlider::SetMin(double v) {
-    double v0 = Value0(), v1 = Value1();
-    min_ = v;
+void KWRangeSlider::KeepValues(double oldMin, double oldMax) {
+    double v0 = kw::PositionToValue(position0_, oldMin, oldMax, Law());
+    double v1 = kw::PositionToValue(position1_, oldMin, oldMax, Law());
     SetValue0(v0);
     SetValue1(v1);
-    Invalidate();
-}
-
-void KWRangeSlider::SetMax(double v) {
-    double v0 = Value0(), v1 = Value1();
-    max_ = v;
-    SetValue0(v0);
-    SetValue1(v1);
-    Invalidate();
-}
-
-void KWRangeSlider::SetScale(KWRangeSliderScale s) {
-    if (s == scale_) return;
-    scale_ = s;
-    Invalidate();
-}
-
-void KWRangeSlider::SetOrientation(KWRangeSliderOrientation o) {
-    if (o == orientation_) return;
-    orientation_ = o;
-    strip_.reset();
-    pressedStrip_.reset();
-    Invalidate();
-}
-
-void KWRangeSlider::SetTickStyle(TTickStyle s) {
-    tickStyle_ = s;
-    Invalidate();
-}
-
-void KWRangeSlider::SetFrequency(double f) {
-    frequency_ = f;
-    if (tickStyle_ == tsAuto) Invalidate();
-}
-
-void KWRangeSlider::SetEndTicks(bool v) {
-    endTicks_ = v;
-    Invalidate();
-}
-
-void KWRangeSlider::AddTick(double v) {
-    ticks_.insert(ticks_.begin(), v);
-    Invalidate();
-}
-
-void KWRangeSlider::ClearTicks() {
-    ticks_.clear();
-    Invalidate();
-}
-
-TSize KWRangeSlider::StripSize() const {
-    if (!strip_) return {};
-    return {strip_->Width(), strip_->Height()};
-}
-
-void KWRangeSlider::RedrawThumbs() {
-    int t = TickMargin();
-    if (Vertical()) update(t, 0, Width() - 2 * t, Height());
-    else update(0, t, Width(), Height() - 2 * t);
 }
 
 void KWRangeSlider::SetPressedLook(bool shift, bool alt) {
@@ -106,7 +36,7 @@ void KWRangeSlider::SetPressedLook(bool shift, bool alt) {
     if (lower == lowerPressed_ && upper == upperPressed_) return;
     lowerPressed_ = lower;
     upperPressed_ = upper;
-    RedrawThumbs();
+    RedrawTrack();
 }
 
 void KWRangeSlider::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -133,7 +63,7 @@ void KWRangeSlider::MouseMove(TShiftState shift, int x, int y) {
     lastX_ = x;
     lastY_ = y;
     SetPressedLook(sh, alt);
-    RedrawThumbs();
+    RedrawTrack();
 }
 
 void KWRangeSlider::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
@@ -141,7 +71,7 @@ void KWRangeSlider::MouseUp(TMouseButton button, TShiftState shift, int x, int y
     if (button != mbLeft) return;
     dragging_ = false;
     lowerPressed_ = upperPressed_ = false;
-    RedrawThumbs();
+    RedrawTrack();
 }
 
 // A modifier key going down or up during a drag changes which thumbs the
@@ -163,32 +93,20 @@ void KWRangeSlider::KeyUp(std::uint16_t& key, TShiftState shift) {
     SetPressedLook(sh, alt);
 }
 
-void KWRangeSlider::CheckStrips() {
-    int t = TickMargin();
-    int across = (Vertical() ? Width() : Height()) - 2 * t;
+// The thumb lies at L - 8 .. L - 2 along the strip from its low end; a
+// vertical strip runs upwards.
+KWTrackControl::StripLayout KWRangeSlider::Strips() const {
     int along = 2 * Length() - 7;
-    TSize want = Vertical() ? TSize{across, along} : TSize{along, across};
-    if (want.cx <= 0 || want.cy <= 0 || Length() < 3) {
-        strip_.reset();
-        pressedStrip_.reset();
-        return;
-    }
-    if (strip_ && StripSize() == want) return;
-    strip_ = std::make_unique<TBitmap>(want.cx, want.cy);
-    pressedStrip_ = std::make_unique<TBitmap>(want.cx, want.cy);
-    // The thumb lies at L - 8 .. L - 2 along the strip from its low end; a
-    // vertical strip runs upwards.
     int lowEnd = Length() - 8;
     int start = Vertical() ? along - 1 - (lowEnd + kw::kRangeThumbLength - 1) : lowEnd;
-    kw::PaintStrip(*strip_, Vertical(), start, kw::kRangeThumbLength, false);
-    kw::PaintStrip(*pressedStrip_, Vertical(), start, kw::kRangeThumbLength, true);
+    return {along, start, kw::kRangeThumbLength};
 }
 
 void KWRangeSlider::ShowPiece(TBitmap& strip, int u0, int u1, int shift) {
     if (u1 < u0) return;
     int count = u1 - u0 + 1;
     if (Vertical()) {
-        int along = 2 * Length() - 7;
+        int along = Strips().along;
         kw::CopyStripSlice(Canvas(), strip, true, TickMargin(), Length() - 1 - u1, along - 1 - (u1 + shift), count);
     } else {
         kw::CopyStripSlice(Canvas(), strip, false, TickMargin(), u0, u0 + shift, count);
@@ -196,8 +114,8 @@ void KWRangeSlider::ShowPiece(TBitmap& strip, int u0, int u1, int shift) {
 }
 
 void KWRangeSlider::ShowThumbs() {
-    if (!strip_) return;
-    int L = Length(), travel = kw::RangeTravel(L);
+    if (!HasStrips()) return;
+    int L = Length(), travel = Travel();
     int o0 = kw::RangeLowerThumbStart(position0_, L) - 1;
     int o1 = kw::RangeUpperThumbStart(position1_, L) - 8;
     // Two pieces of track: up to the end of the lower thumb, and the rest.
@@ -207,26 +125,10 @@ void KWRangeSlider::ShowThumbs() {
     bool lowEndOpen = o0 > 0, highEndOpen = o1 < travel;
     int a0 = (!Vertical() && lowEndOpen) ? 2 : 1;
     int b1 = (Vertical() && highEndOpen) ? L - 3 : L - 2;
-    ShowPiece(lowerPressed_ ? *pressedStrip_ : *strip_, a0, m, L - 9 - o0);
-    ShowPiece(upperPressed_ ? *pressedStrip_ : *strip_, m + 1, b1, L - 16 - o1);
+    ShowPiece(*Strip(lowerPressed_), a0, m, L - 9 - o0);
+    ShowPiece(*Strip(upperPressed_), m + 1, b1, L - 16 - o1);
 }
 
-void KWRangeSlider::PaintTicks() {
-    int travel = kw::RangeTravel(Length());
-    auto at = [&](int k) { return Vertical() ? Height() - k - 9 : k + 7; };
-    if (endTicks_) {
-        kw::PaintTick(Canvas(), Vertical(), at(0), Width(), Height(), true);
-        kw::PaintTick(Canvas(), Vertical(), at(travel), Width(), Height(), true);
-    }
-    for (int k : kw::TrackTickOffsets(tickStyle_, min_, max_, frequency_, ticks_, Law(), travel))
-        kw::PaintTick(Canvas(), Vertical(), at(k), Width(), Height(), false);
-}
+int KWRangeSlider::Travel() const { return kw::RangeTravel(Length()); }
 
-void KWRangeSlider::Paint() {
-    int t = TickMargin();
-    TRect track = Vertical() ? TRect{t, 0, Width() - t, Height()} : TRect{0, t, Width(), Height() - t};
-    kw::PaintTrackFrame(Canvas(), track);
-    CheckStrips();
-    ShowThumbs();
-    if (tickStyle_ != tsNone) PaintTicks();
-}
+int KWRangeSlider::TickAt(int k) const { return Vertical() ? Height() - k - 9 : k + 7; }
