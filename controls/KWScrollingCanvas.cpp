@@ -1,15 +1,7 @@
 #include "controls/KWScrollingCanvas.h"
 
-#include <QApplication>
-#include <QWheelEvent>
-
+#include <algorithm>
 #include <cstdlib>
-
-#include "platform/forms/ExtCtrls.h"
-
-namespace {
-int BorderOf(TFormBorderStyle b) { return b == bsSingle ? 2 : 0; }
-}  // namespace
 
 KWScrollingCanvas::KWScrollingCanvas(TComponent* owner) : TCustomControl(owner) {
     SetControlStyle(ControlStyle() | csOpaque);  // the derived control paints every pixel
@@ -30,25 +22,14 @@ void KWScrollingCanvas::SetBorderStyle(TFormBorderStyle b) {
     PlaceBars();
 }
 
-TRect KWScrollingCanvas::NonClientMargins() const {
-    int e = BorderOf(borderStyle_);
-    int vw = plat::GetSystemMetrics(SM_CXVSCROLL), hh = plat::GetSystemMetrics(SM_CYHSCROLL);
-    return {e, e, e + (vShown_ ? vw : 0), e + (hShown_ ? hh : 0)};
-}
+plat::ScrollBarFrame KWScrollingCanvas::BarFrame() const { return {borderStyle_, hShown_, vShown_}; }
 
-void KWScrollingCanvas::PaintNonClient(TCanvas& c) {
-    if (borderStyle_ == bsSingle) plat::PaintClientEdge(c, Width(), Height());
-    if (hShown_ && vShown_) {
-        // The square where the two bars meet.
-        TRect m = NonClientMargins();
-        int e = BorderOf(borderStyle_);
-        c.Brush().SetColor(clBtnFace);
-        c.FillRect({Width() - m.Right, Height() - m.Bottom, Width() - e, Height() - e});
-    }
-}
+TRect KWScrollingCanvas::NonClientMargins() const { return BarFrame().Margins(); }
+
+void KWScrollingCanvas::PaintNonClient(TCanvas& c) { BarFrame().Paint(c, Width(), Height()); }
 
 kw::ScrollFrame KWScrollingCanvas::Frame() const {
-    int e = BorderOf(borderStyle_);
+    int e = BarFrame().Edge();
     kw::ScrollFrame f;
     f.bareWidth = std::max(0, Width() - 2 * e);
     f.bareHeight = std::max(0, Height() - 2 * e);
@@ -59,12 +40,7 @@ kw::ScrollFrame KWScrollingCanvas::Frame() const {
     return f;
 }
 
-void KWScrollingCanvas::PlaceBars() {
-    int e = BorderOf(borderStyle_);
-    int vw = plat::GetSystemMetrics(SM_CXVSCROLL), hh = plat::GetSystemMetrics(SM_CYHSCROLL);
-    hbar_->Place(QRect(e, Height() - e - hh, std::max(0, Width() - 2 * e - (vShown_ ? vw : 0)), hh));
-    vbar_->Place(QRect(Width() - e - vw, e, vw, std::max(0, Height() - 2 * e - (hShown_ ? hh : 0))));
-}
+void KWScrollingCanvas::PlaceBars() { BarFrame().Place(*hbar_, *vbar_, Width(), Height()); }
 
 void KWScrollingCanvas::SetRange(int left, int top, int right, int bottom) {
     kw::ScrollFrame f = Frame();
@@ -115,17 +91,9 @@ void KWScrollingCanvas::AdjustToClient() {
 }
 
 void KWScrollingCanvas::wheelEvent(QWheelEvent* e) {
-    e->accept();
-    plat::Guard([&] {
-        const QPoint d = e->angleDelta();
-        const bool horizontal = d.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
-        wheelRest_ += d.x() != 0 ? d.x() : d.y();
-        const int notches = wheelRest_ / 120;
-        wheelRest_ -= notches * 120;
-        if (notches == 0) return;
+    wheel_.Take(e, [this](bool horizontal, int lines) {
         // One move of all the lines at once, then the end of the action, as a
         // scroll bar's line arrow would give them.
-        const int lines = notches * QApplication::wheelScrollLines();
         const int code = lines > 0 ? SB_LINEUP : SB_LINEDOWN;
         KWScrollingCanvasScrollBar& settings = horizontal ? horzSettings_ : vertSettings_;
         const int nearEdge = horizontal ? left_ : top_;

@@ -78,6 +78,7 @@ protected:
 
 private:
     kw::ScrollFrame Frame() const;
+    plat::ScrollBarFrame BarFrame() const;
     void PlaceBars();
 
     TFormBorderStyle borderStyle_ = bsNone;
@@ -85,6 +86,6 @@ private:
     KWScrollingCanvasScrollBar vertSettings_{this, 1};
     int top_ = 0, left_ = 0, bottom_ = 0, right_ = 0;
     bool hShown_ = false, vShown_ = false;
-    int wheelRest_ = 0;  // eighths of a degree not yet worth a notch (fine-grained wheels)
+    plat::WheelLines wheel_;
     std::unique_ptr<plat::WindowScrollBar> hbar_, vbar_;
 };

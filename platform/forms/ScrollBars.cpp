@@ -1,9 +1,11 @@
 #include "platform/forms/ScrollBars.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
-#include "platform/forms/Controls.h"
+#include "platform/forms/ExtCtrls.h"
 
 namespace plat {
 
@@ -71,5 +73,40 @@ void WindowScrollBar::SetInfo(int min, int max, int page, int pos) {
 }
 
 void WindowScrollBar::Place(const QRect& r) { bar_->setGeometry(r); }
+
+TRect ScrollBarFrame::Margins() const {
+    int e = Edge();
+    int vw = GetSystemMetrics(SM_CXVSCROLL), hh = GetSystemMetrics(SM_CYHSCROLL);
+    return {e, e, e + (vShown ? vw : 0), e + (hShown ? hh : 0)};
+}
+
+void ScrollBarFrame::Paint(TCanvas& c, int width, int height) const {
+    if (border == bsSingle) PaintClientEdge(c, width, height);
+    if (hShown && vShown) {
+        TRect m = Margins();
+        int e = Edge();
+        c.Brush().SetColor(clBtnFace);
+        c.FillRect({width - m.Right, height - m.Bottom, width - e, height - e});
+    }
+}
+
+void ScrollBarFrame::Place(WindowScrollBar& horz, WindowScrollBar& vert, int width, int height) const {
+    int e = Edge();
+    int vw = GetSystemMetrics(SM_CXVSCROLL), hh = GetSystemMetrics(SM_CYHSCROLL);
+    horz.Place(QRect(e, height - e - hh, std::max(0, width - 2 * e - (vShown ? vw : 0)), hh));
+    vert.Place(QRect(width - e - vw, e, vw, std::max(0, height - 2 * e - (hShown ? hh : 0))));
+}
+
+void WheelLines::Take(QWheelEvent* e, const std::function<void(bool horizontal, int lines)>& scroll) {
+    e->accept();
+    Guard([&] {
+        const QPoint d = e->angleDelta();
+        const bool horizontal = d.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
+        rest_ += d.x() != 0 ? d.x() : d.y();
+        const int notches = rest_ / 120;
+        rest_ -= notches * 120;
+        if (notches != 0) scroll(horizontal, notches * QApplication::wheelScrollLines());
+    });
+}
 
 }  // namespace plat

@@ -1,15 +1,17 @@
 #pragma once
 // Window scroll bars: a Qt scroll bar placed in a control's non-client area,
 // set with range, page and position in one call, and reporting the user's
-// actions as scroll codes.
+// actions as scroll codes; with the frame and the wheel handling that the
+// controls keeping such bars share.
 #include <functional>
 
 #include <QRect>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/ScrollCodes.h"
 
 class QScrollBar;
-class TControl;
+class QWheelEvent;
 
 namespace plat {
 
@@ -43,6 +45,34 @@ private:
     Handler onScroll_;
     int min_ = 0, max_ = 0, page_ = 0, pos_ = 0;
     bool shown_ = false;
+};
+
+// The non-client frame of a control with a pair of window scroll bars: its
+// border (a bsSingle one is the 2-pixel sunken client edge) and which bars
+// show, along the right and the bottom inside the border.
+struct ScrollBarFrame {
+    TBorderStyle border = bsNone;
+    bool hShown = false;
+    bool vShown = false;
+
+    int Edge() const { return border == bsSingle ? 2 : 0; }
+    TRect Margins() const;
+    // The border, and the square where the two bars meet.
+    void Paint(TCanvas& c, int width, int height) const;
+    void Place(WindowScrollBar& horz, WindowScrollBar& vert, int width, int height) const;
+};
+
+// The wheel in line steps: as many lines per notch as the desktop asks,
+// sideways for a tilted wheel or with Shift held. A fine-grained wheel's
+// part of a notch waits for the next turn.
+class WheelLines {
+public:
+    // Takes the event; once it completes a notch, scroll(horizontal, lines)
+    // with lines > 0 for a turn away from the user.
+    void Take(QWheelEvent* e, const std::function<void(bool horizontal, int lines)>& scroll);
+
+private:
+    int rest_ = 0;  // eighths of a degree
 };
 
 }  // namespace plat

@@ -1,13 +1,8 @@
 #include "platform/forms/ScrollBox.h"
 
-#include <QApplication>
 #include <QChildEvent>
-#include <QWheelEvent>
 
 #include <algorithm>
-#include <cstdlib>
-
-#include "platform/forms/ExtCtrls.h"
 
 void TControlScrollBar::SetPosition(int v) { box_.ScrollTo(*this, v); }
 
@@ -32,28 +27,13 @@ void TScrollBox::SetBorderStyle(TBorderStyle b) {
     UpdateScrollRange();
 }
 
-TRect TScrollBox::NonClientMargins() const {
-    int e = borderStyle_ == bsSingle ? 2 : 0;
-    int vw = plat::GetSystemMetrics(SM_CXVSCROLL), hh = plat::GetSystemMetrics(SM_CYHSCROLL);
-    return {e, e, e + (vert_.shown_ ? vw : 0), e + (horz_.shown_ ? hh : 0)};
-}
+plat::ScrollBarFrame TScrollBox::BarFrame() const { return {borderStyle_, horz_.shown_, vert_.shown_}; }
 
-void TScrollBox::PaintNonClient(TCanvas& c) {
-    if (borderStyle_ == bsSingle) plat::PaintClientEdge(c, Width(), Height());
-    if (horz_.shown_ && vert_.shown_) {
-        TRect m = NonClientMargins();
-        int e = borderStyle_ == bsSingle ? 2 : 0;
-        c.Brush().SetColor(clBtnFace);
-        c.FillRect({Width() - m.Right, Height() - m.Bottom, Width() - e, Height() - e});
-    }
-}
+TRect TScrollBox::NonClientMargins() const { return BarFrame().Margins(); }
 
-void TScrollBox::PlaceBars() {
-    int e = borderStyle_ == bsSingle ? 2 : 0;
-    int vw = plat::GetSystemMetrics(SM_CXVSCROLL), hh = plat::GetSystemMetrics(SM_CYHSCROLL);
-    hbar_->Place(QRect(e, Height() - e - hh, std::max(0, Width() - 2 * e - (vert_.shown_ ? vw : 0)), hh));
-    vbar_->Place(QRect(Width() - e - vw, e, vw, std::max(0, Height() - 2 * e - (horz_.shown_ ? hh : 0))));
-}
+void TScrollBox::PaintNonClient(TCanvas& c) { BarFrame().Paint(c, Width(), Height()); }
+
+void TScrollBox::PlaceBars() { BarFrame().Place(*hbar_, *vbar_, Width(), Height()); }
 
 void TScrollBox::SyncBars() {
     hbar_->SetInfo(0, std::max(0, horz_.range_ - 1), ClientWidth(), horz_.position_);
@@ -73,7 +53,7 @@ void TScrollBox::UpdateScrollRange() {
     horz_.range_ = right;
     vert_.range_ = bottom;
     // Which bars the content needs; one bar can make room short for the other.
-    int e = borderStyle_ == bsSingle ? 2 : 0;
+    int e = BarFrame().Edge();
     int bareW = std::max(0, Width() - 2 * e), bareH = std::max(0, Height() - 2 * e);
     int vw = plat::GetSystemMetrics(SM_CXVSCROLL), hh = plat::GetSystemMetrics(SM_CYHSCROLL);
     bool showH = right > bareW, showV = bottom > bareH;
@@ -188,15 +168,8 @@ void TScrollBox::showEvent(QShowEvent* e) {
 }
 
 void TScrollBox::wheelEvent(QWheelEvent* e) {
-    e->accept();
-    plat::Guard([&] {
-        const QPoint d = e->angleDelta();
-        const bool horizontal = d.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
-        wheelRest_ += d.x() != 0 ? d.x() : d.y();
-        const int notches = wheelRest_ / 120;
-        wheelRest_ -= notches * 120;
-        if (notches == 0) return;
+    wheel_.Take(e, [this](bool horizontal, int lines) {
         TControlScrollBar& bar = horizontal ? horz_ : vert_;
-        ScrollTo(bar, bar.position_ - notches * QApplication::wheelScrollLines() * bar.increment_);
+        ScrollTo(bar, bar.position_ - lines * bar.increment_);
     });
 }

@@ -69,6 +69,7 @@ private:
     // Moves the content so that an axis shows `position`.
     void ScrollTo(TControlScrollBar& bar, int position);
     void OnScroll(TControlScrollBar& bar, const TScrollMessage& m);
+    plat::ScrollBarFrame BarFrame() const;
     void PlaceBars();
     void SyncBars();
     int ClientExtent(const TControlScrollBar& bar) const { return bar.horizontal_ ? ClientWidth() : ClientHeight(); }
@@ -78,5 +79,5 @@ private:
     TBorderStyle borderStyle_ = bsSingle;
     std::unique_ptr<plat::WindowScrollBar> hbar_, vbar_;
     bool updating_ = false;
-    int wheelRest_ = 0;
+    plat::WheelLines wheel_;
 };
