@@ -79,10 +79,14 @@ void MGDynSigContext::RemovePipe(MGDynSigPipe* pipe) {
     pipe->stamp_ = generation_ - 1;
 }
 
+bool MGDynSigContext::IsValidLink(const MGDynSigPipe* source, int outlet, const MGDynSigPipe* destination,
+                                  int inlet) const {
+    return Owns(source) && Owns(destination) && outlet >= 0 && outlet < source->GetOutletCount() && inlet >= 0 &&
+           inlet < destination->GetInletCount();
+}
+
 bool MGDynSigContext::Connect(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet) {
-    if (!Owns(source) || !Owns(destination) || outlet < 0 || outlet >= source->GetOutletCount() || inlet < 0 ||
-        inlet >= destination->GetInletCount())
-        return false;
+    if (!IsValidLink(source, outlet, destination, inlet)) return false;
     MGDynSigPipe::Inlet& in = destination->inlets_[size_t(inlet)];
     MGDynSigPipe::Outlet& out = source->outlets_[size_t(outlet)];
     const size_t before = in.sources.size();
@@ -100,9 +104,7 @@ bool MGDynSigContext::Connect(MGDynSigPipe* source, int outlet, MGDynSigPipe* de
 }
 
 bool MGDynSigContext::Disconnect(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet) {
-    if (!Owns(source) || !Owns(destination) || outlet < 0 || outlet >= source->GetOutletCount() || inlet < 0 ||
-        inlet >= destination->GetInletCount())
-        return false;
+    if (!IsValidLink(source, outlet, destination, inlet)) return false;
     auto& destinations = source->outlets_[size_t(outlet)].destinations;
     auto d = std::find_if(destinations.begin(), destinations.end(),
                           [&](const auto& r) { return r.pipe == destination && r.inlet == inlet; });

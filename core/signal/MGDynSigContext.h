@@ -76,6 +76,8 @@ private:
     void WantLimiter(MGDynSigPipe* source, int outlet);
     bool HasLimiterOn(const MGDynSigPipe* pipe) const;
     bool Owns(const MGDynSigPipe* pipe) const { return pipe && pipe->context_ == this; }
+    // Both pipes registered here and both indices in range.
+    bool IsValidLink(const MGDynSigPipe* source, int outlet, const MGDynSigPipe* destination, int inlet) const;
 
     bool destroying_ = false;
     int generation_ = 0;
