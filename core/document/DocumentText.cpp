@@ -2,6 +2,10 @@
 
 #include "core/signal/PropertyText.h"
 
+namespace {
+bool IsWhiteSpace(int ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f'; }
+}  // namespace
+
 bool ReadToken(std::istream& is, std::string& token) {
     token.clear();
     proptext::SkipBlanks(is);
@@ -19,11 +23,17 @@ bool ReadToken(std::istream& is, std::string& token) {
         }
         return true;
     }
-    while (ch != std::char_traits<char>::eof() && ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r' &&
-           ch != '\v' && ch != '\f') {
+    while (ch != std::char_traits<char>::eof() && !IsWhiteSpace(ch)) {
         token.push_back(static_cast<char>(is.get()));
         ch = is.peek();
     }
+    return true;
+}
+
+bool IsTokenName(std::string_view name) {
+    if (name.empty() || name.front() == '"') return false;
+    for (char c : name)
+        if (IsWhiteSpace(c)) return false;
     return true;
 }
 

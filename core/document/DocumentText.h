@@ -12,6 +12,10 @@
 // (with the stream failed) when no token is left.
 bool ReadToken(std::istream& is, std::string& token);
 
+// Whether ReadToken gives the name back as it is: not empty, no white space,
+// no leading double quote.
+bool IsTokenName(std::string_view name);
+
 // Compares character by character until either text ends: true when no
 // difference was found, so also when one is a prefix of the other.
 bool MatchesPrefix(std::string_view a, std::string_view b);

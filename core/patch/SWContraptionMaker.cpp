@@ -1,5 +1,6 @@
 #include "core/patch/SWContraptionMaker.h"
 
+#include "core/document/DocumentText.h"
 #include "core/patch/SWContraptionFactory.h"
 #include "platform/seams/help.h"
 
@@ -17,14 +18,6 @@ int TrailingNumber(std::string_view name) {
     int n = 0;
     for (std::size_t i = name.size() - digits; i < name.size(); ++i) n = n * 10 + (name[i] - '0');
     return n;
-}
-
-// A name that a document line can carry as one token.
-bool IsTokenName(std::string_view name) {
-    if (name.empty() || name.front() == '"') return false;
-    for (char c : name)
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return false;
-    return true;
 }
 
 }  // namespace
