@@ -2,6 +2,11 @@
 
 #include "platform/files/RiffWalker.h"
 
+bool ReadWaveFormat(plat::BinaryFile& f, SWWaveFormat& format) {
+    return f.ReadU16(format.format) && f.ReadU16(format.channels) && f.ReadU32(format.sampleRate) &&
+           f.ReadU32(format.bytesPerSecond) && f.ReadU16(format.blockAlign) && f.ReadU16(format.bits);
+}
+
 bool ReadWaveFileInfo(const std::string& fileName, SWWaveFileInfo& info) {
     info = SWWaveFileInfo{};
     plat::BinaryFile f;
@@ -10,23 +15,18 @@ bool ReadWaveFileInfo(const std::string& fileName, SWWaveFileInfo& info) {
     if (!w.Begin("WAVE")) return false;
     plat::RiffChunk c;
     bool haveFormat = false;
-    std::uint16_t channels = 0;
-    std::uint32_t rate = 0;
+    SWWaveFormat fmt;
     while (w.Next(c)) {
         if (c.Is("fmt ")) {
-            std::uint16_t format, align, bits;
-            std::uint32_t bytesPerSec;
-            if (c.size < 16 || !f.ReadU16(format) || !f.ReadU16(channels) || !f.ReadU32(rate) ||
-                !f.ReadU32(bytesPerSec) || !f.ReadU16(align) || !f.ReadU16(bits))
-                return false;
+            if (c.size < 16 || !ReadWaveFormat(f, fmt)) return false;
             // A zero channel count or rate would divide by zero in every reader.
-            if (format != 1 || bits != 16 || channels == 0 || rate == 0) return false;
+            if (fmt.format != 1 || fmt.bits != 16 || fmt.channels == 0 || fmt.sampleRate == 0) return false;
             haveFormat = true;
         } else if (c.Is("data")) {
             if (!haveFormat) return false;
-            info.sampleRate = rate;
-            info.channels = channels;
-            info.frames = static_cast<unsigned>(c.available / (channels * 2u));
+            info.sampleRate = fmt.sampleRate;
+            info.channels = fmt.channels;
+            info.frames = static_cast<unsigned>(c.available / (fmt.channels * 2u));
             info.dataOffset = c.dataOffset;
             info.valid = true;
             return true;

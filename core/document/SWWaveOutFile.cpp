@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/document/SWWaveFileInfo.h"
 #include "platform/files/RiffWalker.h"
 
 namespace {
@@ -40,13 +41,10 @@ bool SWWaveOutFile::openExisting() {
     bool haveFormat = false;
     while (w.Next(c)) {
         if (c.Is("fmt ")) {
-            std::uint16_t format, ch, align, bits;
-            std::uint32_t rate, bytesPerSec;
-            if (c.size != 16 || !file_.ReadU16(format) || !file_.ReadU16(ch) || !file_.ReadU32(rate) ||
-                !file_.ReadU32(bytesPerSec) || !file_.ReadU16(align) || !file_.ReadU16(bits))
-                return false;
-            if (format != 1 || ch != channels_ || rate != static_cast<std::uint32_t>(sampleRate_) ||
-                bytesPerSec != rate * ch * 2u || align != ch * 2u || bits != 16)
+            SWWaveFormat f;
+            if (c.size != 16 || !ReadWaveFormat(file_, f)) return false;
+            if (f.format != 1 || f.channels != channels_ || f.sampleRate != static_cast<std::uint32_t>(sampleRate_) ||
+                f.bytesPerSecond != f.sampleRate * f.channels * 2u || f.blockAlign != f.channels * 2u || f.bits != 16)
                 return false;
             haveFormat = true;
         } else if (c.Is("data")) {
