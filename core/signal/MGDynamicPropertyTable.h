@@ -35,7 +35,6 @@ public:
     explicit MGDynamicPropertyTable(const ClassInfo& info);
 
     MGProperty& GetProperty(int index) const override;
-    MGProperty& FindProperty(std::string_view name) const override { return GetProperty(IndexOf(name)); }
     int GetCount() const override { return static_cast<int>(properties_.size()); }
     int IndexOf(std::string_view name) const override { return classInfo_->IndexOf(name); }
     const MGPropertyInfo& GetInfo(int index) const override;

@@ -77,8 +77,6 @@ MGProperty& MGStaticPropertyTable::GetProperty(int index) const {
     return *std::launder(reinterpret_cast<MGProperty*>(self + info->offset));
 }
 
-MGProperty& MGStaticPropertyTable::FindProperty(std::string_view name) const { return GetProperty(IndexOf(name)); }
-
 const MGPropertyInfo& MGStaticPropertyTable::GetInfo(int index) const {
     const PropertyInfo* info = classInfo_->GetInfo(index);
     return info ? *info : NullInfo();

@@ -38,7 +38,7 @@ public:
     // so even a const table hands out writable properties. An index out of
     // range or an unknown name gives MGNullProperty, never nothing.
     virtual MGProperty& GetProperty(int index) const = 0;
-    virtual MGProperty& FindProperty(std::string_view name) const = 0;
+    MGProperty& FindProperty(std::string_view name) const { return GetProperty(IndexOf(name)); }
     virtual int GetCount() const = 0;
     virtual int GetStoredCount() const { return GetCount(); }
     virtual int IndexOf(std::string_view name) const = 0;  // -1 when unknown
@@ -150,7 +150,6 @@ public:
     void SetClassInfo(const ClassInfo& info) { classInfo_ = &info; }
 
     MGProperty& GetProperty(int index) const override;
-    MGProperty& FindProperty(std::string_view name) const override;
     int GetCount() const override { return classInfo_->GetCount(); }
     int GetStoredCount() const override { return classInfo_->GetStoredCount(); }
     int IndexOf(std::string_view name) const override { return classInfo_->IndexOf(name); }
