@@ -58,7 +58,6 @@ public:
     bool IsEnabled() const { return enabled_.load(std::memory_order_relaxed); }
     void SetEnabled(bool enabled) { enabled_.store(enabled, std::memory_order_relaxed); }
 
-protected:
     // Takes the registration off the server (type 0; channel and number are
     // kept). Once it returns, no call reaches the client and none is running.
     void Unregister() { SetSource(TypeNone, channel_, number_); }

@@ -166,7 +166,7 @@ void SWPropertyController::UnregisterSources() {
     SWMidiControlServer& server = SWMidiControlServer::Instance();
     std::lock_guard<plat::PiMutex> hold(server.Lock());
     for (SWMidiControlClient* client : {GetPrimaryClient(), GetSecondaryClient()})
-        if (client) client->SetSource(SWMidiControlClient::TypeNone, client->GetChannel(), client->GetNumber());
+        if (client) client->Unregister();
 }
 
 std::ostream& SWPropertyController::WriteToText(std::ostream& os) const {
