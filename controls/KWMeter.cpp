@@ -162,13 +162,8 @@ void KWMeter::CopySegments(TBitmap& from, int channel, int first, int last) {
 void KWMeter::Paint() {
     CheckLayout();
     TCanvas& c = Canvas();
-    int w = ClientWidth(), h = ClientHeight();
-    c.Brush().SetColor(clBtnShadow);
-    c.FillRect({0, 0, w, 1});
-    c.FillRect({0, 0, 1, h});
-    c.Brush().SetColor(clBtnHighlight);
-    c.FillRect({w - 1, 0, w, h});
-    c.FillRect({0, h - 1, w, h});
+    TRect frame = ClientRect();
+    plat::Frame3D(c, frame, clBtnShadow, clBtnHighlight, 1);
     if (!Enabled() || !litImage_) return;
     for (int ch = 0; ch < channelCount_; ++ch) {
         int n = litCounts_[static_cast<std::size_t>(ch)];

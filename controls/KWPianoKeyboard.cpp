@@ -172,12 +172,8 @@ void KWPianoKeyboard::Paint() {
         c.Brush().SetColor(IsSelected(key) ? clHighlight : clBlack);
         c.Rectangle(x, 1, x + keys_.blackWidth, 1 + keys_.blackHeight);
     }
-    c.Brush().SetColor(clBtnShadow);
-    c.FillRect({0, 0, cw, 1});
-    c.FillRect({0, 0, 1, ch});
-    c.Brush().SetColor(clBtnHighlight);
-    c.FillRect({cw - 1, 0, cw, ch});
-    c.FillRect({0, ch - 1, cw, ch});
+    TRect frame = ClientRect();
+    plat::Frame3D(c, frame, clBtnShadow, clBtnHighlight, 1);
     c.Brush().SetColor(clBtnFace);
     c.FillRect({cw - 2, 1, cw - 1, ch - 1});
     c.FillRect({1, ch - 2, cw - 1, ch - 1});

@@ -15,13 +15,11 @@ void Line(TCanvas& c, int x0, int y0, int x1, int y1, TColor col) {
 
 void PaintTrackFrame(TCanvas& c, const TRect& t) {
     if (t.IsEmpty()) return;
-    Fill(c, {t.Left, t.Top, t.Right, t.Top + 1}, clBtnShadow);
-    Fill(c, {t.Left, t.Top, t.Left + 1, t.Bottom}, clBtnShadow);
-    Fill(c, {t.Left, t.Bottom - 1, t.Right, t.Bottom}, clBtnHighlight);
-    Fill(c, {t.Right - 1, t.Top, t.Right, t.Bottom}, clBtnHighlight);
-    Fill(c, {t.Left + 1, t.Top + 1, t.Right - 1, t.Top + 2}, cl3DDkShadow);
-    Fill(c, {t.Left + 1, t.Top + 1, t.Left + 2, t.Bottom - 1}, cl3DDkShadow);
-    Fill(c, {t.Left + 2, t.Top + 2, t.Right - 1, t.Bottom - 1}, clBtnFace);
+    TRect r = t;
+    plat::Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
+    Fill(c, {r.Left, r.Top, r.Right, r.Top + 1}, cl3DDkShadow);
+    Fill(c, {r.Left, r.Top, r.Left + 1, r.Bottom}, cl3DDkShadow);
+    Fill(c, {r.Left + 1, r.Top + 1, r.Right, r.Bottom}, clBtnFace);
 }
 
 void PaintStrip(TBitmap& strip, bool vertical, int start, int length, bool pressed) {
