@@ -155,6 +155,22 @@ std::vector<SWPresetPropController*>& LivePresetControllers() {
 
 }  // namespace
 
+template <typename Record>
+void SWRecordedPropController<Record>::WriteRecords(std::ostream& os) const {
+    WriteRecordList(os, records_);
+}
+
+template <typename Record>
+bool SWRecordedPropController<Record>::ReadRecords(std::istream& is) {
+    return ReadRecordList(is, records_);
+}
+
+template class SWRecordedPropController<SWPresetTimepoint>;
+template class SWRecordedPropController<SWBoolTimepoint>;
+template class SWRecordedPropController<SWIntegerBreakpoint>;
+template class SWRecordedPropController<SWDoubleBreakpoint>;
+template class SWRecordedPropController<SWRangeBreakpoint>;
+
 SWContraption& SWPropertyController::GetContraption() const { return table_.GetOwner(); }
 
 int SWPropertyController::ClientCount() {
@@ -238,7 +254,7 @@ bool SWPropertyController::SkipText(std::istream& is) {
 // ---- preset ----
 
 SWPresetPropController::SWPresetPropController(SWPropControllerTable& table)
-    : SWPropertyController(table), client_(*this, &SWPresetPropController::ReceiveValue) {
+    : SWRecordedPropController(table), client_(*this, &SWPresetPropController::ReceiveValue) {
     LivePresetControllers().push_back(this);
 }
 
@@ -271,13 +287,10 @@ int SWPresetPropController::RecallPendingPresets() {
     return recalled;
 }
 
-void SWPresetPropController::WriteRecords(std::ostream& os) const { WriteRecordList(os, records_); }
-bool SWPresetPropController::ReadRecords(std::istream& is) { return ReadRecordList(is, records_); }
-
 // ---- bool ----
 
 SWBoolPropController::SWBoolPropController(SWPropControllerTable& table, int index, MGBoolProperty& property)
-    : SWPropertyController(table),
+    : SWRecordedPropController(table),
       client_(*this, &SWBoolPropController::ReceiveValue),
       index_(index),
       property_(property) {}
@@ -289,14 +302,11 @@ void SWBoolPropController::ReceiveValue(int value) {
     GetContraption().NotifyPropertyChanged(property_, false);
 }
 
-void SWBoolPropController::WriteRecords(std::ostream& os) const { WriteRecordList(os, records_); }
-bool SWBoolPropController::ReadRecords(std::istream& is) { return ReadRecordList(is, records_); }
-
 // ---- integer ----
 
 SWIntegerPropController::SWIntegerPropController(SWPropControllerTable& table, int index, MGIntProperty& property,
                                                  double minimum, double maximum)
-    : SWPropertyController(table),
+    : SWRecordedPropController(table),
       client_(*this, &SWIntegerPropController::ReceiveValue),
       index_(index),
       property_(property),
@@ -313,14 +323,11 @@ void SWIntegerPropController::ReceiveValue(int value) {
     GetContraption().NotifyPropertyChanged(property_, false);
 }
 
-void SWIntegerPropController::WriteRecords(std::ostream& os) const { WriteRecordList(os, records_); }
-bool SWIntegerPropController::ReadRecords(std::istream& is) { return ReadRecordList(is, records_); }
-
 // ---- double ----
 
 SWDoublePropController::SWDoublePropController(SWPropControllerTable& table, int index, MGDoubleProperty& property,
                                                double minimum, double maximum)
-    : SWPropertyController(table),
+    : SWRecordedPropController(table),
       client_(*this, &SWDoublePropController::ReceiveValue),
       index_(index),
       property_(property),
@@ -334,14 +341,11 @@ void SWDoublePropController::ReceiveValue(int value) {
     GetContraption().NotifyPropertyChanged(property_, false);
 }
 
-void SWDoublePropController::WriteRecords(std::ostream& os) const { WriteRecordList(os, records_); }
-bool SWDoublePropController::ReadRecords(std::istream& is) { return ReadRecordList(is, records_); }
-
 // ---- range ----
 
 SWRangePropController::SWRangePropController(SWPropControllerTable& table, int index, MGRangeProperty& property,
                                              float minimum, float maximum)
-    : SWPropertyController(table),
+    : SWRecordedPropController(table),
       centreClient_(*this, &SWRangePropController::ReceiveCentre),
       widthClient_(*this, &SWRangePropController::ReceiveWidth),
       index_(index),
@@ -385,6 +389,3 @@ void SWRangePropController::ReceiveWidth(int value) {
     width_ = std::max(static_cast<float>(ClampValue(value)) / kTopValue * span_ + minimum_, 0.0f);
     Store();
 }
-
-void SWRangePropController::WriteRecords(std::ostream& os) const { WriteRecordList(os, records_); }
-bool SWRangePropController::ReadRecords(std::istream& is) { return ReadRecordList(is, records_); }

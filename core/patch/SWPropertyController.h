@@ -102,17 +102,31 @@ private:
     SWPropControllerTable& table_;
 };
 
+// A controller kind with its own record list, kept, written and read here.
+template <typename Record>
+class SWRecordedPropController : public SWPropertyController {
+public:
+    using SWPropertyController::SWPropertyController;
+    const std::vector<Record>& GetRecords() const { return records_; }
+
+protected:
+    void WriteRecords(std::ostream& os) const override;
+    bool ReadRecords(std::istream& is) override;
+
+private:
+    std::vector<Record> records_;
+};
+
 // Selects one of the 20 presets: 7-bit values 0..19 choose the slot; higher
 // values and empty slots are ignored. The recall replaces texts and may race
 // the user's preset edits, so the MIDI thread only notes the slot asked for;
 // RecallPendingPresets does the recall on the user-interface thread.
-class SWPresetPropController final : public SWPropertyController {
+class SWPresetPropController final : public SWRecordedPropController<SWPresetTimepoint> {
 public:
     explicit SWPresetPropController(SWPropControllerTable& table);
     ~SWPresetPropController() override;
 
     SWMidiControlClient* GetPrimaryClient() override { return &client_; }
-    const std::vector<SWPresetTimepoint>& GetRecords() const { return records_; }
 
     // The slot asked for and not yet recalled, or -1.
     int GetPendingPreset() const { return pending_.load(std::memory_order_acquire); }
@@ -126,54 +140,43 @@ public:
 
 private:
     void ReceiveValue(int value);
-    void WriteRecords(std::ostream& os) const override;
-    bool ReadRecords(std::istream& is) override;
 
     SWMidiControlCallback<SWPresetPropController> client_;
-    std::vector<SWPresetTimepoint> records_;
     std::atomic<int> pending_{-1};
 };
 
 // Bool property: values above 8191 (7-bit 64 and up) are true.
-class SWBoolPropController final : public SWPropertyController {
+class SWBoolPropController final : public SWRecordedPropController<SWBoolTimepoint> {
 public:
     SWBoolPropController(SWPropControllerTable& table, int index, MGBoolProperty& property);
     ~SWBoolPropController() override;
 
     SWMidiControlClient* GetPrimaryClient() override { return &client_; }
-    const std::vector<SWBoolTimepoint>& GetRecords() const { return records_; }
     int GetPropertyIndex() const { return index_; }
 
 private:
     void ReceiveValue(int value);
-    void WriteRecords(std::ostream& os) const override;
-    bool ReadRecords(std::istream& is) override;
 
     SWMidiControlCallback<SWBoolPropController> client_;
-    std::vector<SWBoolTimepoint> records_;
     int index_;
     MGBoolProperty& property_;
 };
 
 // Integer property: value / 16383 of the way from minimum to maximum,
 // truncated toward zero.
-class SWIntegerPropController final : public SWPropertyController {
+class SWIntegerPropController final : public SWRecordedPropController<SWIntegerBreakpoint> {
 public:
     SWIntegerPropController(SWPropControllerTable& table, int index, MGIntProperty& property, double minimum,
                             double maximum);
     ~SWIntegerPropController() override;
 
     SWMidiControlClient* GetPrimaryClient() override { return &client_; }
-    const std::vector<SWIntegerBreakpoint>& GetRecords() const { return records_; }
     int GetPropertyIndex() const { return index_; }
 
 private:
     void ReceiveValue(int value);
-    void WriteRecords(std::ostream& os) const override;
-    bool ReadRecords(std::istream& is) override;
 
     SWMidiControlCallback<SWIntegerPropController> client_;
-    std::vector<SWIntegerBreakpoint> records_;
     int index_;
     MGIntProperty& property_;
     double range_;
@@ -181,23 +184,19 @@ private:
 };
 
 // Double property: value / 16383 of the way from minimum to maximum.
-class SWDoublePropController final : public SWPropertyController {
+class SWDoublePropController final : public SWRecordedPropController<SWDoubleBreakpoint> {
 public:
     SWDoublePropController(SWPropControllerTable& table, int index, MGDoubleProperty& property, double minimum,
                            double maximum);
     ~SWDoublePropController() override;
 
     SWMidiControlClient* GetPrimaryClient() override { return &client_; }
-    const std::vector<SWDoubleBreakpoint>& GetRecords() const { return records_; }
     int GetPropertyIndex() const { return index_; }
 
 private:
     void ReceiveValue(int value);
-    void WriteRecords(std::ostream& os) const override;
-    bool ReadRecords(std::istream& is) override;
 
     SWMidiControlCallback<SWDoublePropController> client_;
-    std::vector<SWDoubleBreakpoint> records_;
     int index_;
     MGDoubleProperty& property_;
     double range_;
@@ -208,7 +207,7 @@ private:
 // width; the range is kept within minimum..maximum. When something else has
 // changed the range since the controller last wrote it, the controller starts
 // again from the range as it now is.
-class SWRangePropController final : public SWPropertyController {
+class SWRangePropController final : public SWRecordedPropController<SWRangeBreakpoint> {
 public:
     SWRangePropController(SWPropControllerTable& table, int index, MGRangeProperty& property, float minimum,
                           float maximum);
@@ -216,7 +215,6 @@ public:
 
     SWMidiControlClient* GetPrimaryClient() override { return &centreClient_; }
     SWMidiControlClient* GetSecondaryClient() override { return &widthClient_; }
-    const std::vector<SWRangeBreakpoint>& GetRecords() const { return records_; }
     int GetPropertyIndex() const { return index_; }
 
 private:
@@ -225,12 +223,9 @@ private:
     // Step 1 of both sources: take up a range changed elsewhere.
     void Resync(bool takeCentre);
     void Store();
-    void WriteRecords(std::ostream& os) const override;
-    bool ReadRecords(std::istream& is) override;
 
     SWMidiControlCallback<SWRangePropController> centreClient_;
     SWMidiControlCallback<SWRangePropController> widthClient_;
-    std::vector<SWRangeBreakpoint> records_;
     int index_;
     MGRangeProperty& property_;
     float minimum_;
