@@ -93,12 +93,10 @@ void KWFlatButton::Paint() {
     if (sunk) box = box.Offset(1, 1);
     c.Font().Assign(Font());
     if (c.Font().IsSymbol()) {
-        // Symbol captions are drawn glyph by glyph, centred.
-        int h = std::abs(c.Font().Height());
-        int w = h * static_cast<int>(text.size());
-        int x = box.Left + (box.Width() - w) / 2, y = box.Top + (box.Height() - h) / 2;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            plat::DrawSymbolGlyph(c, text[i], Bounds(x + static_cast<int>(i) * h, y, h, h), c.Font().Color());
+        // Symbol glyphs are the canvas's own drawing, which text in a box does not know.
+        TSize size = c.TextExtent(text);
+        c.Brush().SetStyle(bsClear);
+        c.TextOut(box.Left + (box.Width() - size.cx) / 2, box.Top + (box.Height() - size.cy) / 2, text);
         return;
     }
     c.DrawText(text, box, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
