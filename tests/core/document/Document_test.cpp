@@ -335,25 +335,20 @@ TEST_F(Document, AVersion05DocumentIsUpgraded) {
                                   static_cast<SWContraptionMaker*>(&phaser)})
         SWContraptionFactory::Instance().RegisterMaker(*m);
 
-    auto presets = [](const std::string& first) {
-        std::string s = "{ " + first;
-        for (int i = 1; i < 20; ++i) s += ", {  }";
-        return s + " }";
-    };
     const std::string layout = "{ }{ 1 2 F Z Z 0 0 Z Z Z Z  }\t";
     const std::string old =
         ".swh 0.5\ntempo:\n\t100\n"
         "contraptions:\n"
-        "\tSDelay\tSDelay_1\t{ 10, 20, 0.5, 0.25, 2 }\t" + presets("{ 11, 21, 0.125, 0.75, 1 }") + layout + "\n"
-        "\tFlanger\tFlanger_1\t{ 100, 2000, 0.5, 0.25, 1 }\t" + presets("{  }") + layout + "\n"
+        "\tSDelay\tSDelay_1\t{ 10, 20, 0.5, 0.25, 2 }\t" + Presets("{ 11, 21, 0.125, 0.75, 1 }") + layout + "\n"
+        "\tFlanger\tFlanger_1\t{ 100, 2000, 0.5, 0.25, 1 }\t" + Presets("{  }") + layout + "\n"
         "\tPhaser\tPhaser_1\t{ 20, 200, 1, 0, 0.5 }\t{ }" + layout + "\n"
-        "\tTestGen\tTestGen_4\t" + kGen + "\t" + presets("{  }") + layout + "\n"
+        "\tTestGen\tTestGen_4\t" + kGen + "\t" + Presets("{  }") + layout + "\n"
         "connections:\n\tFlanger_1\t0\tSDelay_1\t0\n"
         "end\n";
     bool changed;
     ASSERT_TRUE(doc->ReadFromString(old, changed)) << testing::PrintToString(Texts());
     const std::string now = doc->WriteToString();
-    EXPECT_NE(now.find("\tSDelay\tSDelay_1\t{ 2, 10, 20, 0.5, 0.25 }\t" + presets("{ 1, 11, 21, 0.125, 0.75 }")),
+    EXPECT_NE(now.find("\tSDelay\tSDelay_1\t{ 2, 10, 20, 0.5, 0.25 }\t" + Presets("{ 1, 11, 21, 0.125, 0.75 }")),
               std::string::npos)
         << now;
     EXPECT_NE(now.find("\tFlanger\tFlanger_1\t{ 100 2000, 0.5, 0.25, 1 }\t"), std::string::npos) << now;
