@@ -348,6 +348,15 @@ void KWPatcherPanel::SelectAll() {
     ShowScene();
 }
 
+KWPatcherNode* KWPatcherPanel::TopNodeAt(int x, int y, kw::NodeHit& part) const {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        part = (*it)->HitTest(x, y);
+        if (part.part != kw::NodePart::None) return *it;
+    }
+    part = {};
+    return nullptr;
+}
+
 int KWPatcherPanel::NodeAt(int x, int y) const {
     for (std::size_t i = 0; i < nodes_.size(); ++i)
         if (nodes_[i]->Rect().Contains(x, y)) return static_cast<int>(i);
@@ -406,15 +415,8 @@ void KWPatcherPanel::MouseDown(TMouseButton button, TShiftState shift, int x, in
     if (!hadFocus) SetFocus();
 
     if (button == mbLeft) {
-        KWPatcherNode* hit = nullptr;
         kw::NodeHit part;
-        for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-            part = (*it)->HitTest(x, y);
-            if (part.part != kw::NodePart::None) {
-                hit = *it;
-                break;
-            }
-        }
+        KWPatcherNode* hit = TopNodeAt(x, y, part);
         if (hit) {
             Erase(nodes_, hit);
             nodes_.push_back(hit);  // to the top
@@ -526,15 +528,8 @@ void KWPatcherPanel::MouseMove(TShiftState shift, int x, int y) {
     } else {
         // Track the port under the pointer.
         TCanvas& c = connecting_ ? scene_.Canvas() : window_.Canvas();
-        KWPatcherNode* found = nullptr;
         kw::NodeHit part;
-        for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-            part = (*it)->HitTest(x, y);
-            if (part.part != kw::NodePart::None) {
-                found = *it;
-                break;
-            }
-        }
+        KWPatcherNode* found = TopNodeAt(x, y, part);
         bool valid = false;
         if (found) {
             if (!connecting_) valid = part.part == kw::NodePart::Inlet || part.part == kw::NodePart::Outlet;

@@ -149,6 +149,8 @@ protected:
     void ScrollEnded() override;
 
 private:
+    // The top-most node that (x, y) hits, with the part hit; nullptr when none.
+    KWPatcherNode* TopNodeAt(int x, int y, kw::NodeHit& part) const;
     void EnsureBitmaps();
     void ShowBitmap(TBitmap& b);
     void RepaintNode(KWPatcherNode* n);  // on the window and the scene
