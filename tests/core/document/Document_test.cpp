@@ -427,7 +427,7 @@ TEST_F(Document, AFailedSaveLeavesTheOldFileWhole) {
         EXPECT_EQ(Texts(), std::vector<std::string>{std::string("Sablewire: An error occurred while saving the document.\n") +
                                                     std::strerror(k.code)});
         std::vector<std::string> left;
-        for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(tmp.path())) left.push_back(e.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{"keep.swh"}) << "no temporary file is left";
     }
     // A folder that is not there.

@@ -19,7 +19,7 @@ protected:
     // A file of the given rate and channels whose samples are made by f(frame, channel).
     template <typename F>
     std::string Make(const char* name, int rate, int channels, unsigned frames, F f) {
-        const std::string p = dir_ + "/" + name;
+        const std::string p = tmp_.Path(name);
         std::vector<std::int16_t> s(std::size_t(frames) * channels);
         for (unsigned i = 0; i < frames; ++i)
             for (int c = 0; c < channels; ++c) s[std::size_t(i) * channels + c] = std::int16_t(f(i, c));
@@ -29,7 +29,6 @@ protected:
     }
 
     testkit::TempDir tmp_;
-    std::string dir_ = tmp_.str();
 };
 
 constexpr float k = 1.0f / 32768.0f;
@@ -80,9 +79,9 @@ TEST_F(LoadWave, OtherRatesAreInterpolatedWithoutReadingPastTheEnd) {
 TEST_F(LoadWave, UnusableFilesLeaveTheTableOrSilenceIt) {
     MGFunctionTable table(50);
     for (uint32_t i = 0; i <= 50; ++i) table[i] = 0.5f;
-    EXPECT_FALSE(LoadWaveFile(table, dir_ + "/missing.wav"));
-    std::ofstream(dir_ + "/text.wav") << "RIFF not really";
-    EXPECT_FALSE(LoadWaveFile(table, dir_ + "/text.wav"));
+    EXPECT_FALSE(LoadWaveFile(table, tmp_.Path("missing.wav")));
+    std::ofstream(tmp_.Path("text.wav")) << "RIFF not really";
+    EXPECT_FALSE(LoadWaveFile(table, tmp_.Path("text.wav")));
     EXPECT_EQ(table[0], 0.5f) << "an invalid file changes nothing";
 
     // More than two channels: valid, but silent.

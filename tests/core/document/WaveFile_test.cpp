@@ -18,7 +18,7 @@ namespace {
 
 class WaveFiles : public ::testing::Test {
 protected:
-    std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+    std::string Path(const std::string& name) const { return tmp_.Path(name); }
 
     static std::vector<unsigned char> Bytes(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
@@ -29,7 +29,6 @@ protected:
     }
 
     testkit::TempDir tmp_;
-    std::string dir_ = tmp_.str();
 };
 
 // Little-endian builders for hand-made files.

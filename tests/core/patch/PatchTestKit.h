@@ -175,7 +175,7 @@ protected:
         delete doc;
     }
 
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::string Path(const std::string& name) const { return tmp.Path(name); }
     // Saves the document under a new name, which leaves it unmodified.
     void MarkSaved() {
         dialogs.saveNames.push_back(Path("saved.swh"));
@@ -198,7 +198,6 @@ protected:
     plat::ScopedMessages useMessages{messages};
     SWDocument* doc = nullptr;
     testkit::TempDir tmp;
-    std::string dir = tmp.str();
 };
 
 }  // namespace patchtest
