@@ -5,19 +5,8 @@
 
 #include "core/signal/MGOpt.h"
 
-namespace {
-
-int32_t DelayLength(double seconds) {
-    const double samples = seconds * MGSampleRate;
-    int32_t n = 0;
-    if (samples > 0.0) n = static_cast<int32_t>(std::min(samples, 1e9));  // also refuses NaN
-    return n / int32_t(MGBlockSize) * int32_t(MGBlockSize) + 2 * int32_t(MGBlockSize);
-}
-
-}  // namespace
-
 MGDelayLine::MGDelayLine(double seconds)
-    : length_(DelayLength(seconds)), buffer_(new float[size_t(length_) + 1]()) {}
+    : length_(MGWholeBlockSamples(seconds) + 2 * int32_t(MGBlockSize)), buffer_(new float[size_t(length_) + 1]()) {}
 
 void MGDelayLine::Write(const MGSignal& in) {
     std::copy_n(in.Data(), MGBlockSize, buffer_.get() + write_);

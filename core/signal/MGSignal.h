@@ -1,11 +1,16 @@
 #pragma once
 // One block of audio and the element-wise arithmetic that processors are built from.
+#include <cstdint>
 #include <memory>
 
 // Frames per block; every block loop and signal buffer has this length.
 inline constexpr unsigned MGBlockSize = 256;
 // The one sample rate of the whole program.
 inline constexpr double MGSampleRate = 44100.0;
+
+// The samples in a time, rounded down to whole blocks: the size of a delay memory. A time
+// not above 0, or not a number, gives 0; a huge one is held at about 10^9 samples.
+int32_t MGWholeBlockSamples(double seconds);
 
 class MGSignal {
 public:
