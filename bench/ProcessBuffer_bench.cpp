@@ -5,12 +5,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "core/document/SWDocument.h"
@@ -22,6 +19,7 @@
 #include "platform/sync/DenormalGuard.h"
 #include "platform/sync/Thread.h"
 #include "platform/wave/MemoryWave.h"
+#include "tests/TempDir.h"
 
 namespace {
 
@@ -52,19 +50,6 @@ public:
     }
 };
 
-class Folder {
-public:
-    Folder() {
-        std::string tmpl = "/tmp/sw_bench_XXXXXX";
-        path_ = mkdtemp(tmpl.data());
-    }
-    ~Folder() { std::filesystem::remove_all(path_); }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // Plays one buffer of the running stream and waits until the next one is written.
 bool StepStream(plat::MemoryWaveBackend& wave) {
     plat::MemoryWaveDevice* d = wave.Device(plat::WaveDirection::Output, 0);
@@ -77,8 +62,8 @@ bool StepStream(plat::MemoryWaveBackend& wave) {
 
 void BM_ProcessBuffer(benchmark::State& state) {
     const int pipes = static_cast<int>(state.range(0));
-    Folder folder;
-    plat::ScopedSettingsFolder settings(folder.Path());
+    testkit::TempDir folder;
+    plat::ScopedSettingsFolder settings(folder.path());
     plat::MemoryWaveBackend wave;
     wave.AddDevice(plat::WaveDirection::Output, "Out", 2);
     plat::MemoryMidiBackend midi;
