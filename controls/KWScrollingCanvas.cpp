@@ -61,18 +61,25 @@ void KWScrollingCanvas::SetRange(int left, int top, int right, int bottom) {
     }
 }
 
+void KWScrollingCanvas::ScrollAxis(bool horizontal, int code, int thumbPos, int lines) {
+    const KWScrollingCanvasScrollBar& settings = horizontal ? horzSettings_ : vertSettings_;
+    const int nearEdge = horizontal ? left_ : top_;
+    const int a = kw::ScrollTarget(code, thumbPos, nearEdge, horizontal ? ClientWidth() : ClientHeight(),
+                                   horizontal ? ContentWidth() : ContentHeight(), settings.Increment() * lines,
+                                   settings.Tracking());
+    if (a == nearEdge) return;
+    if (horizontal) ScrollBy(a - nearEdge, 0);
+    else ScrollBy(0, a - nearEdge);
+}
+
 void KWScrollingCanvas::HandleHorzScroll(const TScrollMessage& m) {
     if (m.ScrollCode == SB_ENDSCROLL) ScrollEnded();
-    int a = kw::ScrollTarget(m.ScrollCode, m.Pos, left_, ClientWidth(), ContentWidth(), horzSettings_.Increment(),
-                             horzSettings_.Tracking());
-    if (a != left_) ScrollBy(a - left_, 0);
+    ScrollAxis(true, m.ScrollCode, m.Pos, 1);
 }
 
 void KWScrollingCanvas::HandleVertScroll(const TScrollMessage& m) {
     if (m.ScrollCode == SB_ENDSCROLL) ScrollEnded();
-    int a = kw::ScrollTarget(m.ScrollCode, m.Pos, top_, ClientHeight(), ContentHeight(), vertSettings_.Increment(),
-                             vertSettings_.Tracking());
-    if (a != top_) ScrollBy(0, a - top_);
+    ScrollAxis(false, m.ScrollCode, m.Pos, 1);
 }
 
 void KWScrollingCanvas::SetBounds(int left, int top, int width, int height) {
@@ -94,13 +101,7 @@ void KWScrollingCanvas::wheelEvent(QWheelEvent* e) {
     wheel_.Take(e, [this](bool horizontal, int lines) {
         // One move of all the lines at once, then the end of the action, as a
         // scroll bar's line arrow would give them.
-        const int code = lines > 0 ? SB_LINEUP : SB_LINEDOWN;
-        KWScrollingCanvasScrollBar& settings = horizontal ? horzSettings_ : vertSettings_;
-        const int nearEdge = horizontal ? left_ : top_;
-        const int a = kw::ScrollTarget(code, 0, nearEdge, horizontal ? ClientWidth() : ClientHeight(),
-                                       horizontal ? ContentWidth() : ContentHeight(),
-                                       settings.Increment() * std::abs(lines), settings.Tracking());
-        if (a != nearEdge) horizontal ? ScrollBy(a - nearEdge, 0) : ScrollBy(0, a - nearEdge);
+        ScrollAxis(horizontal, lines > 0 ? SB_LINEUP : SB_LINEDOWN, 0, std::abs(lines));
         ScrollEnded();
     });
 }

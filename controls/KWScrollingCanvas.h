@@ -77,6 +77,9 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    // Moves the content along one axis as a scroll code asks, by `lines`
+    // increments for the line codes.
+    void ScrollAxis(bool horizontal, int code, int thumbPos, int lines);
     kw::ScrollFrame Frame() const;
     plat::ScrollBarFrame BarFrame() const;
     void PlaceBars();
