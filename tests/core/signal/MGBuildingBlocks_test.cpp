@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "core/signal/MGTableLookup.h"
 #include "core/signal/MGVInterp.h"
 #include "core/signal/MGWetDryMix.h"
+#include "tests/TempDir.h"
 
 TEST(MGOpt, InterpolatesAndTruncates) {
     std::vector<float> t;  // 0, 4, 8, ... 32 and nothing beyond the guard point
@@ -172,7 +172,8 @@ TEST(MGFunctionTable, Generators) {
 }
 
 TEST(MGFunctionTable, ReadsOneChannelOfRaw16BitFrames) {
-    const auto path = std::filesystem::temp_directory_path() / ("sw_raw16_" + std::to_string(::getpid()));
+    const testkit::TempDir dir;
+    const std::string path = dir.Path("raw16");
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_TRUE(f);
@@ -186,7 +187,7 @@ TEST(MGFunctionTable, ReadsOneChannelOfRaw16BitFrames) {
     }
     MGFunctionTable t(6);
     t[6] = 7.0f;
-    ASSERT_TRUE(t.ReadRaw16(path.string(), 1, 1, 2, 10));
+    ASSERT_TRUE(t.ReadRaw16(path, 1, 1, 2, 10));
     EXPECT_EQ(t[0], 0.5f);
     EXPECT_EQ(t[1], -0.5f);
     EXPECT_EQ(t[2], 0.25f);
@@ -195,13 +196,12 @@ TEST(MGFunctionTable, ReadsOneChannelOfRaw16BitFrames) {
     EXPECT_EQ(t[6], 7.0f) << "the guard point is left as it was";
 
     t[0] = 9.0f;
-    EXPECT_FALSE(t.ReadRaw16(path.string(), 0, 2, 2, 10)) << "no third channel";
-    EXPECT_FALSE(t.ReadRaw16(path.string(), 0, 0, 0, 10));
-    EXPECT_FALSE(t.ReadRaw16(path.string(), 0, 0, 1 << 30, 10));
-    EXPECT_FALSE(t.ReadRaw16(path.string(), -1, 0, 2, 10));
-    EXPECT_FALSE(t.ReadRaw16((path.string() + ".missing"), 0, 0, 2, 10));
+    EXPECT_FALSE(t.ReadRaw16(path, 0, 2, 2, 10)) << "no third channel";
+    EXPECT_FALSE(t.ReadRaw16(path, 0, 0, 0, 10));
+    EXPECT_FALSE(t.ReadRaw16(path, 0, 0, 1 << 30, 10));
+    EXPECT_FALSE(t.ReadRaw16(path, -1, 0, 2, 10));
+    EXPECT_FALSE(t.ReadRaw16(path + ".missing", 0, 0, 2, 10));
     EXPECT_EQ(t[0], 9.0f) << "a refused read leaves the table";
-    std::filesystem::remove(path);
 }
 
 TEST(MGOscillator, StepsThroughTheTableAndWraps) {
