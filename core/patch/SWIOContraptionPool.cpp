@@ -132,10 +132,8 @@ bool SWIOContraptionPool::GetInputPortBuffers(int port, MGSignal*& left, MGSigna
 bool SWIOContraptionPool::GetOutputPortBuffers(int port, const MGSignal*& left, const MGSignal*& right) const {
     left = right = nullptr;
     if (!IsOutputPortInUse(port)) return false;
-    if (port == 0) return soundOut_->PortBuffers(left, right);
-    left = auxOut_[port]->LatchedLeft();
-    right = auxOut_[port]->LatchedRight();
-    if (left && right) return true;
+    const SWAuxOut* out = port == 0 ? soundOut_.get() : auxOut_[port].get();
+    if (out->PortBuffers(left, right)) return true;
     left = right = nullptr;
     return false;
 }

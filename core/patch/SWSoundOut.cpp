@@ -10,7 +10,7 @@ namespace {
 constexpr int kRate = 44100;
 }
 
-SWSoundOut::SWSoundOut() : MGSignalProcessor(nullptr, 2, 0) {
+SWSoundOut::SWSoundOut() {
     // A new processor does not act on the initial value.
     action.ClearChanged();
 }
@@ -36,9 +36,7 @@ bool SWSoundOut::PortBuffers(const MGSignal*& left, const MGSignal*& right) cons
         right = &playRight_;
         return true;
     }
-    left = latchedLeft_;
-    right = latchedRight_;
-    return left && right;
+    return SWAuxOut::PortBuffers(left, right);
 }
 
 void SWSoundOut::DeleteFile() {
@@ -83,8 +81,7 @@ void SWSoundOut::ResetProperties() {
 }
 
 void SWSoundOut::Process() {
-    latchedLeft_ = &InletSignal(0);
-    latchedRight_ = &InletSignal(1);
+    SWAuxOut::Process();
     playedLast_ = false;
     if (state_.load(std::memory_order_relaxed) == kNoFile || !file_) return;
 
@@ -148,8 +145,8 @@ void SWSoundOut::TakeCommand(bool soundInRunning, bool& stopDue) {
 }
 
 void SWSoundOut::RecordBlock() {
-    const float* l = latchedLeft_->Data();
-    const float* r = latchedRight_->Data();
+    const float* l = LatchedLeft()->Data();
+    const float* r = LatchedRight()->Data();
     std::int16_t* out = buffer_.data() + fill_;
     for (unsigned f = 0; f < MGBlockSize; ++f) {
         out[2 * f] = SWPcmFromSample(l[f]);

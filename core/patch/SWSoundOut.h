@@ -1,7 +1,7 @@
 #pragma once
-// The processor of output port 0: two inlets, no outlets (a terminal pipe). What reaches
-// its inlets goes to the port; besides, it records its inlets into a 16-bit stereo
-// 44100 Hz wave file, or plays that file to the port in place of its inlets.
+// The processor of output port 0: an output port whose inlets go to the port; besides,
+// it records its inlets into a 16-bit stereo 44100 Hz wave file, or plays that file to
+// the port in place of its inlets.
 //
 // "Action" is a command: the processor takes it at the next block and carries it out
 // from then on, leaving the property at 0 (stop). So a document, a paste or a preset
@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/patch/MGSignalProcessor.h"
+#include "core/patch/SWAuxOut.h"
 
 class SWWaveOutFile;
 
-class SWSoundOut : public MGSignalProcessor {
+class SWSoundOut : public SWAuxOut {
 public:
     // Recorder states.
     static constexpr int kNoFile = -1;
@@ -40,9 +40,7 @@ public:
     // What the port plays: the playback signals while playing (and for the block that
     // ended playback), otherwise the inlets of the last block; false (and none) before
     // the first block after a claim.
-    bool PortBuffers(const MGSignal*& left, const MGSignal*& right) const;
-    // The inlets point into other pipes: they are dropped when the port changes hands.
-    void ClearLatches() { latchedLeft_ = latchedRight_ = nullptr; }
+    bool PortBuffers(const MGSignal*& left, const MGSignal*& right) const override;
 
     int GetRecorderState() const { return state_.load(std::memory_order_acquire); }
     // The file's current position and length in milliseconds.
@@ -71,8 +69,6 @@ private:
     void PublishPosition();
     void DeleteFile();
 
-    const MGSignal* latchedLeft_ = nullptr;
-    const MGSignal* latchedRight_ = nullptr;
     MGSignal playLeft_;
     MGSignal playRight_;
     std::unique_ptr<SWWaveOutFile> file_;
