@@ -24,9 +24,3 @@ void MGSmoothedGain::ApplyAdd(const MGSignal& in, MGSignal& out) {
     for (unsigned i = 0; i < MGBlockSize; ++i) d[i] += Step() * s[i];
     SnapToZero();
 }
-
-void MGSmoothedGain::ApplyInPlace(MGSignal& signal) {
-    float* d = signal.Data();
-    for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = Step() * d[i];
-    SnapToZero();
-}

@@ -17,9 +17,10 @@ struct MGSmoothedGain {
     void Setup(double twoPiFc);
     void SetTarget(double v) { target = static_cast<float>(v); }
 
+    // in and out may be the same signal.
     void Apply(const MGSignal& in, MGSignal& out);
     void ApplyAdd(const MGSignal& in, MGSignal& out);
-    void ApplyInPlace(MGSignal& signal);
+    void ApplyInPlace(MGSignal& signal) { Apply(signal, signal); }
 
 private:
     float Step() { return value = a * target + b * value; }
