@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
 #include <QTimer>
@@ -158,11 +157,6 @@ void TForm::changeEvent(QEvent* e) {
         });
     }
     TCustomControl::changeEvent(e);
-}
-
-void TForm::keyPressEvent(QKeyEvent* e) {
-    // Keys reach the form when no control took them.
-    TCustomControl::keyPressEvent(e);
 }
 
 TModalResult TForm::ShowModal() {
