@@ -21,7 +21,6 @@ void KWDWKnob::KeepValues(double oldMin, double oldMax) {
 
 void KWDWKnob::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
-    lastX_ = x;
     lastY_ = y;
 }
 
@@ -33,7 +32,6 @@ void KWDWKnob::MouseMove(TShiftState shift, int x, int y) {
     double p = position_ - perPixel * (y - lastY_);
     position_ = p < 0 ? 0 : p > 1 ? 1 : p;
     if (OnChange) OnChange(this, Value());
-    lastX_ = x;
     lastY_ = y;
     DrawPointer();
 }

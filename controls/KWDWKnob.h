@@ -40,7 +40,7 @@ private:
     void DrawTick(double value, const TRect& dial, int length);
     void DrawPointer();
 
-    int lastX_ = 0, lastY_ = 0;
+    int lastY_ = 0;  // the drag is vertical
     std::array<TPoint, 4> pointer_{TPoint{-1, 0}, TPoint{}, TPoint{}, TPoint{}};
     TRect dialRect_;
     int tickLength_ = 4;
