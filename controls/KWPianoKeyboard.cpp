@@ -157,7 +157,7 @@ void KWPianoKeyboard::Paint() {
     TCanvas& c = Canvas();
     int cw = ClientWidth(), ch = ClientHeight();
     c.Pen().SetColor(clBlack);
-    int highest = std::min(bottomKey_ + keyRange_, 127);
+    int highest = HighestShown();
     for (int key = LowestShown(); key <= highest; ++key) {
         if (!kw::IsWhiteKey(key)) continue;
         int x = kw::WhiteKeyLeft(key, scrollX_, keys_.whiteWidth);
