@@ -138,7 +138,6 @@ void KWNumberEdit::SetMin(double v) {
     if (v > max_) max_ = v;
     if (value_ < v) {
         value_ = v;
-        min_ = v;
         UpdateText();
     }
     min_ = v;
@@ -150,7 +149,6 @@ void KWNumberEdit::SetMax(double v) {
     if (v < min_) min_ = v;
     if (value_ > v) {
         value_ = v;
-        max_ = v;
         UpdateText();
     }
     max_ = v;
@@ -209,11 +207,8 @@ void KWNumberEdit::EditKeyPress(char& key) {
 void KWNumberEdit::EditChange() {
     if (writingText_) return;
     kw::ParseOutcome r = kw::ParseEditText(edit_->Text(), min_, max_);
-    if (r.status == kw::EditStatus::NotANumber) {
-        SetStatus(r.status);
-        return;
-    }
     SetStatus(r.status);
+    if (r.status == kw::EditStatus::NotANumber) return;
     if (r.value != value_) {
         value_ = r.value;
         if (OnChange) OnChange(this, value_);
