@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/signal/PropertyText.h"
+
 namespace {
 
 // Numbers as strtod reads them in the C locale (blanks and a '+' before them allowed),
@@ -11,16 +13,15 @@ namespace {
 bool ParseNumbers(std::string_view text, std::vector<double>& out) {
     const char* p = text.data();
     const char* end = p + text.size();
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     for (;;) {
-        while (p < end && blank(*p)) ++p;
+        while (p < end && proptext::IsBlank(*p)) ++p;
         if (p < end && *p == '+') ++p;
         double v = 0.0;
         const auto r = std::from_chars(p, end, v);
         if (r.ec != std::errc() || !std::isfinite(v)) return false;
         out.push_back(v);
         p = r.ptr;
-        while (p < end && blank(*p)) ++p;
+        while (p < end && proptext::IsBlank(*p)) ++p;
         if (p == end) return true;
         if (*p != ',') return false;
         ++p;

@@ -11,10 +11,6 @@ namespace {
 
 constexpr int kEnd = std::char_traits<char>::eof();
 
-bool IsBlank(int ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
-}
-
 bool IsDigit(int ch) { return ch >= '0' && ch <= '9'; }
 
 // Moves the current character into token and looks at the next one.

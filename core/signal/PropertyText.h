@@ -18,7 +18,12 @@ class MGProperty;
 
 namespace proptext {
 
-// Skips blanks, tabs, line ends, vertical tabs and form feeds.
+// Blanks, tabs, line ends, vertical tabs and form feeds.
+inline bool IsBlank(int ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+
+// Skips what IsBlank accepts.
 void SkipBlanks(std::istream& is);
 
 // Extracts one character after skipping blanks. False (with the stream failed)
