@@ -98,8 +98,6 @@ KWWaveStream::KWWaveStream(plat::WaveBackend* backend) : backend_(backend ? *bac
         done_[j].sem = &out_.sems[j];
         done_[j].time.store(INT32_MAX, std::memory_order_relaxed);
     }
-    perfFrequency_ = plat::PerfFrequency();
-    hasPerfCounter_ = perfFrequency_ != 0;
 }
 
 KWWaveStream::~KWWaveStream() {
@@ -512,12 +510,12 @@ void KWWaveStream::OutputThreadLoop() {
             inBytesLeft_ = in_.size;
         }
 
-        const std::int64_t t0 = hasPerfCounter_ ? plat::PerfCounter() : plat::NowMs();
+        const std::int64_t t0 = plat::PerfCounter();
         FillAndWrite(i, k, stamp, fadeOut);
         inBytesLeft_ -= out_.size;
         i = (i + 1) % k;
-        const std::int64_t elapsed = hasPerfCounter_ ? (plat::PerfCounter() - t0) / std::max<std::int64_t>(1, perfFrequency_ / 10000)
-                                                     : (plat::NowMs() - t0) * 10;
+        // In tenths of a millisecond.
+        const std::int64_t elapsed = (plat::PerfCounter() - t0) / (plat::PerfFrequency() / 10000);
         loadTimes_[loadIndex_].store(static_cast<std::int32_t>(std::min<std::int64_t>(elapsed, INT32_MAX)),
                                      std::memory_order_relaxed);
         loadIndex_ = (loadIndex_ + 1) % 5;

@@ -235,8 +235,6 @@ private:
 
     std::array<std::atomic<std::int32_t>, 5> loadTimes_{};
     int loadIndex_ = 0;
-    std::int64_t perfFrequency_ = 0;
-    bool hasPerfCounter_ = false;
     std::atomic<std::int32_t> dropouts_{0};
     std::atomic<std::int32_t> runFlag_{0};
 };
