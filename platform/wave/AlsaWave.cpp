@@ -95,31 +95,16 @@ public:
 
     WaveDirection Direction() const override { return dir_; }
 
-    int Prepare(WaveBuffer& b) override {
-        if (b.data == nullptr && b.bytes != 0) return kWaveBadParameter;
-        b.flags.fetch_or(kWaveBufferPrepared, std::memory_order_acq_rel);
-        return kWaveOk;
-    }
-
-    int Unprepare(WaveBuffer& b) override {
-        if (b.flags.load(std::memory_order_acquire) & kWaveBufferQueued) return kWaveStillPlaying;
-        b.flags.fetch_and(~static_cast<std::uint32_t>(kWaveBufferPrepared), std::memory_order_acq_rel);
-        return kWaveOk;
-    }
+    int Prepare(WaveBuffer& b) override { return PrepareWaveBuffer(b); }
+    int Unprepare(WaveBuffer& b) override { return UnprepareWaveBuffer(b); }
 
     int Queue(WaveBuffer& b) override {
         {
             std::lock_guard<std::mutex> g(m_);
             if (closed_) return kWaveInvalidHandle;
             if (failed_) return kWaveDeviceGone;
-            std::uint32_t f = b.flags.load(std::memory_order_acquire);
-            if (!(f & kWaveBufferPrepared)) return kWaveUnprepared;
-            if (f & kWaveBufferQueued) return kWaveStillPlaying;
-            b.flags.store((f | kWaveBufferQueued) & ~static_cast<std::uint32_t>(kWaveBufferDone | kWaveBufferFailed),
-                          std::memory_order_release);
-            b.bytesRecorded.store(0, std::memory_order_relaxed);
+            if (int r = QueueWaveBuffer(b)) return r;
             b.offset = 0;
-            b.link = nullptr;
             Append(head_, tail_, &b);
             ++queued_;
         }
@@ -197,9 +182,7 @@ private:
             b->link = nullptr;
             if (dir_ == WaveDirection::Input)
                 b->bytesRecorded.store(static_cast<std::uint32_t>(b->offset * frameBytes_), std::memory_order_relaxed);
-            std::uint32_t f = b->flags.load(std::memory_order_acquire);
-            b->flags.store((f & ~static_cast<std::uint32_t>(kWaveBufferQueued)) | kWaveBufferDone | extraFlags,
-                           std::memory_order_release);
+            MarkWaveBufferDone(*b, extraFlags);
             cb_(instance_, WaveEvent::Done, b);
         }
     }

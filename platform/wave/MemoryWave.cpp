@@ -39,10 +39,7 @@ int MemoryWaveDevice::Gate(int call, bool needOpen) {
 int MemoryWaveDevice::Prepare(WaveBuffer& b) {
     std::lock_guard<std::mutex> g(m_);
     int r = Gate(static_cast<int>(Call::Prepare), true);
-    if (r == kWaveOk) {
-        if (b.data == nullptr && b.bytes != 0) r = kWaveBadParameter;
-        else b.flags.fetch_or(kWaveBufferPrepared, std::memory_order_acq_rel);
-    }
+    if (r == kWaveOk) r = PrepareWaveBuffer(b);
     owner_.Record(Call::Prepare, dir_, id_, r);
     return r;
 }
@@ -50,10 +47,7 @@ int MemoryWaveDevice::Prepare(WaveBuffer& b) {
 int MemoryWaveDevice::Unprepare(WaveBuffer& b) {
     std::lock_guard<std::mutex> g(m_);
     int r = Gate(static_cast<int>(Call::Unprepare), false);
-    if (r == kWaveOk) {
-        if (b.flags.load(std::memory_order_acquire) & kWaveBufferQueued) r = kWaveStillPlaying;
-        else b.flags.fetch_and(~static_cast<std::uint32_t>(kWaveBufferPrepared), std::memory_order_acq_rel);
-    }
+    if (r == kWaveOk) r = UnprepareWaveBuffer(b);
     owner_.Record(Call::Unprepare, dir_, id_, r);
     return r;
 }
@@ -61,14 +55,8 @@ int MemoryWaveDevice::Unprepare(WaveBuffer& b) {
 int MemoryWaveDevice::Queue(WaveBuffer& b) {
     std::lock_guard<std::mutex> g(m_);
     int r = Gate(static_cast<int>(Call::Queue), true);
-    std::uint32_t f = b.flags.load(std::memory_order_acquire);
-    if (r == kWaveOk && !(f & kWaveBufferPrepared)) r = kWaveUnprepared;
-    if (r == kWaveOk && (f & kWaveBufferQueued)) r = kWaveStillPlaying;
+    if (r == kWaveOk) r = QueueWaveBuffer(b);
     if (r == kWaveOk) {
-        b.flags.store((f | kWaveBufferQueued) & ~static_cast<std::uint32_t>(kWaveBufferDone | kWaveBufferFailed),
-                      std::memory_order_release);
-        b.bytesRecorded.store(0, std::memory_order_relaxed);
-        b.link = nullptr;
         if (tail_) tail_->link = &b;
         else head_ = &b;
         tail_ = &b;
@@ -116,9 +104,7 @@ void MemoryWaveDevice::HandBack(WaveBuffer* list, std::uint32_t extraFlags) {
         WaveBuffer* b = list;
         list = b->link;
         b->link = nullptr;
-        std::uint32_t f = b->flags.load(std::memory_order_acquire);
-        b->flags.store((f & ~static_cast<std::uint32_t>(kWaveBufferQueued)) | kWaveBufferDone | extraFlags,
-                       std::memory_order_release);
+        MarkWaveBufferDone(*b, extraFlags);
         cb_(instance_, WaveEvent::Done, b);
     }
 }

@@ -24,6 +24,35 @@ std::string WaveBackend::ErrorText(int code) const {
     }
 }
 
+int PrepareWaveBuffer(WaveBuffer& b) noexcept {
+    if (b.data == nullptr && b.bytes != 0) return kWaveBadParameter;
+    b.flags.fetch_or(kWaveBufferPrepared, std::memory_order_acq_rel);
+    return kWaveOk;
+}
+
+int UnprepareWaveBuffer(WaveBuffer& b) noexcept {
+    if (b.flags.load(std::memory_order_acquire) & kWaveBufferQueued) return kWaveStillPlaying;
+    b.flags.fetch_and(~static_cast<std::uint32_t>(kWaveBufferPrepared), std::memory_order_acq_rel);
+    return kWaveOk;
+}
+
+int QueueWaveBuffer(WaveBuffer& b) noexcept {
+    const std::uint32_t f = b.flags.load(std::memory_order_acquire);
+    if (!(f & kWaveBufferPrepared)) return kWaveUnprepared;
+    if (f & kWaveBufferQueued) return kWaveStillPlaying;
+    b.flags.store((f | kWaveBufferQueued) & ~static_cast<std::uint32_t>(kWaveBufferDone | kWaveBufferFailed),
+                  std::memory_order_release);
+    b.bytesRecorded.store(0, std::memory_order_relaxed);
+    b.link = nullptr;
+    return kWaveOk;
+}
+
+void MarkWaveBufferDone(WaveBuffer& b, std::uint32_t extraFlags) noexcept {
+    const std::uint32_t f = b.flags.load(std::memory_order_acquire);
+    b.flags.store((f & ~static_cast<std::uint32_t>(kWaveBufferQueued)) | kWaveBufferDone | extraFlags,
+                  std::memory_order_release);
+}
+
 WaveBackend& WaveSystem() {
     if (WaveBackend* b = g_backend.load(std::memory_order_acquire)) return *b;
     static AlsaWaveBackend alsa;

@@ -67,6 +67,17 @@ struct WaveBuffer {
     bool Done() const noexcept { return flags.load(std::memory_order_acquire) & kWaveBufferDone; }
 };
 
+// The buffer bookkeeping every device shares; the device's own checks come first.
+// Marks the buffer prepared; bytes without data are refused.
+int PrepareWaveBuffer(WaveBuffer& b) noexcept;
+// Fails with kWaveStillPlaying while the buffer is queued.
+int UnprepareWaveBuffer(WaveBuffer& b) noexcept;
+// Refuses a buffer not prepared or already queued; otherwise marks it queued,
+// not done, nothing recorded, unlinked. Never allocates.
+int QueueWaveBuffer(WaveBuffer& b) noexcept;
+// No longer queued, done, with the extra flags; just before the callback.
+void MarkWaveBufferDone(WaveBuffer& b, std::uint32_t extraFlags) noexcept;
+
 enum class WaveEvent { Opened, Closed, Done };
 
 // Called on a thread of the device (for Done) or on the caller's thread
