@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/sync/Clock.h"
 #include "platform/sync/Thread.h"
 
 namespace plat {
@@ -34,11 +35,6 @@ int openResult(int err) {
         case ENOMEM: return kWaveNoMemory;
         default: return kWaveError;
     }
-}
-
-std::int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 constexpr unsigned kRate = 44100;
@@ -239,12 +235,12 @@ private:
     // pushes back) is held to the wall clock instead.
     std::uint64_t WallFrames() const {
         if (!anchored_) return 0;
-        return static_cast<std::uint64_t>((nowNs() - anchorNs_) * static_cast<double>(kRate) / 1e9);
+        return static_cast<std::uint64_t>((PerfCounter() - anchorTicks_) * static_cast<double>(kRate) / PerfFrequency());
     }
     void Anchor(std::uint64_t frames) {
         if (anchored_) return;
         anchored_ = true;
-        anchorNs_ = nowNs();
+        anchorTicks_ = PerfCounter();
         anchorFrames_ = frames;
     }
 
@@ -437,7 +433,7 @@ private:
     std::uint64_t written_ = 0;
     bool paced_ = false;
     bool anchored_ = false;
-    std::int64_t anchorNs_ = 0;
+    std::int64_t anchorTicks_ = 0;
     std::uint64_t anchorFrames_ = 0;
 
     Thread thread_;
