@@ -265,10 +265,6 @@ void TApplication::SetTitle(const std::string& t) {
     QApplication::setApplicationName(QString::fromStdString(t));
 }
 
-void TApplication::Notification(TComponent* c, TOperation op) {
-    if (op == opRemove && c == mainForm_) mainForm_ = nullptr;
-}
-
 int TApplication::Run() {
     if (terminated_) return 0;
     if (mainForm_) mainForm_->Show();

@@ -130,9 +130,6 @@ public:
 
     plat::QtPosting* Posting() const { return posting_.get(); }
 
-protected:
-    void Notification(TComponent* c, TOperation op) override;
-
 private:
     std::unique_ptr<QApplication> qt_;
     std::unique_ptr<plat::QtPosting> posting_;

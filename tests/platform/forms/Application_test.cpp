@@ -178,6 +178,19 @@ TEST(Form, ShowModalEndsWithTheModalResultAndCloseAsksFirst) {
     EXPECT_EQ(log, (std::vector<std::string>{"query", "query", "close", "destroy"}));
 }
 
+TEST(Form, TheApplicationForgetsItsMainFormWhenTheFormGoes) {
+    ASSERT_NE(Application, nullptr);
+    Application->SetMainForm(nullptr);
+    auto* owned = Application->CreateForm<TForm>();
+    EXPECT_EQ(Application->MainForm(), owned);
+    delete owned;
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    auto* unowned = new TForm(nullptr);
+    Application->SetMainForm(unowned);
+    delete unowned;
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
 TEST(Screen, OneCursorOverrideAtATime) {
     Screen().SetCursor(crSizeNS);
     Screen().SetCursor(crHourGlass);
