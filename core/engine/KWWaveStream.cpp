@@ -308,7 +308,6 @@ void KWWaveStream::StartStream() {
                 out_.queues[slot].Configure(out_.count, out_.size, out_.channels[slot]);
                 fmt.channels = out_.channels[slot];
                 const int j = out_.opened;
-                done_[j].sem->Drain();
                 done_[j].time.store(INT32_MAX, std::memory_order_relaxed);
                 int r = backend_.Open(plat::WaveDirection::Output, out_.ids[out_.devices[slot]], fmt, WaveOutCallback,
                                       &done_[j], out_.handles[slot]);
