@@ -592,8 +592,7 @@ void TControl::ShowPopupAt(TPoint client) {
 }
 
 namespace {
-TPoint ClientPoint(const TControl* c, QPointF pos, TPoint offset) {
-    (void)c;
+TPoint ClientPoint(QPointF pos, TPoint offset) {
     return {static_cast<int>(std::floor(pos.x())) - offset.x, static_cast<int>(std::floor(pos.y())) - offset.y};
 }
 }  // namespace
@@ -601,20 +600,20 @@ TPoint ClientPoint(const TControl* c, QPointF pos, TPoint offset) {
 void TControl::mousePressEvent(QMouseEvent* e) {
     TMouseButton b;
     if (!ButtonFromQt(e->button(), b)) return;
-    plat::Guard([&] { Press(b, e->modifiers(), e->buttons(), ClientPoint(this, e->position(), ClientOffset()), false); });
+    plat::Guard([&] { Press(b, e->modifiers(), e->buttons(), ClientPoint(e->position(), ClientOffset()), false); });
 }
 void TControl::mouseDoubleClickEvent(QMouseEvent* e) {
     TMouseButton b;
     if (!ButtonFromQt(e->button(), b)) return;
-    plat::Guard([&] { Press(b, e->modifiers(), e->buttons(), ClientPoint(this, e->position(), ClientOffset()), true); });
+    plat::Guard([&] { Press(b, e->modifiers(), e->buttons(), ClientPoint(e->position(), ClientOffset()), true); });
 }
 void TControl::mouseMoveEvent(QMouseEvent* e) {
-    plat::Guard([&] { Move(e->modifiers(), e->buttons(), ClientPoint(this, e->position(), ClientOffset())); });
+    plat::Guard([&] { Move(e->modifiers(), e->buttons(), ClientPoint(e->position(), ClientOffset())); });
 }
 void TControl::mouseReleaseEvent(QMouseEvent* e) {
     TMouseButton b;
     if (!ButtonFromQt(e->button(), b)) return;
-    plat::Guard([&] { Release(b, e->modifiers(), e->buttons(), ClientPoint(this, e->position(), ClientOffset())); });
+    plat::Guard([&] { Release(b, e->modifiers(), e->buttons(), ClientPoint(e->position(), ClientOffset())); });
 }
 void TControl::enterEvent(QEnterEvent*) {
     plat::Guard([&] { MouseEnter(); });
