@@ -428,10 +428,12 @@ void TRealTimeEngine::WriteOutputs(std::int16_t* const* output, int block) {
         const MGSignal* left = nullptr;
         const MGSignal* right = nullptr;
         int sources = 0;
+        bool fed[kPorts] = {};  // the ports of the group that had signals
         for (int j = i; j < end; ++j) {
             const MGSignal* l;
             const MGSignal* r;
             if (!pool.GetOutputPortBuffers(outOrder_[j], l, r)) continue;
+            fed[j] = true;
             // Ports on one channel pair are summed before the one conversion.
             if (sources == 0) {
                 left = l;
@@ -455,9 +457,7 @@ void TRealTimeEngine::WriteOutputs(std::int16_t* const* output, int block) {
             for (unsigned f = 0; f < MGBlockSize; ++f) dst[f * stride] = dst[f * stride + 1] = 0;
         }
         for (int j = i; j < end; ++j) {
-            const MGSignal* l;
-            const MGSignal* r;
-            if (!pool.GetOutputPortBuffers(outOrder_[j], l, r)) continue;
+            if (!fed[j]) continue;
             blockPeaks_[kPorts + outOrder_[j]][0] = lp;
             blockPeaks_[kPorts + outOrder_[j]][1] = rp;
         }
