@@ -359,26 +359,14 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags) {
 }
 
 void TCanvas::Draw(int x, int y, TBitmap& bmp) {
-    if (bmp.Empty()) return;
-    QImage copy = bmp.Image();  // shares the data; detached only if drawn onto itself
-    if (QPainter* p = Prepare(false, false)) {
-        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p->drawImage(x, y, copy);
-    }
+    CopyRect(Bounds(x, y, bmp.Width(), bmp.Height()), bmp, {0, 0, bmp.Width(), bmp.Height()});
 }
 
-void TCanvas::StretchDraw(const TRect& dst, TBitmap& bmp) {
-    if (bmp.Empty()) return;
-    QImage copy = bmp.Image();
-    if (QPainter* p = Prepare(false, false)) {
-        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p->drawImage(QRect(dst.Left, dst.Top, dst.Width(), dst.Height()), copy);
-    }
-}
+void TCanvas::StretchDraw(const TRect& dst, TBitmap& bmp) { CopyRect(dst, bmp, {0, 0, bmp.Width(), bmp.Height()}); }
 
 void TCanvas::CopyRect(const TRect& dst, TBitmap& src, const TRect& s) {
     if (src.Empty()) return;
-    QImage copy = src.Image();
+    QImage copy = src.Image();  // shares the data; detached only if drawn onto itself
     if (QPainter* p = Prepare(false, false)) {
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
         p->drawImage(QRect(dst.Left, dst.Top, dst.Width(), dst.Height()), copy,
