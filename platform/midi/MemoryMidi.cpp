@@ -78,12 +78,7 @@ int MemoryMidiBackend::OpenInput(int index, MidiCallback callback, void* instanc
     MemoryMidiDevice* d;
     {
         std::lock_guard<std::mutex> g(m_);
-        for (auto it = failures_.begin(); it != failures_.end(); ++it)
-            if (it->first == Call::Open) {
-                int code = it->second;
-                failures_.erase(it);
-                return code;
-            }
+        if (int r = CheckLocked(Call::Open)) return r;
         if (index < 0 || index >= static_cast<int>(names_.size())) return kMidiBadDevice;
         if (open_[index]) return kMidiBusy;
         d = new MemoryMidiDevice(*this, index, callback, instance, at);
@@ -107,6 +102,10 @@ MemoryMidiDevice* MemoryMidiBackend::Device(int index) const {
 
 int MemoryMidiBackend::Check(Call call) {
     std::lock_guard<std::mutex> g(m_);
+    return CheckLocked(call);
+}
+
+int MemoryMidiBackend::CheckLocked(Call call) {
     for (auto it = failures_.begin(); it != failures_.end(); ++it)
         if (it->first == call) {
             int code = it->second;

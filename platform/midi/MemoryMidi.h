@@ -61,7 +61,9 @@ public:
 
 private:
     friend class MemoryMidiDevice;
+    // The code an injected failure asks for, else 0.
     int Check(Call call);
+    int CheckLocked(Call call);
     void Forget(MemoryMidiDevice* d);
 
     mutable std::mutex m_;
