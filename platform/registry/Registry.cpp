@@ -168,7 +168,7 @@ fs::path SettingsStore::DefaultFolder() {
 
 SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) {}
 
-std::optional<fs::path> SettingsStore::KeyFolder(RegRoot root, std::string_view key) const {
+fs::path SettingsStore::KeyFolder(RegRoot root, std::string_view key) const {
     fs::path p = root == RegRoot::ClassesRoot ? folder_ / kClassesFolder : folder_;
     std::size_t i = 0;
     while (i <= key.size()) {
@@ -224,9 +224,8 @@ bool SettingsStore::Save(const fs::path& folder, const std::vector<Value>& value
 bool SettingsStore::KeyExists(RegRoot root, std::string_view key) const {
     try {
         std::lock_guard<std::mutex> g(m_);
-        auto f = KeyFolder(root, key);
         std::error_code ec;
-        return f && fs::is_directory(*f, ec);
+        return fs::is_directory(KeyFolder(root, key), ec);
     } catch (...) {
         return false;
     }
@@ -235,11 +234,10 @@ bool SettingsStore::KeyExists(RegRoot root, std::string_view key) const {
 bool SettingsStore::CreateKey(RegRoot root, std::string_view key) {
     try {
         std::lock_guard<std::mutex> g(m_);
-        auto f = KeyFolder(root, key);
-        if (!f) return false;
+        const fs::path f = KeyFolder(root, key);
         std::error_code ec;
-        fs::create_directories(*f, ec);
-        return fs::is_directory(*f, ec);
+        fs::create_directories(f, ec);
+        return fs::is_directory(f, ec);
     } catch (...) {
         return false;
     }
@@ -248,11 +246,11 @@ bool SettingsStore::CreateKey(RegRoot root, std::string_view key) {
 bool SettingsStore::DeleteKey(RegRoot root, std::string_view key) {
     try {
         std::lock_guard<std::mutex> g(m_);
-        auto f = KeyFolder(root, key);
-        if (!f || *f == folder_) return false;
+        const fs::path f = KeyFolder(root, key);
+        if (f == folder_) return false;
         std::error_code ec;
-        fs::remove_all(*f, ec);
-        return !ec && !fs::exists(*f);
+        fs::remove_all(f, ec);
+        return !ec && !fs::exists(f);
     } catch (...) {
         return false;
     }
@@ -262,10 +260,10 @@ std::vector<std::string> SettingsStore::SubKeyNames(RegRoot root, std::string_vi
     std::vector<std::string> out;
     try {
         std::lock_guard<std::mutex> g(m_);
-        auto f = KeyFolder(root, key);
+        const fs::path f = KeyFolder(root, key);
         std::error_code ec;
-        if (!f || !fs::is_directory(*f, ec)) return out;
-        for (auto& e : fs::directory_iterator(*f, ec)) {
+        if (!fs::is_directory(f, ec)) return out;
+        for (auto& e : fs::directory_iterator(f, ec)) {
             std::string n = e.path().filename().string();
             if (!e.is_directory(ec) || n.empty() || n[0] == '.' || n == kClassesFolder) continue;
             out.push_back(decodeComponent(n));
@@ -280,9 +278,7 @@ std::vector<std::string> SettingsStore::ValueNames(RegRoot root, std::string_vie
     std::vector<std::string> out;
     try {
         std::lock_guard<std::mutex> g(m_);
-        auto f = KeyFolder(root, key);
-        if (!f) return out;
-        for (auto& v : Load(*f)) out.push_back(v.name);
+        for (auto& v : Load(KeyFolder(root, key))) out.push_back(v.name);
     } catch (...) {
     }
     return out;
@@ -292,9 +288,7 @@ std::optional<SettingsStore::Value> SettingsStore::Find(RegRoot root, std::strin
                                                         std::string_view name) const {
     try {
         std::lock_guard<std::mutex> g(m_);
-        auto f = KeyFolder(root, key);
-        if (!f) return std::nullopt;
-        for (auto& v : Load(*f))
+        for (auto& v : Load(KeyFolder(root, key)))
             if (v.name == name) return v;
     } catch (...) {
     }
@@ -313,13 +307,12 @@ RegType SettingsStore::ValueType(RegRoot root, std::string_view key, std::string
 bool SettingsStore::DeleteValue(RegRoot root, std::string_view key, std::string_view name) {
     try {
         std::lock_guard<std::mutex> g(m_);
-        auto f = KeyFolder(root, key);
-        if (!f) return false;
-        auto values = Load(*f);
+        const fs::path f = KeyFolder(root, key);
+        auto values = Load(f);
         auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return v.name == name; });
         if (it == values.end()) return false;
         values.erase(it);
-        return Save(*f, values);
+        return Save(f, values);
     } catch (...) {
         return false;
     }
@@ -351,13 +344,12 @@ std::vector<std::uint8_t> SettingsStore::ReadBinary(RegRoot root, std::string_vi
 bool SettingsStore::Put(RegRoot root, std::string_view key, Value nv) {
     try {
         std::lock_guard<std::mutex> g(m_);
-        auto f = KeyFolder(root, key);
-        if (!f) return false;
-        auto values = Load(*f);
+        const fs::path f = KeyFolder(root, key);
+        auto values = Load(f);
         auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return v.name == nv.name; });
         if (it != values.end()) *it = std::move(nv);
         else values.push_back(std::move(nv));
-        return Save(*f, values);
+        return Save(f, values);
     } catch (...) {
         return false;
     }

@@ -65,7 +65,7 @@ public:
     };
 
 private:
-    std::optional<std::filesystem::path> KeyFolder(RegRoot root, std::string_view key) const;
+    std::filesystem::path KeyFolder(RegRoot root, std::string_view key) const;
     std::vector<Value> Load(const std::filesystem::path& folder) const;
     bool Save(const std::filesystem::path& folder, const std::vector<Value>& values);
     std::optional<Value> Find(RegRoot root, std::string_view key, std::string_view name) const;
