@@ -51,16 +51,6 @@ void KWWaveBufferQueue::Free() {
     samples_.reset();
 }
 
-plat::WaveBuffer& KWWaveBufferQueue::Header(int i) {
-    Allocate();
-    return headers_[i];
-}
-
-std::int16_t* KWWaveBufferQueue::Samples(int i) {
-    Allocate();
-    return static_cast<std::int16_t*>(headers_[i].data);
-}
-
 void KWWaveBufferQueue::FadeIn(int i) {
     const int n = std::min(kFadeFrames, Frames());
     if (n <= 0 || channels_ <= 0) return;
@@ -327,6 +317,7 @@ void KWWaveStream::StartStream() {
                 auto& h = d->handles[slot];
                 if (!h) continue;
                 KWWaveBufferQueue& q = d->queues[slot];
+                q.Allocate();
                 for (int b = 0; b < q.Count(); ++b) {
                     if (int r = h->Prepare(q.Header(b))) d == &in_ ? ThrowIn(r) : ThrowOut(r);
                     std::memset(q.Samples(b), 0, q.BufferBytes());

@@ -36,8 +36,9 @@ private:
     int code_;
 };
 
-// One slot's ring of device buffers. The memory is made when a buffer is
-// first asked for and kept until Configure or destruction.
+// One slot's ring of device buffers. The memory is made by Allocate, before
+// the device sees the buffers, and kept until Configure or destruction; the
+// audio threads only use it.
 class KWWaveBufferQueue {
 public:
     KWWaveBufferQueue() = default;
@@ -52,8 +53,9 @@ public:
     void Free();
     bool Allocated() const { return headers_ != nullptr; }
 
-    plat::WaveBuffer& Header(int i);
-    std::int16_t* Samples(int i);
+    // Only once allocated.
+    plat::WaveBuffer& Header(int i) { return headers_[i]; }
+    std::int16_t* Samples(int i) { return static_cast<std::int16_t*>(headers_[i].data); }
 
     int Count() const { return count_; }
     int Size() const { return size_; }
