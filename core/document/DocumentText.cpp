@@ -2,10 +2,6 @@
 
 #include "core/signal/PropertyText.h"
 
-namespace {
-bool IsWhiteSpace(int ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f'; }
-}  // namespace
-
 bool ReadToken(std::istream& is, std::string& token) {
     token.clear();
     proptext::SkipBlanks(is);
@@ -23,7 +19,7 @@ bool ReadToken(std::istream& is, std::string& token) {
         }
         return true;
     }
-    while (ch != std::char_traits<char>::eof() && !IsWhiteSpace(ch)) {
+    while (ch != std::char_traits<char>::eof() && !proptext::IsBlank(ch)) {
         token.push_back(static_cast<char>(is.get()));
         ch = is.peek();
     }
@@ -33,7 +29,7 @@ bool ReadToken(std::istream& is, std::string& token) {
 bool IsTokenName(std::string_view name) {
     if (name.empty() || name.front() == '"') return false;
     for (char c : name)
-        if (IsWhiteSpace(c)) return false;
+        if (proptext::IsBlank(c)) return false;
     return true;
 }
 
