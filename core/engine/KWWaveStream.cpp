@@ -51,23 +51,14 @@ void KWWaveBufferQueue::Free() {
     samples_.reset();
 }
 
-void KWWaveBufferQueue::FadeIn(int i) {
-    const int n = std::min(kFadeFrames, Frames());
-    if (n <= 0 || channels_ <= 0) return;
-    std::int16_t* s = Samples(i);
-    for (int f = 0; f < n; ++f) {
-        float gain = static_cast<float>(f) / static_cast<float>(n);
-        for (int c = 0; c < channels_; ++c, ++s) *s = static_cast<std::int16_t>(static_cast<float>(*s) * gain);
-    }
-}
-
-void KWWaveBufferQueue::FadeOut(int i) {
+void KWWaveBufferQueue::Fade(int i, bool in) {
     const int frames = Frames();
     const int n = std::min(kFadeFrames, frames);
     if (n <= 0 || channels_ <= 0) return;
-    std::int16_t* s = Samples(i) + static_cast<std::size_t>(frames - n) * channels_;
+    std::int16_t* s = Samples(i) + (in ? 0 : static_cast<std::size_t>(frames - n) * channels_);
     for (int f = 0; f < n; ++f) {
-        float gain = 1.0f - static_cast<float>(f) / static_cast<float>(n);
+        const float ramp = static_cast<float>(f) / static_cast<float>(n);
+        const float gain = in ? ramp : 1.0f - ramp;
         for (int c = 0; c < channels_; ++c, ++s) *s = static_cast<std::int16_t>(static_cast<float>(*s) * gain);
     }
 }

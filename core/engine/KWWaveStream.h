@@ -66,10 +66,12 @@ public:
 
     // Fades buffer i in from silence over its first 256 frames, or out over
     // its last 256; a shorter buffer is faded over all its frames.
-    void FadeIn(int i);
-    void FadeOut(int i);
+    void FadeIn(int i) { Fade(i, true); }
+    void FadeOut(int i) { Fade(i, false); }
 
 private:
+    void Fade(int i, bool in);
+
     std::unique_ptr<plat::WaveBuffer[]> headers_;
     std::unique_ptr<std::int16_t[]> samples_;
     int count_ = 0;
