@@ -9,8 +9,10 @@
 #include "platform/sync/Thread.h"
 #include "platform/wave/AlsaWave.h"
 #include "platform/wave/MemoryWave.h"
+#include "tests/platform/WaitUntil.h"
 
 using namespace plat;
+using testkit::WaitUntil;
 
 namespace {
 
@@ -43,16 +45,6 @@ struct Buffers {
     std::vector<std::vector<std::int16_t>> samples;
     std::vector<WaveBuffer> headers;
 };
-
-template <typename Pred>
-bool waitUntil(Pred p, int ms = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!p()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        SleepMs(1);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -160,7 +152,7 @@ TEST(AlsaWave, ListsWithoutDevicesAndPlaysTheNullDeviceInRealTime) {
     for (auto& h : bufs.headers) ASSERT_EQ(dev->Prepare(h), kWaveOk);
     auto t0 = std::chrono::steady_clock::now();
     for (auto& h : bufs.headers) ASSERT_EQ(dev->Queue(h), kWaveOk);
-    ASSERT_TRUE(waitUntil([&] { return rec.done.load() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return rec.done.load() == 4; }));
     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 25.0) << "a device that never pushes back is held to the wall clock";
     for (auto& h : bufs.headers) EXPECT_FALSE(h.flags & kWaveBufferQueued);
@@ -182,7 +174,7 @@ TEST(AlsaWave, ListsWithoutDevicesAndPlaysTheNullDeviceInRealTime) {
         in->Queue(h);
     }
     ASSERT_EQ(in->Start(), kWaveOk);
-    ASSERT_TRUE(waitUntil([&] { return rec.done.load() == 10; }));
+    ASSERT_TRUE(WaitUntil([&] { return rec.done.load() == 10; }));
     EXPECT_EQ(ibufs.headers[0].bytesRecorded.load(), 441u * 4);
     EXPECT_EQ(in->Reset(), kWaveOk);
     EXPECT_EQ(in->Close(), kWaveOk);

@@ -10,18 +10,11 @@
 #include <thread>
 
 #include "platform/sync/Thread.h"
+#include "tests/platform/WaitUntil.h"
 
 namespace streamkit {
 
-template <typename Pred>
-bool WaitUntil(Pred p, int ms = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!p()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::SleepMs(1);
-    }
-    return true;
-}
+using testkit::WaitUntil;
 
 // Runs f on another thread while `meanwhile` is called every millisecond;
 // a hang ends the test program rather than the test run. Rethrows f's exception.
