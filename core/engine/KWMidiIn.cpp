@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/signal/MGDynSigContext.h"
+
 namespace {
 // The document's tempo range; a clock measured outside it is held within it.
-constexpr double kMinTempo = 1.0;
-constexpr double kMaxTempo = 999.0;
+double clampTempo(double bpm) { return std::clamp(bpm, MGDynSigContext::kMinTempo, MGDynSigContext::kMaxTempo); }
 }  // namespace
 
 KWMidiIn::KWMidiIn(plat::MidiBackend* backend) : backend_(backend ? *backend : plat::MidiSystem()) {
@@ -21,7 +22,7 @@ void KWMidiIn::SetDeviceIndex(int index) {
 }
 
 void KWMidiIn::SetDefaultTempo(double bpm) {
-    if (std::isfinite(bpm) && bpm > 0) defaultTempo_.store(std::clamp(bpm, kMinTempo, kMaxTempo));
+    if (std::isfinite(bpm) && bpm > 0) defaultTempo_.store(clampTempo(bpm));
 }
 
 void KWMidiIn::SetChannelMessageHandler(ChannelMessageHandler code, void* receiver) {
@@ -172,5 +173,5 @@ void KWMidiIn::OnClock(std::uint32_t t, double& tempo) {
     // Clocks that all arrive in the same millisecond say nothing about the tempo.
     if (!(sum > 0)) return;
     double measured = 2500.0 / (sum / kIntervals);
-    if (std::isfinite(measured)) tempo = std::clamp(measured, kMinTempo, kMaxTempo);
+    if (std::isfinite(measured)) tempo = clampTempo(measured);
 }
