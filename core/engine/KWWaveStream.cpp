@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/signal/MGSignal.h"
 #include "platform/sync/Clock.h"
 #include "platform/sync/DenormalGuard.h"
 
@@ -14,7 +15,6 @@ constexpr int kMinBufferBytes = 128;
 // Far beyond any useful latency; keeps buffer arithmetic well inside int.
 constexpr int kMaxBufferBytes = 1 << 22;
 constexpr int kFadeFrames = 256;
-constexpr double kRate = 44100.0;
 
 }  // namespace
 
@@ -118,7 +118,7 @@ int KWWaveStream::ClampDevice(const Direction& d, int index) {
 void KWWaveStream::StoreBuffers(Direction& d, int count, int size) {
     d.count = count;
     d.size = size;
-    d.durationMs = static_cast<int>(size / 4 / kRate * 1000.0 + 1.0);
+    d.durationMs = static_cast<int>(size / 4 / MGSampleRate * 1000.0 + 1.0);
 }
 
 template <typename Change>
@@ -221,7 +221,7 @@ bool KWWaveStream::TakeDropouts() { return dropouts_.exchange(0, std::memory_ord
 double KWWaveStream::CpuLoad() const {
     double sum = 0;
     for (const auto& t : loadTimes_) sum += t.load(std::memory_order_relaxed);
-    return sum * 0.2 / (out_.size / 4 / kRate * 10000.0);
+    return sum * 0.2 / (out_.size / 4 / MGSampleRate * 10000.0);
 }
 
 void KWWaveStream::ThrowIn(int code) const {
@@ -511,7 +511,7 @@ void KWWaveStream::OutputThreadLoop() {
             lock_.unlock();
             if (!Overdrive() && outPriority_.load(std::memory_order_relaxed) != plat::ThreadPriority::Normal)
                 outPriority_.store(plat::SetCurrentThreadPriority(plat::ThreadPriority::Normal), std::memory_order_relaxed);
-            plat::SleepMs(static_cast<int>(frames / kRate * 25.0));
+            plat::SleepMs(static_cast<int>(frames / MGSampleRate * 25.0));
         } else {
             lock_.unlock();
             if (outPriority_.load(std::memory_order_relaxed) != plat::ThreadPriority::TimeCritical)

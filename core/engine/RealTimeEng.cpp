@@ -21,7 +21,7 @@ const char* const kWaveKey = "\\Software\\Hollowmere\\Sablewire\\0.8\\WaveStream
 const char* const kMidiKey = "\\Software\\Hollowmere\\Sablewire\\0.8\\MidiAndSync";
 
 constexpr float kMeterDecay = 0.5952381f;
-constexpr double kMsPerBlock = 5.804988662131519;
+constexpr double kMsPerBlock = MGBlockSize * 1000.0 / MGSampleRate;
 // The clock rate a scheduled tempo stands for (not 44100: the following stays a
 // little behind and is put right at the next buffer).
 constexpr double kSyncRateBase = 44011.0;
@@ -484,7 +484,7 @@ void TRealTimeEngine::FollowSync(SWDocument& doc, std::int32_t t0, int frames) {
     MGDynSigContext& context = doc.GetContext();
     const double ticksPerMs = bpm * 0.0004;
     const double sinceClock = msBetween(t0, clockTime);
-    const double nominal = bpm * 24.0 / 60.0 / 44100.0;  // ticks per frame
+    const double nominal = bpm * 24.0 / 60.0 / MGSampleRate;  // ticks per frame
     if (running && !following_) {
         following_ = true;
         context.StartClock();
@@ -500,7 +500,7 @@ void TRealTimeEngine::FollowSync(SWDocument& doc, std::int32_t t0, int frames) {
 
     const int blocks = frames / static_cast<int>(MGBlockSize);
     if (blocks <= 0 || blocks > static_cast<int>(blockTempo_.size())) return;
-    const double target = (sinceClock + frames / 44.1) * ticksPerMs + position;  // at the end of the buffer
+    const double target = (sinceClock + frames / (MGSampleRate / 1000.0)) * ticksPerMs + position;  // at the end of the buffer
     double current = context.GetClockPosition();
     const double rate = (target - current) / frames;
     if (!(rate <= 2.0 * nominal && rate >= 0.5 * nominal)) {
