@@ -125,6 +125,6 @@ private:
     plat::PiMutex lock_{plat::PiMutex::Kind::Recursive};
 };
 
-// Called by the MIDI input for each channel message while MIDI controllers are
-// enabled.
+// Hands one channel message to the clients, as HandleChannelMessage does for the
+// MIDI input while MIDI controllers are enabled.
 void DispatchMidiMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);

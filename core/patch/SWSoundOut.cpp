@@ -5,9 +5,10 @@
 #include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundIn.h"
 #include "core/signal/MGPropertyUnits.h"
+#include "core/signal/MGSignal.h"
 
 namespace {
-constexpr int kRate = 44100;
+constexpr int kRate = static_cast<int>(MGSampleRate);  // the file's rate in whole hertz
 }
 
 SWSoundOut::SWSoundOut() {
