@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   python3 sox
+  xvfb xauth imagemagick desktop-file-utils
 )
 
 missing=()

@@ -1,0 +1,23 @@
+#include "modules/ModuleMakers.h"
+
+#include "core/patch/SWContraptionFactory.h"
+
+namespace {
+
+void Register(SWContraptionMaker& maker) { SWContraptionFactory::Instance().RegisterMaker(maker); }
+
+}  // namespace
+
+void RegisterModuleMakers() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The order of the New menu: TestGen, SoundIn, SoundOut, AuxOut1..AuxOut7,
+    // AuxIn1..AuxIn7, Drums, Bassline, 10Harmonics, NastyReverb, M2Buss..M12Buss,
+    // S2Buss..S12Buss, Crossfader, M2Mixer..M12Mixer, S2Mixer..S12Mixer,
+    // P2Mixer..P12Mixer, Flanger, Phaser, MParaEQ, SParaEQ, 5Combs, DLGranulator,
+    // BubbleBlower, RingAM, SDelay, SSpat, LoopPlayer, 4x4Matrix, 8x8Matrix, Shaper,
+    // DigiGrunge, Invert, MGain, SGain, QGain, OGain.
+    // Each family adds its makers below, in its place.
+    (void)Register;
+}
