@@ -13,7 +13,10 @@ struct MGNoise {
     // Seeded from the calendar time, uniform in [offset, offset + scale).
     explicit MGNoise(double offset = 0.0, double scale = 1.0);
 
+    // ((calendar time) & 0x7fff) << 16: every generator made in the same second shares it.
     static uint32_t TimeSeed();
+    // Tests pin the calendar time that TimeSeed reads (a negative value restores the clock).
+    static void SetTimeForTests(long seconds);
 
     double Next() {
         const double v = static_cast<double>((seed >> 16) & 0x7fffu) * (1.0 / 32768.0) * scale + offset;

@@ -58,6 +58,10 @@ TEST(MGNoise, FollowsTheCongruentialSequence) {
     m.Add(one);
     EXPECT_FLOAT_EQ(one[0], 1.0f + 21468.0f / 32768.0f);
     EXPECT_EQ(MGNoise::TimeSeed() & 0x8000ffffu, 0u);
+    MGNoise::SetTimeForTests(0x12345);
+    EXPECT_EQ(MGNoise::TimeSeed(), 0x2345u << 16);
+    EXPECT_EQ(MGNoise().seed, 0x2345u << 16);
+    MGNoise::SetTimeForTests(-1);
 }
 
 TEST(MGSmoothedGain, GlidesToItsTargetAndSnapsToZero) {
