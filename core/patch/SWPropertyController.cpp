@@ -266,7 +266,11 @@ SWPresetPropController::~SWPresetPropController() {
 
 void SWPresetPropController::ReceiveValue(int value) {
     const int v = ClampValue(value);
-    if (v < 20 * 128) pending_.store(v >> 7, std::memory_order_release);
+    if (v >= 20 * 128) return;
+    // A request for an empty slot is ignored here, not at the recall: it must
+    // not cancel an earlier request for a stored slot still waiting.
+    const int slot = v >> 7;
+    if (GetContraption().IsPresetStored(slot)) pending_.store(slot, std::memory_order_release);
 }
 
 bool SWPresetPropController::RecallPending() {

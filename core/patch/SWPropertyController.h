@@ -119,8 +119,8 @@ private:
 
 // Selects one of the 20 presets: 7-bit values 0..19 choose the slot; higher
 // values and empty slots are ignored. The recall replaces texts and may race
-// the user's preset edits, so the MIDI thread only notes the slot asked for;
-// RecallPendingPresets does the recall on the user-interface thread.
+// the user's preset edits, so the MIDI thread only notes the stored slot last
+// asked for; RecallPendingPresets does the recall on the user-interface thread.
 class SWPresetPropController final : public SWRecordedPropController<SWPresetTimepoint> {
 public:
     explicit SWPresetPropController(SWPropControllerTable& table);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/patch/MGSignalProcessor.h"
 #include "core/patch/SWContraption.h"
@@ -241,16 +242,36 @@ TEST_F(PropControllersTest, PresetControllerRecallsOnTheUserInterfaceThreadOnly)
     EXPECT_EQ(c->GetCurrentPreset(), 3);
     EXPECT_EQ(SWPresetPropController::RecallPendingPresets(), 0);
 
-    // Slot 20 and above, and empty slots, are ignored; the last request wins.
-    Send(0xC9, 20);
-    EXPECT_EQ(pc.GetPendingPreset(), -1);
-    Send(0xC9, 7);
+    // Slot 20 and above, and empty slots, are ignored; of the program changes
+    // between two ticks the last one that names a stored slot is recalled.
+    struct Case {
+        std::vector<int> programs;  // sent between two ticks, from preset 3
+        int recalled;               // -1: none
+    };
+    const Case cases[] = {
+        {{20}, -1},
+        {{7}, -1},
+        {{7, 4}, 4},
+        {{4, 7}, 4},  // the later request for an empty slot cancels nothing
+        {{4, 20}, 4},
+        {{4, 3}, 3},
+        {{4, 7, 3, 20, 7}, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::PrintToString(k.programs));
+        c->RecallPreset(3);
+        for (int program : k.programs) Send(0xC9, program);
+        EXPECT_EQ(pc.GetPendingPreset(), k.recalled);
+        SWPresetPropController::RecallPendingPresets();
+        EXPECT_EQ(c->GetCurrentPreset(), k.recalled < 0 ? 3 : k.recalled);
+        EXPECT_EQ(p.freq.GetValue(), k.recalled == 4 ? 200.0 : 100.0);
+    }
+
+    // A slot emptied after the request is not recalled.
+    Send(0xC9, 4);
+    c->ClearPreset(4);
     EXPECT_EQ(SWPresetPropController::RecallPendingPresets(), 0);
     EXPECT_EQ(c->GetCurrentPreset(), 3);
-    Send(0xC9, 7);
-    Send(0xC9, 4);
-    EXPECT_EQ(SWPresetPropController::RecallPendingPresets(), 1);
-    EXPECT_EQ(p.freq.GetValue(), 200.0);
 }
 
 TEST_F(PropControllersTest, TableTextRoundTripsAndReadControllersAreLive) {
