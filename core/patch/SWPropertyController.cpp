@@ -211,14 +211,8 @@ std::istream& SWPropertyController::ReadFromText(std::istream& is) {
     if (!ReadSettings(is, settings)) return is;
     const int count = ClientCount();
     std::array<Source, 2> sources{};
-    for (int i = 0; i < count; ++i) {
-        Source& s = sources[static_cast<std::size_t>(i)];
-        if (!ReadSource(is, s)) return is;
-        if (!SWMidiControlClient::IsValidSource(s.type, s.channel, s.number)) {
-            Fail(is);
-            return is;
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        if (!ReadSource(is, sources[static_cast<std::size_t>(i)])) return is;
     if (!ReadRecords(is)) {
         if (is) Fail(is);
         return is;
