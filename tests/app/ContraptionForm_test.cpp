@@ -10,12 +10,12 @@
 #include "core/patch/SWPropControllerTable.h"
 #include "core/patch/SWPropertyController.h"
 #include "platform/forms/Labels.h"
-#include "tests/app/EditorTestKit.h"
+#include "tests/app/ProbeEditor.h"
 
 using namespace edtest;
 
 namespace {
-class ContraptionFormTest : public EditorFixture {};
+class ContraptionFormTest : public ProbeFixture {};
 
 // Takes every changed bit, as the processor's next block would.
 void TakeAll(ProbeProcessor& p) {
