@@ -2,7 +2,9 @@
 // of every kind, opened in a properties pane of the test's own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "app/SWValueHint.h"
 #include "controls/KWFlatButton.h"
@@ -326,4 +328,37 @@ TEST_F(ContraptionFormTest, BindingMistakesAreReported) {
         EXPECT_EQ(messages.shown()[0].caption, "Bug Report Time!");
         EXPECT_EQ(messages.shown()[0].text, "A contraption form has been created without an associated contraption.");
     }
+}
+
+// A MIDI thread keeps changing a property while the editor is opened,
+// flushed, closed by hand and opened again: every notice reaches an editor
+// that is whole, and the last value is what the editor shows.
+TEST_F(ContraptionFormTest, MidiNoticesWhileEditorsComeAndGo) {
+    SWContraption* c = Make();
+    ProbeProcessor& p = Proc(c);
+    std::atomic<bool> stop{false};
+    std::atomic<long> sent{0};
+    std::thread midi([&] {
+        long n = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            p.gain.SetValue(double(n % 100) / 100.0);
+            c->NotifyPropertyChanged(p.gain, false);
+            sent.store(++n, std::memory_order_relaxed);
+        }
+    });
+    for (int round = 0; round < 30; ++round) {
+        TProbeForm* e = Open(c);
+        ASSERT_NE(e, nullptr);
+        const long from = sent.load();
+        while (sent.load() < from + 50) std::this_thread::yield();
+        TContraptionForm::FlushAllEditors();
+        ClickOn(e->CloseButton);
+        QApplication::processEvents();  // the closed editor goes
+    }
+    stop = true;
+    midi.join();
+    TProbeForm* e = Open(c);
+    c->NotifyPropertyChanged(p.gain, false);
+    TContraptionForm::FlushAllEditors();
+    EXPECT_DOUBLE_EQ(e->Knob->Value(), p.gain.GetValue());
 }

@@ -22,6 +22,7 @@
 #include "core/patch/SWContraptionFactory.h"
 #include "core/patch/TContraptionFormState.h"
 #include "platform/forms/Buttons.h"
+#include "platform/forms/Labels.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/ScrollBox.h"
 #include "platform/seams/clipboard.h"
