@@ -254,21 +254,24 @@ void TContraptionForm::PropertyChanged(MGProperty& property, bool now) {
     for (int g : groups) NotifyGroup(g);
 }
 
-void TContraptionForm::RefreshBindings(bool onlyPending) {
+bool TContraptionForm::RefreshBindings(bool onlyPending) {
     std::vector<int> groups;
+    bool refreshed = false;
     for (auto& [property, list] : bindings_)
         for (auto& b : list) {
             if (onlyPending && !b->pending.load(std::memory_order_acquire)) continue;
+            refreshed = true;
             b->Refresh();
             if (b->GroupId() != 0) groups.push_back(b->GroupId());
         }
     if (!onlyPending) {
         CallGroupHandlers(nullptr);
-        return;
+        return refreshed;
     }
     std::sort(groups.begin(), groups.end());
     groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
     CallGroupHandlers(&groups);
+    return refreshed;
 }
 
 void TContraptionForm::CallGroupHandlers(const std::vector<int>* only) {
@@ -299,7 +302,8 @@ void TContraptionForm::FlushPendingUpdates() {
         ShowCurrentPreset();
         return;
     }
-    RefreshBindings(true);
+    // The changed controls, and what no binding shows once when any changed.
+    if (RefreshBindings(true)) AfterRefresh();
 }
 
 void TContraptionForm::FlushAllEditors() {

@@ -1,32 +1,13 @@
 #include "app/EditorValues.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
+
+#include "platform/forms/NumText.h"
 
 namespace {
-// General notation with 10 significant digits, trailing zeros dropped, but
-// in fixed notation where the general form would use an exponent.
-std::string General10(double v) {
-    if (std::isnan(v)) return "NAN";
-    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-    if (v == 0) return "0";
-    char buf[400];
-    // The decimal exponent after rounding to 10 digits.
-    auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 9);
-    const char* e = std::find(buf, sci.ptr, 'e');
-    int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+'), sci.ptr, exponent);
-    int precision = std::max(0, 9 - exponent);
-    auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, precision);
-    std::string s(buf, fixed.ptr);
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    return s;
-}
+// General notation with 10 significant digits, never with an exponent.
+std::string General10(double v) { return plat::FloatToStr(v, 10, false); }
 
 std::string CutDecimals(const std::string& text, int decimals) {
     std::size_t point = text.find('.');

@@ -141,9 +141,10 @@ TEST_F(ContraptionFormTest, DeferredChangesAreShownAtTheFlush) {
     EXPECT_DOUBLE_EQ(e->FreqEdit->Value(), 2000.0) << "every control of the property";
     EXPECT_EQ(e->group1 - g1, 1);
     EXPECT_EQ(e->group2 - g2, 0);
-    EXPECT_EQ(e->afterRefresh, after) << "only the changed controls";
+    EXPECT_EQ(e->afterRefresh, after + 1) << "once, for what no binding shows";
     TContraptionForm::FlushAllEditors();
     EXPECT_EQ(e->group1 - g1, 1) << "nothing pending any more";
+    EXPECT_EQ(e->afterRefresh, after + 1);
 
     // A full refresh asked for later shows everything, AfterRefresh included.
     p.span.SetValue(100.0f, 200.0f);
@@ -153,7 +154,7 @@ TEST_F(ContraptionFormTest, DeferredChangesAreShownAtTheFlush) {
     EXPECT_FLOAT_EQ(static_cast<float>(e->Range->Value0()), 100.0f);
     EXPECT_EQ(e->group1 - g1, 2);
     EXPECT_EQ(e->group2 - g2, 1);
-    EXPECT_EQ(e->afterRefresh, after + 1);
+    EXPECT_EQ(e->afterRefresh, after + 2);
 
     // At once: the control and its group.
     p.enabled.SetValue(false);

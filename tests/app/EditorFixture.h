@@ -35,7 +35,7 @@ namespace edtest {
 
 // The document, the seams in memory, and a window whose scroll box is the
 // properties pane (10-pixel scroll steps, as the main window's).
-class EditorFixture : public ::testing::Test {
+class EditorFixture : public ::testing::Test, protected patchtest::MemorySeams {
 protected:
     void SetUp() override {
         doc = SWDocument::CreateInstance(dialogs, nullptr);
@@ -70,12 +70,6 @@ protected:
     }
 
     patchtest::FakeDialogs dialogs;
-    plat::MemoryClipboard clipboard;
-    plat::ScopedClipboard useClipboard{clipboard};
-    plat::RecordingHelp help;
-    plat::ScopedHelp useHelp{help};
-    plat::ScriptedMessages messages;
-    plat::ScopedMessages useMessages{messages};
     SWDocument* doc = nullptr;
     TForm* window = nullptr;
     TScrollBox* pane = nullptr;
