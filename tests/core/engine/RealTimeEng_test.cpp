@@ -92,6 +92,26 @@ protected:
         for (std::size_t i = channel; i < played.back().size(); i += channels) v.push_back(played.back()[i]);
         return v;
     }
+    // SoundIn playing `source` (looped after `loopMs` of silence when that is above 0)
+    // into SoundOut, which is told to record into `take` while SoundIn sounds.
+    std::pair<SWSoundIn*, SWSoundOut*> FileToFile(const std::string& source, const std::string& take, double loopMs) {
+        SWContraption* in = patch->Make(patch->soundIn);
+        SWContraption* out = patch->Make(patch->soundOut);
+        patch->doc->Connect(*in, 0, *out, 0);
+        patch->doc->Connect(*in, 1, *out, 1);
+        auto* si = static_cast<SWSoundIn*>(in->GetProcessor());
+        auto* so = static_cast<SWSoundOut*>(out->GetProcessor());
+        si->useADC.SetValue(false);
+        si->inputFile.SetValue(source);
+        si->loop.SetValue(loopMs > 0.0);
+        si->loopDelay.SetValue(loopMs);
+        si->Reset();
+        so->outputFile.SetValue(take);
+        so->Reset();
+        so->punchMode.SetValue(1);
+        so->action.SetValue(2);
+        return {si, so};
+    }
     int Posted(unsigned message) {
         int n = 0;
         for (auto& m : queue.TakePosted()) {
@@ -341,21 +361,8 @@ TEST_F(Engine, SoundInPlaysAFileAndSoundOutRecordsOne) {
     }
     iokit::WriteWave(source, 2, 44100, samples);
     const std::string take = dir.Path("take.wav");
-
-    SWContraption* in = patch->Make(patch->soundIn);
-    SWContraption* out = patch->Make(patch->soundOut);
-    patch->doc->Connect(*in, 0, *out, 0);
-    patch->doc->Connect(*in, 1, *out, 1);
-    auto* si = static_cast<SWSoundIn*>(in->GetProcessor());
-    auto* so = static_cast<SWSoundOut*>(out->GetProcessor());
-    si->useADC.SetValue(false);
-    si->inputFile.SetValue(source);
-    si->Reset();
+    auto [si, so] = FileToFile(source, take, 0.0);
     ASSERT_TRUE(si->fileIsGood.GetValue());
-    so->outputFile.SetValue(take);
-    so->Reset();
-    so->punchMode.SetValue(1);  // records while SoundIn plays
-    so->action.SetValue(2);
     engine->StartAudio();
     EXPECT_EQ(In(0), nullptr) << "SoundIn reads its file, not the device";
     Steps(4);
@@ -394,22 +401,7 @@ TEST_F(Engine, RecordsAndPlaysBackWithNoFileCallOnTheAudioThread) {
     }
     iokit::WriteWave(source, 2, 44100, samples);
     const std::string take = dir.Path("take.wav");
-
-    SWContraption* in = patch->Make(patch->soundIn);
-    SWContraption* out = patch->Make(patch->soundOut);
-    patch->doc->Connect(*in, 0, *out, 0);
-    patch->doc->Connect(*in, 1, *out, 1);
-    auto* si = static_cast<SWSoundIn*>(in->GetProcessor());
-    auto* so = static_cast<SWSoundOut*>(out->GetProcessor());
-    si->useADC.SetValue(false);
-    si->inputFile.SetValue(source);
-    si->loop.SetValue(true);
-    si->loopDelay.SetValue(100.0);
-    si->Reset();
-    so->outputFile.SetValue(take);
-    so->Reset();
-    so->punchMode.SetValue(1);
-    so->action.SetValue(2);
+    auto [si, so] = FileToFile(source, take, 100.0);
     EXPECT_FALSE(so->IsOnFileThread());
     engine->StartAudio();
     EXPECT_TRUE(si->IsOnFileThread());
