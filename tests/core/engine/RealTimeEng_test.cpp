@@ -465,6 +465,41 @@ TEST_F(Engine, RecordsAndPlaysBackWithNoFileCallOnTheAudioThread) {
     EXPECT_EQ(SWFileThread::Current(), nullptr);
 }
 
+TEST_F(Engine, ReopeningTheFileWhileAudioRunsFinishesTheRecordingInTheOldOne) {
+    SWContraption* out = patch->Make(patch->soundOut);
+    patch->Feed(out, 0.25f);
+    auto* so = static_cast<SWSoundOut*>(out->GetProcessor());
+    const std::string first = dir.Path("first.wav");
+    const std::string second = dir.Path("second.wav");
+    so->outputFile.SetValue(first);
+    so->Reset();
+    engine->StartAudio();
+    so->action.SetValue(2);
+    Steps(40);
+    {
+        // As the editor replaces the file: under the signal-context lock.
+        std::lock_guard<MGDynSigContext> hold(patch->doc->GetContext());
+        so->outputFile.SetValue(second);
+        so->Reset();
+    }
+    EXPECT_EQ(so->GetRecorderState(), SWSoundOut::kIdle);
+    so->action.SetValue(2);
+    Steps(10);
+    so->action.SetValue(0);
+    Steps(2);
+    Stop();
+    for (const auto& [path, blocks] : {std::pair{first, 70u}, std::pair{second, 18u}}) {
+        SCOPED_TRACE(path);
+        const auto w = iokit::ReadWave(path);
+        ASSERT_TRUE(w.ok);
+        EXPECT_GE(w.samples.size(), 2u * 256 * blocks);
+        EXPECT_EQ(w.samples.size() % 512, 0u) << "whole blocks";
+        EXPECT_EQ(w.dataSize, w.samples.size() * 2) << "the header is fixed";
+        EXPECT_EQ(w.riffSize, w.fileSize - 8);
+        for (std::size_t i = 0; i < w.samples.size(); i += 2) ASSERT_EQ(w.samples[i], 8191) << i;
+    }
+}
+
 TEST_F(Engine, FollowsAnExternalMidiClock) {
     SWContraption* out = patch->Make(patch->soundOut);
     patch->Feed(out, 0.1f);
