@@ -131,6 +131,7 @@ TEST(MouseCapture, MovesAndKeysGoToTheSessionUntilAReleaseOrACancel) {
     owner->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 1, 1);
     EXPECT_EQ(r.ended, 1);
     EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(r.moves.back(), owner->ClientToScreen({1, 1})) << "the release point counts as the last move";
     EXPECT_FALSE(plat::MouseCapture::Active());
     other->SimulateMouse(QEvent::MouseMove, mbLeft, 0, 7, 8);
     EXPECT_EQ(otherMoves, 1) << "the mouse is free again";
