@@ -486,6 +486,10 @@ void TCustomToolWindow::VisibleChanged() {
     Fire(OnVisibleChanged, this);
 }
 
+void TCustomToolWindow::Resize() {
+    if (!IsLoading()) TCustomControl::Resize();
+}
+
 void TCustomToolWindow::TextChanged() {
     if (Floating()) Invalidate();
     TCustomControl::TextChanged();

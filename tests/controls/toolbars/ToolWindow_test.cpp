@@ -366,3 +366,79 @@ TEST_F(ToolWindowTest, ClosingAFloatingWindowClosesItsFormAndFormsThatGoLeaveItW
     EXPECT_EQ(TCustomToolWindow::FloatingWindows().size(), 0u) << "the form's own bar went with it";
     delete loose;
 }
+
+// What the main window does when its meter bars move: in OnDockChangingHidden
+// it turns the meters for the new dock and holds the leaving dock's
+// arrangement; in OnDockChanged it lets that dock arrange once.
+TEST(ToolWindowUse, ChildrenResizedWhileHiddenAreLaidOutForTheNewPlace) {
+    DockForm f;
+    TDockToolbar* meters = f.MakeToolbar("Meters", {}, nullptr);
+    std::vector<TControl*> items;
+    for (int i = 0; i < 3; ++i) {
+        auto* m = new TPanel(f.form);
+        m->SetBounds(0, 0, 77, 22);
+        m->SetParent(meters);
+        items.push_back(m);
+    }
+    TDock* leaving = nullptr;
+    int arranged = 0;
+    meters->OnDockChangingHidden = [&](TObject*, TDock* to) {
+        leaving = meters->DockedTo();
+        if (leaving) leaving->BeginArrange();
+        bool across = to == f.top || to == f.bottom;
+        for (TControl* m : items) m->SetBounds(0, 0, across ? 77 : 22, across ? 22 : 77);
+    };
+    meters->OnDockChanged = [&](TObject*) {
+        if (leaving) leaving->EndArrange();
+        leaving = nullptr;
+        ++arranged;
+    };
+    meters->SetDockedTo(f.top);
+    EXPECT_EQ(meters->ClientWidth(), 3 * 77);
+    TDockToolbar* standard = f.Standard(f.top, 300);
+    TRect left = ScreenRect(f.left);
+    Drag(meters, HandleOf(meters), {left.Left + 1, left.Top + 200});
+    ASSERT_EQ(meters->DockedTo(), f.left);
+    EXPECT_EQ(meters->ClientWidth(), 22);
+    EXPECT_EQ(meters->ClientHeight(), 3 * 77);
+    EXPECT_EQ(items[1]->BoundsRect(), Bounds(0, 77, 22, 77));
+    EXPECT_EQ(f.left->Width(), 26);
+    EXPECT_EQ(standard->DockPos(), 300) << "the top dock arranged once, the standard bar kept its place";
+    EXPECT_EQ(f.top->BarList().size(), 1u);
+    EXPECT_EQ(arranged, 2);
+    // Floating, they stay turned for the side; the floating layout lays them in a row.
+    Drag(meters, {ScreenRect(meters).Left + 11, ScreenRect(meters).Top + 6}, {400, 400});
+    ASSERT_TRUE(meters->Floating());
+    EXPECT_EQ(meters->ClientWidth(), 4 + 3 * 22 + 4);
+    EXPECT_EQ(meters->ClientHeight(), 2 + 77 + 1);
+
+    // A press on a separator moves its toolbar.
+    TControl* sep = standard->Controls(3);
+    TPoint at = sep->ClientToScreen({2, 5});
+    Press(static_cast<TToolbarSep*>(sep), at);
+    EXPECT_TRUE(standard->Dragging());
+    Release(standard, {at.x + 30, at.y});
+    EXPECT_EQ(standard->DockPos(), 330);
+}
+
+TEST(ToolWindowUse, AfterLoadingTheChildrenTakeTheOrderOfTheirPlaces) {
+    DockForm f;
+    f.form->BeginLoading();
+    auto* bar = new TDockToolbar(f.form);
+    bar->SetName("Bar");
+    TToolbarButton* made[3];
+    for (int i = 0; i < 3; ++i) {
+        made[i] = new TToolbarButton(f.form);
+        made[i]->SetParent(bar);
+    }
+    // As a form resource would place them: the last made first.
+    made[2]->SetLeft(0);
+    made[0]->SetLeft(23);
+    made[1]->SetLeft(46);
+    bar->SetDockedTo(f.top);
+    f.form->EndLoading();
+    EXPECT_EQ(bar->ChildOrder(), (std::vector<TControl*>{made[2], made[0], made[1]}));
+    EXPECT_EQ(made[2]->Left(), 0);
+    EXPECT_EQ(made[1]->Left(), 46);
+    EXPECT_EQ(bar->Width(), 3 * 23 + 13);
+}
