@@ -1,6 +1,7 @@
 // Toolbar buttons: states, groups, dropdowns, hover, repeat and glyph pictures.
 #include <gtest/gtest.h>
 
+#include "controls/toolbars/ToolbarGlyphs.h"
 #include "platform/forms/Exceptions.h"
 #include "tests/controls/toolbars/ToolbarTestKit.h"
 
@@ -380,5 +381,19 @@ TEST(GlyphList, SlotsAreReusedAndSmallImagesRefused) {
         ADD_FAILURE();
     } catch (const EInvalidOperation& e) {
         EXPECT_STREQ(e.what(), "Invalid image size");
+    }
+}
+
+TEST(ToolGlyphs, EveryPictureIsSixteenSquareOnItsTransparentGround) {
+    for (int g = 0; g <= static_cast<int>(ToolGlyph::Tempo); ++g) {
+        TBitmap bmp;
+        DrawToolGlyph(static_cast<ToolGlyph>(g), bmp);
+        ASSERT_EQ(bmp.Width(), 16);
+        ASSERT_EQ(bmp.Height(), 16);
+        EXPECT_EQ(bmp.PixelRGB(0, 15), Px(kToolGlyphGround)) << g;
+        int drawn = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) drawn += bmp.PixelRGB(x, y) != Px(kToolGlyphGround);
+        EXPECT_GT(drawn, 20) << g;
     }
 }
