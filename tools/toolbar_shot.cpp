@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <string>
+#include <vector>
 
 #include "controls/toolbars/DockKit.h"
 #include "controls/toolbars/DockKitButtons.h"
@@ -15,24 +16,35 @@
 #include "platform/forms/Forms.h"
 
 namespace {
-TToolbarButton* Button(TForm* owner, TDockToolbar* bar, ToolGlyph glyph, const std::string& hint) {
-    auto* b = new TToolbarButton(owner);
-    TBitmap g;
-    DrawToolGlyph(glyph, g);
-    b->SetGlyph(g);
-    b->SetHint(hint);
-    b->SetShowHint(true);
-    b->SetParent(bar);
-    return b;
-}
+// A button with its glyph, or a separator where the hint is null.
+struct Item {
+    ToolGlyph glyph;
+    const char* hint;
+};
+constexpr Item kSeparator{ToolGlyph::New, nullptr};
 
-void Separator(TForm* owner, TDockToolbar* bar) { (new TToolbarSep(owner))->SetParent(bar); }
-
-TDockToolbar* Toolbar(TForm* owner, const std::string& name, const std::string& caption) {
-    auto* bar = new TDockToolbar(owner);
+// A toolbar holding the items; its buttons in order.
+std::vector<TToolbarButton*> Toolbar(TForm* owner, const std::string& name, const std::string& caption,
+                                     std::initializer_list<Item> items, TDockToolbar*& bar) {
+    bar = new TDockToolbar(owner);
     bar->SetName(name);
     bar->SetCaption(caption);
-    return bar;
+    std::vector<TToolbarButton*> buttons;
+    for (const Item& it : items) {
+        if (!it.hint) {
+            (new TToolbarSep(owner))->SetParent(bar);
+            continue;
+        }
+        auto* b = new TToolbarButton(owner);
+        TBitmap g;
+        DrawToolGlyph(it.glyph, g);
+        b->SetGlyph(g);
+        b->SetHint(it.hint);
+        b->SetShowHint(true);
+        b->SetParent(bar);
+        buttons.push_back(b);
+    }
+    return buttons;
 }
 }  // namespace
 
@@ -58,50 +70,42 @@ int main(int argc, char** argv) {
     pane->SetBevelOuter(bvLowered);
     pane->SetColor(clAppWorkSpace);
 
-    TDockToolbar* standard = Toolbar(form, "StandardToolbar", "Standard");
-    Button(form, standard, ToolGlyph::New, "New");
-    Button(form, standard, ToolGlyph::Open, "Open");
-    Button(form, standard, ToolGlyph::Save, "Save");
-    Separator(form, standard);
-    Button(form, standard, ToolGlyph::Cut, "Cut");
-    Button(form, standard, ToolGlyph::Copy, "Copy");
-    Button(form, standard, ToolGlyph::Paste, "Paste");
-    Separator(form, standard);
-    Button(form, standard, ToolGlyph::Undo, "Undo")->SetEnabled(false);
-    Button(form, standard, ToolGlyph::Redo, "Redo")->SetEnabled(false);
+    TDockToolbar *standard, *transport, *audio, *loop;
+    auto edit = Toolbar(form, "StandardToolbar", "Standard",
+                        {{ToolGlyph::New, "New"}, {ToolGlyph::Open, "Open"}, {ToolGlyph::Save, "Save"}, kSeparator,
+                         {ToolGlyph::Cut, "Cut"}, {ToolGlyph::Copy, "Copy"}, {ToolGlyph::Paste, "Paste"}, kSeparator,
+                         {ToolGlyph::Undo, "Undo"}, {ToolGlyph::Redo, "Redo"}},
+                        standard);
+    edit[6]->SetEnabled(false);
+    edit[7]->SetEnabled(false);
     standard->SetDockedTo(top);
 
-    TDockToolbar* transport = Toolbar(form, "TransportToolbar", "Transport");
-    Button(form, transport, ToolGlyph::PlayFromStart, "Play From Start");
-    TToolbarButton* play = Button(form, transport, ToolGlyph::Play, "Play");
+    auto playing = Toolbar(form, "TransportToolbar", "Transport",
+                           {{ToolGlyph::PlayFromStart, "Play From Start"}, {ToolGlyph::Play, "Play"},
+                            {ToolGlyph::Stop, "Stop"}, {ToolGlyph::Record, "Record"}, kSeparator,
+                            {ToolGlyph::GoToStart, "Go to Start"}, {ToolGlyph::GoToEnd, "Go to End"}},
+                           transport);
+    TToolbarButton* play = playing[1];
     play->SetGroupIndex(1);
     play->SetAllowAllUp(true);
-    Button(form, transport, ToolGlyph::Stop, "Stop");
-    Button(form, transport, ToolGlyph::Record, "Record")->SetEnabled(false);
-    Separator(form, transport);
-    Button(form, transport, ToolGlyph::GoToStart, "Go to Start");
-    Button(form, transport, ToolGlyph::GoToEnd, "Go to End");
+    playing[3]->SetEnabled(false);
     transport->SetDockPos(209);
     transport->SetDockedTo(top);
 
-    TDockToolbar* audio = Toolbar(form, "AudioToolbar", "Audio");
-    TToolbarButton* enable = Button(form, audio, ToolGlyph::EnableAudio, "Enable Audio");
+    auto sound = Toolbar(form, "AudioToolbar", "Audio",
+                         {{ToolGlyph::EnableAudio, "Enable Audio"}, {ToolGlyph::EnableMidi, "Enable MIDI Controllers"},
+                          kSeparator, {ToolGlyph::Tempo, "Tempo"}},
+                         audio);
+    TToolbarButton* enable = sound[0];
     enable->SetGroupIndex(4);
     enable->SetAllowAllUp(true);
-    Button(form, audio, ToolGlyph::EnableMidi, "Enable MIDI Controllers");
-    Separator(form, audio);
-    Button(form, audio, ToolGlyph::Tempo, "Tempo");
     audio->SetDockedTo(left);
 
     // Floating, wrapped into two rows with a line between them.
-    TDockToolbar* loop = Toolbar(form, "LoopToolbar", "Loop and Edit");
-    Button(form, loop, ToolGlyph::Loop, "Loop");
-    Button(form, loop, ToolGlyph::Record, "Record");
-    Button(form, loop, ToolGlyph::Stop, "Stop");
-    Separator(form, loop);
-    Button(form, loop, ToolGlyph::Cut, "Cut");
-    Button(form, loop, ToolGlyph::Copy, "Copy");
-    Button(form, loop, ToolGlyph::Paste, "Paste");
+    Toolbar(form, "LoopToolbar", "Loop and Edit",
+            {{ToolGlyph::Loop, "Loop"}, {ToolGlyph::Record, "Record"}, {ToolGlyph::Stop, "Stop"}, kSeparator,
+             {ToolGlyph::Cut, "Cut"}, {ToolGlyph::Copy, "Copy"}, {ToolGlyph::Paste, "Paste"}},
+            loop);
     form->EndLoading();
 
     form->Show();
@@ -113,8 +117,7 @@ int main(int argc, char** argv) {
     loop->SetParent(form);
 
     // The mouse over the Save button shows its hot edge.
-    TControl* save = standard->Controls(2);
-    save->SimulateMouse(QEvent::MouseMove, mbLeft, 0, 8, 8);
+    edit[2]->SimulateMouse(QEvent::MouseMove, mbLeft, 0, 8, 8);
 
     QTimer::singleShot(800, [&] {
         int rc = QProcess::execute("import", {"-window", "root", QString::fromStdString(out)});
