@@ -7,6 +7,7 @@
 
 #include "core/signal/MGSignal.h"
 #include "platform/sync/Clock.h"
+#include "platform/sync/AudioThread.h"
 #include "platform/sync/DenormalGuard.h"
 
 namespace {
@@ -435,6 +436,7 @@ void KWWaveStream::StopStream() {
 
 void KWWaveStream::OutputThreadLoop() {
     plat::DenormalGuard ftz;
+    plat::AudioThreadScope audioThread;
     const int k = out_.count;
     const int d = out_.durationMs;
     const int n = out_.opened;

@@ -13,6 +13,7 @@
 
 class SWAuxIn;
 class SWAuxOut;
+class SWFileThread;
 class SWSoundIn;
 class SWSoundOut;
 
@@ -60,13 +61,17 @@ public:
     SWSoundIn* GetSoundIn() const;
     SWSoundOut* GetSoundOut() const;
 
+    // The file thread that SoundIn and SoundOut do their file work on, those made
+    // later included; none: they work inline. The engine sets it while audio runs.
+    void SetFileThread(SWFileThread* thread);
+
 private:
     SWIOContraptionPool() = default;
     void DeleteProcessors();
 
     std::unique_ptr<SWSoundIn> soundIn_;
     bool soundInClaimed_ = false;
-    std::array<std::unique_ptr<SWAuxIn>, kPorts> auxIn_{};  // index 0 unused
+    std::array<std::unique_ptr<SWAuxIn>, kPorts> auxIn_;  // index 0 unused
     std::array<bool, kPorts> auxInClaimed_{};
     struct Pair {
         MGSignal* left = nullptr;
@@ -75,6 +80,7 @@ private:
     std::array<Pair, kPorts> inputBuffers_{};
     std::unique_ptr<SWSoundOut> soundOut_;
     bool soundOutClaimed_ = false;
-    std::array<std::unique_ptr<SWAuxOut>, kPorts> auxOut_{};  // index 0 unused
+    std::array<std::unique_ptr<SWAuxOut>, kPorts> auxOut_;  // index 0 unused
     std::array<bool, kPorts> auxOutClaimed_{};
+    SWFileThread* fileThread_ = nullptr;
 };

@@ -380,6 +380,13 @@ void TControl::SetBounds(int l, int t, int w, int h) {
     if (parent_) parent_->ChildChanged(this);
 }
 
+void TControl::OffsetBounds(int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
+    left_ += dx;
+    top_ += dy;
+    ApplyGeometry();
+}
+
 void TControl::SetSizeFromWindow(int w, int h) {
     if (w == width_ && h == height_) return;
     width_ = w;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <thread>
 
+#include "platform/sync/AudioThread.h"
 #include "platform/sync/Clock.h"
 #include "platform/sync/DenormalGuard.h"
 #include "platform/sync/Semaphore.h"
@@ -115,4 +116,22 @@ TEST(DenormalGuard, FlushesTinyValuesOnlyWhileItLives) {
     }
     float after = tiny * half;
     EXPECT_NE(after, 0.0f);
+}
+
+TEST(AudioThread, OnlyTheMarkedThreadIsTheAudioThread) {
+    EXPECT_FALSE(plat::IsAudioThread());
+    bool inside = false, nested = false, other = true;
+    {
+        plat::AudioThreadScope scope;
+        inside = plat::IsAudioThread();
+        {
+            plat::AudioThreadScope again;
+        }
+        nested = plat::IsAudioThread();
+        std::thread([&] { other = plat::IsAudioThread(); }).join();
+    }
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(nested);
+    EXPECT_FALSE(other);
+    EXPECT_FALSE(plat::IsAudioThread());
 }
