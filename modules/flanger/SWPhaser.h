@@ -51,6 +51,7 @@ public:
     const AllpassPair& PairA() const { return a_; }
     const AllpassPair& PairB() const { return b_; }
     const AllpassPair& PairC() const { return c_; }
+    const SWSweepOscillator& Sweep() const { return sweep_; }
 
 private:
     MGDCBlocker dcBlocker_;
