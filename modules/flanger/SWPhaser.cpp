@@ -1,16 +1,11 @@
 #include "modules/flanger/SWPhaser.h"
 
-#include "core/signal/MGPropertyUnits.h"
 #include "modules/common/ValueGuards.h"
 
 MGPropertyTable& SWPhaser::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
-        const MGPropertyUnits& hz = MGFrequencyUnits::Instance();
-        const MGPropertyUnits& fraction = MGFractionUnits::Instance();
-        c.AddProperty(table, frequencyRange, "FrequencyRange", hz, 20.0, 4000.0, true);
-        c.AddProperty(table, rate, "Rate", hz, 0.001, 100.0, true);
-        c.AddProperty(table, feedback, "Feedback", fraction, 0.0, kMaxFeedback, true);
-        c.AddProperty(table, depth, "Depth", fraction, 0.0, 1.0, true);
+        AddSweepProperties(c, table);
+        c.AddProperty(table, depth, "Depth", MGFractionUnits::Instance(), 0.0, 1.0, true);
     });
     table.SetClassInfo(info);
     return table;
@@ -19,20 +14,17 @@ MGPropertyTable& SWPhaser::GetPropertyTable() {
 void SWPhaser::Process() {
     const MGSignal& in = InletSignal(0);
     MGSignal& out = OutletSignal(0);
-    if (rate.TakeChanged()) sweep_.SetRate(rate.GetValue());
+    TakeRate();
 
-    const float v = sweep_.Tick();
-    const MGRangeProperty::Range range = frequencyRange.GetValue();
     // At or below 0 a section would turn unstable; a broken range rests at the bottom.
-    const float f = static_cast<float>(
-        modguard::HoldWithin(range.low + v * (range.high - range.low), kLowestBreak, kHighestBreak));
+    const float f = static_cast<float>(modguard::HoldWithin(SweepFrequency(), kLowestBreak, kHighestBreak));
     const float w = static_cast<float>(f / (MGSampleRate * 0.5));
     a_.SetBreak(w);
     b_.SetBreak(static_cast<float>(w * 1.1));
     c_.SetBreak(static_cast<float>(w * 1.2));
 
-    dither_.AddThroughDCBlocker(in, out, dcBlocker_);
-    const float fb = static_cast<float>(modguard::HoldWithin(feedback.GetValue(), -kMaxFeedback, kMaxFeedback));
+    ConditionInput(in, out);
+    const float fb = static_cast<float>(HeldFeedback());
     float* o = out.Data();
     for (unsigned i = 0; i < MGBlockSize; ++i) {
         const float u = feedbackSample_ * fb + o[i];

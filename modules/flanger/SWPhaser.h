@@ -1,20 +1,14 @@
 #pragma once
-// The processor of "Phaser": one inlet, one outlet. Six first-order all-pass sections,
-// their break frequencies swept together across "FrequencyRange", with feedback from the
-// last section to the first; the dry input is added to the chain.
-#include "core/patch/MGSignalProcessor.h"
-#include "core/signal/MGDCBlocker.h"
-#include "core/signal/MGDither.h"
-#include "core/signal/MGProperty.h"
-#include "modules/flanger/SWSweepOscillator.h"
+// The processor of "Phaser": six first-order all-pass sections, their break frequencies
+// swept together across "FrequencyRange", with feedback from the last section to the
+// first; the dry input is added to the chain.
+#include "modules/flanger/SWSweepEffect.h"
 
-class SWPhaser : public MGSignalProcessor {
+class SWPhaser : public SWSweepEffect {
 public:
-    // Feedback is held within +-this: beyond it the loop would ring for ever or grow.
-    static constexpr double kMaxFeedback = 0.95;
     // The break frequency is held within these, so that every section stays stable.
-    static constexpr float kLowestBreak = 1.0f;
-    static constexpr float kHighestBreak = 22050.0f;
+    static constexpr double kLowestBreak = 1.0;
+    static constexpr double kHighestBreak = MGSampleRate / 2;
 
     // Two first-order all-pass sections (z^-1 - c) / (1 - c z^-1) in turn.
     struct AllpassPair {
@@ -36,14 +30,11 @@ public:
         }
     };
 
-    SWPhaser() : MGSignalProcessor(nullptr, 1, 1) {}
+    SWPhaser() : SWSweepEffect(0.55, 0.7) {}
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
 
-    MGRangeProperty frequencyRange{440.0f, 1600.0f};  // hertz
-    MGDoubleProperty rate{0.55};                        // sweeps a second
-    MGDoubleProperty feedback{0.7};
     MGDoubleProperty depth{1.0};
     MGStaticPropertyTable table;
 
@@ -51,15 +42,11 @@ public:
     const AllpassPair& PairA() const { return a_; }
     const AllpassPair& PairB() const { return b_; }
     const AllpassPair& PairC() const { return c_; }
-    const SWSweepOscillator& Sweep() const { return sweep_; }
 
 private:
-    MGDCBlocker dcBlocker_;
     MGDCBlocker feedbackDCBlocker_;
-    SWSweepOscillator sweep_;
     AllpassPair a_;
     AllpassPair b_;
     AllpassPair c_;
     float feedbackSample_ = 0.0f;
-    MGDither dither_;
 };

@@ -96,6 +96,20 @@ public:
     Recorder* recorder;
 };
 
+// A new processor's table: its names in order, its text (the initial values), and the
+// processor's inlet and outlet counts.
+inline void ExpectTable(MGSignalProcessor& p, const std::vector<std::string>& names, const std::string& text,
+                        int inlets, int outlets) {
+    MGPropertyTable& t = p.GetPropertyTable();
+    ASSERT_EQ(t.GetCount(), int(names.size()));
+    for (int i = 0; i < t.GetCount(); ++i) EXPECT_EQ(t.GetInfo(i).name, names[size_t(i)]);
+    std::ostringstream os;
+    os << t;
+    EXPECT_EQ(os.str(), text);
+    EXPECT_EQ(p.GetInletCount(), inlets);
+    EXPECT_EQ(p.GetOutletCount(), outlets);
+}
+
 inline Track Impulse(size_t length, size_t at = 0, float level = 1.0f) {
     Track t(length, 0.0f);
     t[at] = level;

@@ -42,24 +42,11 @@ void ExpectFiniteRenders(const char* what, std::vector<std::string> texts) {
 TEST(Flanger, PropertyTablesInDocumentOrder) {
     SWFlanger f;
     SWPhaser p;
-    MGPropertyTable& ft = f.GetPropertyTable();
-    MGPropertyTable& pt = p.GetPropertyTable();
-    ASSERT_EQ(ft.GetCount(), 4);
-    ASSERT_EQ(pt.GetCount(), 4);
-    const char* flanger[] = {"FrequencyRange", "Rate", "Feedback", "WetDryMix"};
-    const char* phaser[] = {"FrequencyRange", "Rate", "Feedback", "Depth"};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(ft.GetInfo(i).name, flanger[i]);
-        EXPECT_EQ(pt.GetInfo(i).name, phaser[i]);
-    }
-    EXPECT_EQ(ft.GetInfo(0).minimum, 20.0);
-    EXPECT_EQ(ft.GetInfo(0).maximum, 4000.0);
-    EXPECT_EQ(pt.GetInfo(2).maximum, 0.95);
-    std::ostringstream fs, ps;
-    fs << ft;
-    ps << pt;
-    EXPECT_EQ(fs.str(), "{ 440 1600, 1, 0.9, 0.7 }");
-    EXPECT_EQ(ps.str(), "{ 440 1600, 0.55, 0.7, 1 }");
+    ExpectTable(f, {"FrequencyRange", "Rate", "Feedback", "WetDryMix"}, "{ 440 1600, 1, 0.9, 0.7 }", 1, 1);
+    ExpectTable(p, {"FrequencyRange", "Rate", "Feedback", "Depth"}, "{ 440 1600, 0.55, 0.7, 1 }", 1, 1);
+    EXPECT_EQ(f.GetPropertyTable().GetInfo(0).minimum, 20.0);
+    EXPECT_EQ(f.GetPropertyTable().GetInfo(0).maximum, 4000.0);
+    EXPECT_EQ(p.GetPropertyTable().GetInfo(2).maximum, 0.95);
 }
 
 TEST(Flanger, AnImpulseEchoesAtTheCombDelayAndAgainThroughTheFeedback) {
@@ -83,7 +70,7 @@ TEST(Flanger, TheSweepMovesTheDelayOncePerBlockBetweenThePeriodsOfTheRangeEnds) 
     Rig<SWFlanger> rig;
     rig.Feed(0, Noise(200 * N, 0.5));
     rig.Run(1);
-    EXPECT_NEAR(rig.proc->Sweep().Oscillator().increment, 5.944308, 1e-6);
+    EXPECT_NEAR(rig.proc->Sweep().increment, 5.944308, 1e-6);
     EXPECT_NEAR(rig.proc->Comb().delay.value, 43.2353, 1e-4);
     double shortest = 1e9, longest = 0.0;
     for (int b = 0; b < 180; ++b) {
@@ -136,7 +123,7 @@ TEST(Flanger, ChangesReachTheProcessorAtTheNextBlock) {
     f.Process();
     EXPECT_NEAR(f.Comb().gain.value, 0.5, 1e-12);
     EXPECT_NEAR(f.Mix().dry, kDryAt0, 1e-6);
-    EXPECT_NEAR(f.Sweep().Oscillator().increment, 2 * 5.944308, 1e-6);
+    EXPECT_NEAR(f.Sweep().increment, 2 * 5.944308, 1e-6);
     EXPECT_NEAR(f.Comb().delay.value, 44.1, 1e-9);
 
     auto setup = [](Rig<SWFlanger>& rig) { rig.Feed(0, Noise(30 * N, 0.5)); };
@@ -156,7 +143,7 @@ TEST(Phaser, TheFirstSampleOfAnImpulseRunsThroughAllSixSections) {
     EXPECT_NEAR(rig.proc->PairB().c, 0.903159, 1e-6);
     EXPECT_NEAR(rig.proc->PairC().c, 0.894818, 1e-6);
     EXPECT_EQ(rig.proc->PairA().minusC, -rig.proc->PairA().c);
-    EXPECT_NEAR(rig.proc->Sweep().Oscillator().increment, 3.269370, 1e-6);
+    EXPECT_NEAR(rig.proc->Sweep().increment, 3.269370, 1e-6);
     // Each section passes -c of a new sample at once: six of them give (cA cB cC)^2, and
     // the dry input adds 1.
     EXPECT_NEAR(y[0], 1.0 + std::pow(0.911574 * 0.903159 * 0.894818, 2) * kBlocked0, 1e-5);
@@ -182,7 +169,7 @@ TEST(Phaser, ChangesReachTheProcessorAtTheNextBlock) {
     p.Process();
     p.rate.SetValue(1.0);
     p.Process();
-    EXPECT_NEAR(p.Sweep().Oscillator().increment, 5.944308, 1e-6);
+    EXPECT_NEAR(p.Sweep().increment, 5.944308, 1e-6);
 }
 
 // With both ends of the range equal nothing sweeps: an impulse now and one 100 blocks

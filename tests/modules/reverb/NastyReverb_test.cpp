@@ -21,17 +21,9 @@ constexpr double kBlocked1 = -0.999827 + 0.999655 * 0.999827;
 
 TEST(NastyReverb, PropertyTableInDocumentOrder) {
     SWCmixReverb r;
-    MGPropertyTable& t = r.GetPropertyTable();
-    ASSERT_EQ(t.GetCount(), 2);
-    EXPECT_EQ(t.GetInfo(0).name, "ReverbTime");
-    EXPECT_EQ(t.GetInfo(0).minimum, 0.1);
-    EXPECT_EQ(t.GetInfo(0).maximum, 10.0);
-    EXPECT_EQ(t.GetInfo(1).name, "WetDryMix");
-    std::ostringstream os;
-    os << t;
-    EXPECT_EQ(os.str(), "{ 1, 0.5 }");
-    EXPECT_EQ(r.GetInletCount(), 1);
-    EXPECT_EQ(r.GetOutletCount(), 2);
+    ExpectTable(r, {"ReverbTime", "WetDryMix"}, "{ 1, 0.5 }", 1, 2);
+    EXPECT_EQ(r.GetPropertyTable().GetInfo(0).minimum, 0.1);
+    EXPECT_EQ(r.GetPropertyTable().GetInfo(0).maximum, 10.0);
 }
 
 TEST(NastyReverb, FirstEchoesOfAnImpulseComeFromTheCombsThroughTheDiffuser) {

@@ -31,17 +31,9 @@ Spectrum RingOf1000Hz(bool am) {
 
 TEST(RingAM, PropertyTableInDocumentOrder) {
     SWRingAM r;
-    MGPropertyTable& t = r.GetPropertyTable();
-    ASSERT_EQ(t.GetCount(), 2);
-    EXPECT_EQ(t.GetInfo(0).name, "Frequency");
-    EXPECT_EQ(t.GetInfo(0).minimum, 20.0);
-    EXPECT_EQ(t.GetInfo(0).maximum, 1500.0);
-    EXPECT_EQ(t.GetInfo(1).name, "AM");
-    std::ostringstream os;
-    os << t;
-    EXPECT_EQ(os.str(), "{ 440, 0 }");
-    EXPECT_EQ(r.GetInletCount(), 2);
-    EXPECT_EQ(r.GetOutletCount(), 1);
+    ExpectTable(r, {"Frequency", "AM"}, "{ 440, 0 }", 2, 1);
+    EXPECT_EQ(r.GetPropertyTable().GetInfo(0).minimum, 20.0);
+    EXPECT_EQ(r.GetPropertyTable().GetInfo(0).maximum, 1500.0);
 }
 
 TEST(RingAM, RingModulationLeavesOnlyTheSidebands) {

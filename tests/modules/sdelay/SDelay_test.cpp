@@ -47,17 +47,10 @@ size_t Blocks(double seconds) { return size_t(seconds * kRate) / N + 1; }
 
 TEST(SDelay, PropertyTableInDocumentOrder) {
     SWSDelay d;
-    MGPropertyTable& t = d.GetPropertyTable();
-    ASSERT_EQ(t.GetCount(), 5);
-    const char* names[] = {"DelayUnits", "LeftDelay", "RightDelay", "Feedback", "WetDryMix"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(t.GetInfo(i).name, names[i]);
-    EXPECT_EQ(t.GetInfo(1).minimum, 1);
-    EXPECT_EQ(t.GetInfo(1).maximum, 2000);
-    std::ostringstream os;
-    os << t;
-    EXPECT_EQ(os.str(), "{ 0, 200, 200, 0.3, 1 }");
-    EXPECT_EQ(d.GetInletCount(), 2);
-    EXPECT_EQ(d.GetOutletCount(), 2);
+    ExpectTable(d, {"DelayUnits", "LeftDelay", "RightDelay", "Feedback", "WetDryMix"}, "{ 0, 200, 200, 0.3, 1 }", 2,
+                2);
+    EXPECT_EQ(d.GetPropertyTable().GetInfo(1).minimum, 1);
+    EXPECT_EQ(d.GetPropertyTable().GetInfo(1).maximum, 2000);
 }
 
 TEST(SDelay, OneInputFeedsBothLinesAndTheRightOutputComesBack) {
