@@ -1,6 +1,8 @@
 #pragma once
 // A sine oscillator that rotates a point by a fixed angle per sample, in single precision.
-// It is never renormalised; the point keeps its phase when the angle changes.
+// The point keeps its phase when the angle changes. sin w and cos w are rounded to floats,
+// so the radius drifts a little every sample; an owner that runs for long renormalises once
+// a block.
 #include <cmath>
 
 #include "core/signal/MGSignal.h"
@@ -23,6 +25,13 @@ struct MGRotatingPhasor {
         x = nx;
         y = ny;
         return ny;
+    }
+
+    // Pulls the point back onto the unit circle (one Newton step towards radius 1).
+    void Renormalise() {
+        const float k = (3.0f - (x * x + y * y)) * 0.5f;
+        x *= k;
+        y *= k;
     }
 
     void Fill(MGSignal& out) {
