@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "core/patch/MGSignalProcessor.h"
 #include "core/signal/MGDynSigContext.h"
@@ -17,7 +18,11 @@ namespace moduletest {
 template <class P>
 class Rig {
 public:
-    Rig() : proc(*new P) { proc.SetContext(&ctx); }  // the context deletes its pipes
+    // The context deletes its pipes.
+    template <class... A>
+    explicit Rig(A&&... args) : proc(*new P(std::forward<A>(args)...)) {
+        proc.SetContext(&ctx);
+    }
 
     // The block that inlet i reads from now on (a source of its own, connected once).
     MGSignal& Feed(int inlet, float fill = 0.0f) {
