@@ -20,25 +20,21 @@ MGPropertyTable& SWMatrix<N>::GetPropertyTable() {
 
 namespace {
 
-// One cell into its outlet; g is the cell's fade gain, carried from block to block.
-void Cell(const float* s, float* d, bool set, bool on, double& g, double a, double b) {
-    if (on) {
-        if (g != 1.0) {
-            for (unsigned k = 0; k < MGBlockSize; ++k) {
-                g = b * g + a;
-                if (g > 0.9999999) g = 1.0;
-                d[k] = set ? static_cast<float>(s[k] * g) : static_cast<float>(d[k] + s[k] * g);
-            }
-        } else if (set) {
+// A cell into its outlet, the first cell of an outlet setting it, the others adding to it.
+// g holds the cell's fade gain for each sample of the block, or is null when the cell is
+// settled at gain `settled` (0 or 1).
+void Cell(const float* s, float* d, bool set, const double* g, double settled) {
+    if (g) {
+        if (set) {
+            for (unsigned k = 0; k < MGBlockSize; ++k) d[k] = static_cast<float>(s[k] * g[k]);
+        } else {
+            for (unsigned k = 0; k < MGBlockSize; ++k) d[k] = static_cast<float>(d[k] + s[k] * g[k]);
+        }
+    } else if (settled == 1.0) {
+        if (set) {
             for (unsigned k = 0; k < MGBlockSize; ++k) d[k] = s[k];
         } else {
             for (unsigned k = 0; k < MGBlockSize; ++k) d[k] += s[k];
-        }
-    } else if (g != 0.0) {
-        for (unsigned k = 0; k < MGBlockSize; ++k) {
-            g = b * g;
-            if (!(g >= 1e-7)) g = 0.0;
-            d[k] = set ? static_cast<float>(s[k] * g) : static_cast<float>(d[k] + s[k] * g);
         }
     } else if (set) {
         for (unsigned k = 0; k < MGBlockSize; ++k) d[k] = 0.0f;
@@ -65,9 +61,45 @@ void SWMatrix<N>::Process() {
     }
     in_.Take(*this);
     for (int o = 0; o < N; ++o) {
+        // The fading cells of this outlet step their gains side by side, so that their
+        // one-pole recurrences overlap in time instead of waiting on each other.
+        double fades[N][MGBlockSize];
+        int fading[N];
+        bool open[N];
+        int count = 0;
+        for (int i = 0; i < N; ++i) {
+            open[i] = Gate(i, o).GetValue();
+            const double g = gains_[size_t(i * N + o)];
+            if (g != (open[i] ? 1.0 : 0.0)) fading[count++] = i;
+        }
+        double g[N];
+        bool rising[N];
+        for (int f = 0; f < count; ++f) {
+            g[f] = gains_[size_t(fading[f] * N + o)];
+            rising[f] = open[fading[f]];
+        }
+        const double a = a_, b = b_;
+        for (unsigned k = 0; k < MGBlockSize; ++k) {
+            for (int f = 0; f < count; ++f) {
+                if (rising[f]) {
+                    if (g[f] != 1.0) {
+                        g[f] = b * g[f] + a;
+                        if (g[f] > 0.9999999) g[f] = 1.0;
+                    }
+                } else if (g[f] != 0.0) {
+                    g[f] = b * g[f];
+                    if (!(g[f] >= 1e-7)) g[f] = 0.0;
+                }
+                fades[f][k] = g[f];
+            }
+        }
+        for (int f = 0; f < count; ++f) gains_[size_t(fading[f] * N + o)] = g[f];
         float* d = OutletSignal(o).Data();
-        for (int i = 0; i < N; ++i)
-            Cell(in_[i].Data(), d, i == 0, Gate(i, o).GetValue(), gains_[size_t(i * N + o)], a_, b_);
+        for (int i = 0, f = 0; i < N; ++i) {
+            const bool isFading = f < count && fading[f] == i;
+            Cell(in_[i].Data(), d, i == 0, isFading ? fades[f] : nullptr, open[i] ? 1.0 : 0.0);
+            if (isFading) ++f;
+        }
     }
 }
 
