@@ -1,6 +1,11 @@
 #include "modules/ModuleMakers.h"
 
 #include "core/patch/SWContraptionFactory.h"
+#include "modules/busses/BussMakers.h"
+#include "modules/digigrunge/DigiGrungeMaker.h"
+#include "modules/gains/GainMakers.h"
+#include "modules/matrices/MatrixMakers.h"
+#include "modules/mixers/MixerMakers.h"
 #include "modules/testgen/TestGenMaker.h"
 
 namespace {
@@ -18,4 +23,10 @@ void RegisterModuleMakers() {
     // DigiGrunge, Invert, MGain, SGain, QGain, OGain.
     // Each family adds its makers below, in its place.
     Register(TestGenMaker());
+    for (SWContraptionMaker* m : BussMakers()) Register(*m);
+    Register(CrossfaderMaker());
+    for (SWContraptionMaker* m : MixerMakers()) Register(*m);
+    for (SWContraptionMaker* m : MatrixMakers()) Register(*m);
+    Register(DigiGrungeMaker());
+    for (SWContraptionMaker* m : GainMakers()) Register(*m);
 }
