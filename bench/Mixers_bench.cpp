@@ -2,28 +2,19 @@
 // gain change in every block (every ramp moving).
 #include <benchmark/benchmark.h>
 
-#include "core/signal/MGDynSigContext.h"
+#include "bench/FedPipes.h"
 #include "modules/mixers/SWMonoMixer.h"
 #include "modules/mixers/SWPanPotMixer.h"
 #include "modules/mixers/SWStereoMixer.h"
 
 namespace {
 
-class Source : public MGDynSigPipe {
-public:
-    explicit Source(MGDynSigContext* c) : MGDynSigPipe(c, 0, 1) {
-        for (unsigned i = 0; i < MGBlockSize; ++i) OutletSignal(0)[i] = float(i % 17) * 0.05f - 0.4f;
-    }
-    void Process() override {}
-};
-
 template <class P>
 void MixerBlock(benchmark::State& state) {
     const bool moving = state.range(0) != 0;
     MGDynSigContext ctx;
-    auto* mixer = new P;  // the context deletes it
-    mixer->SetContext(&ctx);
-    for (int i = 0; i < mixer->GetInletCount(); ++i) ctx.Connect(new Source(&ctx), 0, mixer, i);
+    auto* mixer = new P;
+    bench::FeedEveryInlet(ctx, *mixer);
     mixer->masterGain.SetValue(0.8);
     for (auto& g : mixer->gains) g.SetValue(0.5);
     mixer->Process();

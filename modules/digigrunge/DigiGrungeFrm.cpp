@@ -1,18 +1,9 @@
 #include "modules/digigrunge/DigiGrungeFrm.h"
 
 #include "controls/KWDWSlider.h"
-#include "platform/forms/Labels.h"
+#include "modules/common/EditorParts.h"
 
 namespace {
-
-TLabel* Label(TContraptionForm* form, const char* caption, int left, int top) {
-    auto* l = new TLabel(form);
-    l->SetParent(form);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
-}
 
 // The binding sets the range from the property.
 KWDWSlider* Slider(TContraptionForm* form, int top, double min, double max, double value) {
@@ -32,11 +23,11 @@ KWDWSlider* Slider(TContraptionForm* form, int top, double min, double max, doub
 TDigiGrunge::TDigiGrunge(TComponent* owner, SWContraption* contraption) : TContraptionForm(owner, contraption) {
     SetClientWidth(213);
     SetClientHeight(103);
-    Label2 = Label(this, "Input Gain:", 5, 25);
+    Label2 = editorparts::AddLabel(*this, "Input Gain:", 5, 25);
     InputGainSlider = Slider(this, 23, 0.0, 2.0, 1.0);
-    AmpQuant = Label(this, "Bit Depth:", 5, 53);
+    AmpQuant = editorparts::AddLabel(*this, "Bit Depth:", 5, 53);
     BitDepthSlider = Slider(this, 50, 0.0, 1.0, 0.0);
-    Label1 = Label(this, "Decimation:", 5, 79);
+    Label1 = editorparts::AddLabel(*this, "Decimation:", 5, 79);
     DecimationSlider = Slider(this, 77, 1.0, 100.0, 1.0);
     DecimationSlider->SetScale(scLogarithmic);
 

@@ -1,20 +1,12 @@
 #include "modules/gains/GainsFrm.h"
 
 #include "controls/KWDWKnob.h"
-#include "platform/forms/Labels.h"
+#include "modules/common/EditorParts.h"
 
 TGainForm::TGainForm(TComponent* owner, SWContraption* contraption) : TContraptionForm(owner, contraption) {
     SetClientWidth(126);
     SetClientHeight(63);
-    Label2 = new TLabel(this);
-    Label2->SetParent(this);
-    Label2->SetAutoSize(false);
-    Label2->SetBounds(0, 21, 28, 13);
-    Label2->SetCaption("Gain:");
-    GainKnob = new KWDWKnob(this);
-    GainKnob->SetParent(this);
-    GainKnob->SetBounds(25, 25, 35, 35);
-    GainKnob->SetMax(1.0);
-    GainKnob->SetFrequency(1.0);
+    Label2 = editorparts::AddFixedLabel(*this, "Gain:", 0, 21, 28, taLeftJustify);
+    GainKnob = editorparts::AddKnob(*this, 25, 25, 1.0);
     BindKnob(GainKnob, "Gain", 0);
 }

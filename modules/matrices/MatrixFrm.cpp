@@ -6,18 +6,9 @@
 #include "core/patch/MGSignalProcessor.h"
 #include "core/signal/MGProperty.h"
 #include "platform/forms/Grids.h"
-#include "platform/forms/Labels.h"
+#include "modules/common/EditorParts.h"
 
 namespace {
-
-TLabel* Label(TContraptionForm* form, const std::string& caption, int left, int top) {
-    auto* l = new TLabel(form);
-    l->SetParent(form);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
-}
 
 constexpr int kCell = 16;
 constexpr int kGridLeft = 22, kGridTop = 34;
@@ -49,20 +40,20 @@ TMatrixForm::TMatrixForm(TComponent* owner, SWContraption* contraption) : TContr
     // "In:" over the inlet numbers at the left, "out:" and the outlet numbers below.
     const int pitch = kCell + GatesDrawGrid->GridLineWidth();
     const int below = kGridTop + GatesDrawGrid->Height() + 1;
-    Label(this, "In:", 4, 20);
-    Label(this, "out:", 0, below);
+    editorparts::AddLabel(*this, "In:", 4, 20);
+    editorparts::AddLabel(*this, "out:", 0, below);
     for (int k = 0; k < size_; ++k) {
-        Label(this, std::to_string(k + 1), 12, kGridTop + 4 + k * pitch);
-        Label(this, std::to_string(k + 1), kGridLeft + 6 + k * pitch, below);
+        editorparts::AddLabel(*this, std::to_string(k + 1), 12, kGridTop + 4 + k * pitch);
+        editorparts::AddLabel(*this, std::to_string(k + 1), kGridLeft + 6 + k * pitch, below);
     }
 
     FadeTimeEdit = new KWNumberEdit(this);
     FadeTimeEdit->SetParent(this);
     if (small) {
-        Label(this, "Fade time (ms):", 102, 25);
+        editorparts::AddLabel(*this, "Fade time (ms):", 102, 25);
         FadeTimeEdit->SetBounds(102, 41, 75, 21);
     } else {
-        Label(this, "Fade time (ms):", 5, 203);
+        editorparts::AddLabel(*this, "Fade time (ms):", 5, 203);
         FadeTimeEdit->SetBounds(87, 200, 75, 21);
     }
     FadeTimeEdit->SetMin(1);

@@ -19,10 +19,4 @@ KWDWKnob* AddColumnKnob(TContraptionForm& form, const KWDWKnob& knob0, int n, co
 TLabel* AddColumnLabel(TContraptionForm& form, const TLabel& label0, int n, TAlignment alignment,
                        const std::string& caption);
 
-// A knob of the mixers' resources: Max 1.0, Frequency 1.0.
-KWDWKnob* MakeKnob(TContraptionForm& form, int left, int top);
-// A label of the mixers' resources without automatic size.
-TLabel* MakeLabel(TContraptionForm& form, const std::string& caption, int left, int top, int width,
-                  TAlignment alignment);
-
 }  // namespace mixers

@@ -2,6 +2,7 @@
 
 #include "controls/KWDWKnob.h"
 #include "core/patch/MGSignalProcessor.h"
+#include "modules/common/EditorParts.h"
 #include "modules/mixers/MixerColumns.h"
 #include "modules/common/SWPropertyArray.h"
 #include "platform/forms/Labels.h"
@@ -9,10 +10,10 @@
 TMonoMixerForm::TMonoMixerForm(TComponent* owner, SWContraption* contraption) : TContraptionForm(owner, contraption) {
     SetClientWidth(104);
     SetClientHeight(63);
-    Label2 = mixers::MakeLabel(*this, "M", 0, 21, 14, taRightJustify);
-    Label1 = mixers::MakeLabel(*this, "1", 45, 21, 14, taRightJustify);
-    MasterKnob = mixers::MakeKnob(*this, 15, 25);
-    Knob1 = mixers::MakeKnob(*this, 60, 25);
+    Label2 = editorparts::AddFixedLabel(*this, "M", 0, 21, 14, taRightJustify);
+    Label1 = editorparts::AddFixedLabel(*this, "1", 45, 21, 14, taRightJustify);
+    MasterKnob = editorparts::AddKnob(*this, 15, 25, 1.0);
+    Knob1 = editorparts::AddKnob(*this, 60, 25, 1.0);
 
     BindKnob(MasterKnob, "MasterGain", 0);
     BindKnob(Knob1, "Gain_0", 0);

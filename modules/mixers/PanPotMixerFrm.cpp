@@ -3,6 +3,7 @@
 #include "controls/KWDWKnob.h"
 #include "core/patch/MGSignalProcessor.h"
 #include "modules/common/SWPropertyArray.h"
+#include "modules/common/EditorParts.h"
 #include "modules/mixers/MixerColumns.h"
 #include "platform/forms/Labels.h"
 
@@ -10,19 +11,13 @@ TPanPotMixerForm::TPanPotMixerForm(TComponent* owner, SWContraption* contraption
     : TContraptionForm(owner, contraption) {
     SetClientWidth(140);
     SetClientHeight(103);
-    Label2 = mixers::MakeLabel(*this, "Master", 30, 51, 35, taCenter);
-    Label3 = new TLabel(this);
-    Label3->SetParent(this);
-    Label3->SetBounds(0, 21, 22, 13);
-    Label3->SetCaption("Pan:");
-    Label4 = new TLabel(this);
-    Label4->SetParent(this);
-    Label4->SetBounds(0, 61, 25, 13);
-    Label4->SetCaption("Gain:");
-    Label1 = mixers::MakeLabel(*this, "1", 60, 21, 14, taRightJustify);
-    MasterKnob = mixers::MakeKnob(*this, 30, 65);
-    Knob2 = mixers::MakeKnob(*this, 75, 65);
-    Knob1 = mixers::MakeKnob(*this, 75, 25);
+    Label2 = editorparts::AddFixedLabel(*this, "Master", 30, 51, 35, taCenter);
+    Label3 = editorparts::AddLabel(*this, "Pan:", 0, 21);
+    Label4 = editorparts::AddLabel(*this, "Gain:", 0, 61);
+    Label1 = editorparts::AddFixedLabel(*this, "1", 60, 21, 14, taRightJustify);
+    MasterKnob = editorparts::AddKnob(*this, 30, 65, 1.0);
+    Knob2 = editorparts::AddKnob(*this, 75, 65, 1.0);
+    Knob1 = editorparts::AddKnob(*this, 75, 25, 1.0);
 
     BindKnob(MasterKnob, "MasterGain", 0);
     BindKnob(Knob1, "Pan_0", 0);

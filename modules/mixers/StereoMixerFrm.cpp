@@ -3,6 +3,7 @@
 #include "controls/KWDWKnob.h"
 #include "core/patch/MGSignalProcessor.h"
 #include "modules/common/SWPropertyArray.h"
+#include "modules/common/EditorParts.h"
 #include "modules/mixers/MixerColumns.h"
 #include "platform/forms/Labels.h"
 
@@ -18,10 +19,10 @@ TStereoMixerForm::TStereoMixerForm(TComponent* owner, SWContraption* contraption
     SetCaption("SMixer");
     SetClientWidth(131);
     SetClientHeight(73);
-    Label2 = mixers::MakeLabel(*this, "Master", 0, 21, 56, taCenter);
-    Label1 = mixers::MakeLabel(*this, InletsCaption(0), 45, 21, 56, taCenter);
-    MasterKnob = mixers::MakeKnob(*this, 10, 35);
-    Knob1 = mixers::MakeKnob(*this, 55, 35);
+    Label2 = editorparts::AddFixedLabel(*this, "Master", 0, 21, 56, taCenter);
+    Label1 = editorparts::AddFixedLabel(*this, InletsCaption(0), 45, 21, 56, taCenter);
+    MasterKnob = editorparts::AddKnob(*this, 10, 35, 1.0);
+    Knob1 = editorparts::AddKnob(*this, 55, 35, 1.0);
 
     BindKnob(MasterKnob, "MasterGain", 0);
     BindKnob(Knob1, "Gain_0", 0);
