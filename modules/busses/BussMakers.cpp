@@ -38,8 +38,8 @@ const std::vector<SWContraptionMaker*>& BussMakers() {
     // Makers live for the whole run.
     static const std::vector<SWContraptionMaker*>* makers = [] {
         auto* m = new std::vector<SWContraptionMaker*>;
-        for (int w : kSWWidths) m->push_back(new TBussMaker<SWMonoBuss>("M" + std::to_string(w) + "Buss", 1018, w));
-        for (int w : kSWWidths) m->push_back(new TBussMaker<SWStereoBuss>("S" + std::to_string(w) + "Buss", 1019, w));
+        for (int w : kSWWidths) m->push_back(new TBussMaker<SWMonoBuss>(WidthName("M", w, "Buss"), 1018, w));
+        for (int w : kSWWidths) m->push_back(new TBussMaker<SWStereoBuss>(WidthName("S", w, "Buss"), 1019, w));
         return m;
     }();
     return *makers;

@@ -19,7 +19,7 @@ template <template <int> class Mixer, class Form, std::size_t... I>
 void AddKind(std::vector<SWContraptionMaker*>& makers, const char* letter, int helpContext,
              std::index_sequence<I...>) {
     (makers.push_back(new SWContraptionMakerTemplate<Mixer<kSWWidths[I]>, Form>(
-         letter + std::to_string(kSWWidths[I]) + "Mixer", "Mixers", helpContext, false)),
+         WidthName(letter, kSWWidths[I], "Mixer"), "Mixers", helpContext, false)),
      ...);
 }
 
