@@ -163,6 +163,7 @@ void TMainForm::BuildComponents() {
     StatusBar->AddPanel().SetWidth(500);
     StatusBar->OnDrawPanel = [this](TStatusBar* b, TStatusPanel* p, const TRect& r) { StatusBarDrawPanel(b, p, r); };
 
+    BuildMenus();
     BuildDocksAndToolbars();
 
     Panel2 = new TPanel(this);
@@ -174,8 +175,6 @@ void TMainForm::BuildComponents() {
 
     LeftDock = MakeDock("LeftDock", alLeft, 9);
     LeftDock->SetParent(Panel2);
-
-    BuildMenus();
 
     PatcherPanel = new KWPatcherPanel(this);
     PatcherPanel->SetName("PatcherPanel");
@@ -260,6 +259,8 @@ void TMainForm::BuildDocksAndToolbars() {
     TransportToolbar = makeBar("TransportToolbar", "Transport");
     InputMetersToolbar = makeBar("InputMetersToolbar", "Input Meters");
     OutputMetersToolbar = makeBar("OutputMetersToolbar", "Output Meters");
+    InputMetersToolbar->SetPopupMenu(InputMetersPopup);
+    OutputMetersToolbar->SetPopupMenu(OutputMetersPopup);
 
     TimecodePanel = new TPanel(this);
     TimecodePanel->SetName("TimecodePanel");

@@ -290,6 +290,15 @@ TEST_F(MainWindowTest, ToolbarsAndTheirControlsAreThereAndTheViewMenuTogglesThem
     EXPECT_TRUE(f->OutputMetersItem->Checked());
 }
 
+TEST_F(MainWindowTest, AMachineWithoutSoundOrMidiDevicesStartsNormally) {
+    TMainForm* f = Open();  // the fixture's backends list no device
+    EXPECT_EQ(RealTimeEngine->WaveStream().OutputDeviceNames(), (std::vector<std::string>{"(None)"}));
+    EXPECT_EQ(RealTimeEngine->WaveStream().InputDeviceNames(), (std::vector<std::string>{"(None)"}));
+    EXPECT_TRUE(RealTimeEngine->ControllersInput().DeviceNames().empty());
+    EXPECT_TRUE(messages_.shown().empty()) << "nothing to complain about";
+    EXPECT_EQ(f->Caption(), "Untitled - Sablewire");
+}
+
 TEST_F(MainWindowTest, ABadArgumentIsReportedAndTheWindowStillComesUp) {
     TMainForm::SetArguments({"/FOO", "/STARTDACS"});
     TMainForm* f = Open();
