@@ -7,7 +7,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/FolderTree.h"
 #include "platform/forms/Forms.h"
-#include "platform/forms/Label.h"
+#include "platform/forms/Labels.h"
 
 class TDirectorySelectionForm : public TForm {
 public:

@@ -5,7 +5,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Image.h"
-#include "platform/forms/Label.h"
+#include "platform/forms/Labels.h"
 
 class TSplashForm : public TForm {
 public:

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-void MGSmoothedGain::Setup(double twoPiFc) {
-    rate = static_cast<float>(MGSampleRate);
+void MGSmoothedGain::Setup(double twoPiFc, double stepRate) {
+    rate = static_cast<float>(stepRate);
     const double k = 2.0 - std::cos(twoPiFc / rate);
     b = static_cast<float>(k - std::sqrt(k * k - 1.0));
     a = 1.0f - b;

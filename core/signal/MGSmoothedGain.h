@@ -13,9 +13,12 @@ struct MGSmoothedGain {
     float b = 0.0f;
     float target = 0.0f;
 
-    // twoPiFc: 2 pi times the smoothing frequency (k5Hz, k20Hz).
-    void Setup(double twoPiFc);
+    // twoPiFc: 2 pi times the smoothing frequency (k5Hz, k20Hz); stepRate: the steps a second
+    // (the sample rate, or the block rate for a value that moves once a block).
+    void Setup(double twoPiFc, double stepRate = MGSampleRate);
     void SetTarget(double v) { target = static_cast<float>(v); }
+    // One step of the one-pole; the new value.
+    float Step() { return value = a * target + b * value; }
 
     // in and out may be the same signal.
     void Apply(const MGSignal& in, MGSignal& out);
@@ -23,7 +26,6 @@ struct MGSmoothedGain {
     void ApplyInPlace(MGSignal& signal) { Apply(signal, signal); }
 
 private:
-    float Step() { return value = a * target + b * value; }
     // Keeps a decayed gain out of the denormal range; the thresholds are not symmetric.
     void SnapToZero() {
         if (value < 1e-7f && value > -1e-8f) value = 0.0f;

@@ -1,62 +1,95 @@
 #pragma once
-// The push button and the check box, each a Qt widget filling its control.
+// Push buttons, check boxes and radio buttons, drawn by the layer.
+//
+// What raises events: a user action (a click, or Space while the control has
+// the focus) raises OnClick; setting Checked from code raises nothing, so a
+// window that shows a value in a check box or a radio button never hears its
+// own refresh as a user's change.
 #include <memory>
-#include <string>
 
-#include "platform/forms/WidgetHost.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
 
-class QCheckBox;
-class QPushButton;
 class QShortcut;
 
-// A push button. A click sets its form's modal result (when it has one) and
-// then fires OnClick. The Default button also clicks on Enter anywhere in its
-// form, the Cancel button on Escape.
-class TButton : public TWidgetHost {
+// A push button. A click sets the modal result of the form that holds it
+// (when the button has one) and then raises OnClick. The default button
+// answers Enter in its window, the cancel button Escape.
+class TButton : public TCustomControl {
 public:
     explicit TButton(TComponent* owner);
     ~TButton() override;
 
-    int ModalResult() const { return modalResult_; }
-    void SetModalResult(int r) { modalResult_ = r; }
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult r) { modalResult_ = r; }
     bool Default() const { return default_; }
     void SetDefault(bool v);
     bool Cancel() const { return cancel_; }
     void SetCancel(bool v);
-    void SetParent(TWinControl* parent) override;
-    QPushButton* Button() const { return button_; }
-
-    // Clicks as the user does.
-    void Click() override;
+    bool Pressed() const { return pressed_; }
 
 protected:
-    void TextChanged() override;
-    void showEvent(QShowEvent* e) override;
+    void Click() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KeyPress(char& key) override;
+    void Paint() override;
+    void TextChanged() override { Invalidate(); }
 
 private:
-    void UpdateKeys();
-    QPushButton* button_;
-    int modalResult_ = 0;
-    bool default_ = false, cancel_ = false;
-    std::unique_ptr<QShortcut> enter_, enterPad_, escape_;
+    void Press();
+    std::unique_ptr<QShortcut> ShortcutFor(int key);
+
+    TModalResult modalResult_ = mrNone;
+    bool default_ = false;
+    bool cancel_ = false;
+    bool pressed_ = false;
+    bool held_ = false;  // the left button went down on it
+    std::unique_ptr<QShortcut> enter_, enter2_, escape_;
 };
 
-// A check box with its caption. OnClick fires whenever Checked changes, by
-// the user or by SetChecked.
-class TCheckBox : public TWidgetHost {
+// What check boxes and radio buttons share: a mark beside a caption, the
+// Checked state and the user's toggle.
+class TButtonControl : public TCustomControl {
 public:
-    explicit TCheckBox(TComponent* owner);
-    ~TCheckBox() override;
-
     bool Checked() const { return checked_; }
+    // Shows the state; raises nothing.
     void SetChecked(bool v);
-    QCheckBox* Box() const { return box_; }
 
 protected:
-    void TextChanged() override;
+    explicit TButtonControl(TComponent* owner);
+    // The user clicked the control (or pressed Space on it): takes the new
+    // state and tells whether OnClick is raised.
+    virtual bool TakeClick() = 0;
+    void Click() override;
+    void KeyPress(char& key) override;
+    void TextChanged() override { Invalidate(); }
+    // The caption beside a mark of the given width.
+    void PaintCaption(int markWidth);
 
 private:
-    QCheckBox* box_;
     bool checked_ = false;
 };
 
+// A check box: a click flips it.
+class TCheckBox : public TButtonControl {
+public:
+    explicit TCheckBox(TComponent* owner);
+
+protected:
+    bool TakeClick() override;
+    void Paint() override;
+};
+
+// A radio button: a click checks it and clears the other radio buttons of
+// its parent; a click on the checked one does nothing. Code may leave every
+// button of a group unchecked.
+class TRadioButton : public TButtonControl {
+public:
+    explicit TRadioButton(TComponent* owner);
+
+protected:
+    bool TakeClick() override;
+    void Paint() override;
+};

@@ -13,6 +13,7 @@
 
 #include "platform/forms/MainMenu.h"
 #include "platform/forms/QtServices.h"
+#include "platform/forms/WindowHooks.h"
 
 TApplication* Application = nullptr;
 
@@ -278,6 +279,7 @@ TApplication::TApplication(int& argc, char** argv, plat::AppSetup setup) : TComp
         });
     });
     Application = this;
+    plat::StartInputTracking();
     if (setup == plat::AppSetup::Program) {
         posting_ = std::make_unique<plat::QtPosting>();
         messages_ = std::make_unique<plat::QtMessages>();

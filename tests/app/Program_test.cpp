@@ -13,6 +13,11 @@ using mainkit::MainWindowTest;
 
 namespace {
 
+void Press(TControl* c) {
+    c->SimulateMouse(QEvent::MouseButtonPress, mbLeft, 0, 3, 3);
+    c->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 3, 3);
+}
+
 // Answers the welcome window once it is up: ticks the box (or not) and
 // presses a button.
 void AnswerWelcome(bool neverAgain, TButton* (*button)(TInitialHelpForm&)) {
@@ -20,7 +25,7 @@ void AnswerWelcome(bool neverAgain, TButton* (*button)(TInitialHelpForm&)) {
         ASSERT_TRUE(InitialHelpForm);
         ASSERT_TRUE(InitialHelpForm->Modal());
         InitialHelpForm->NoFutureCheckBox->SetChecked(neverAgain);
-        button(*InitialHelpForm)->Click();
+        Press(button(*InitialHelpForm));
     });
 }
 TButton* Yes(TInitialHelpForm& f) { return f.Button1; }
@@ -99,7 +104,7 @@ TEST_F(ProgramTest, TheFolderChooserShowsTheFolderItIsAt) {
     EXPECT_EQ(f.Label1->Caption(), tmp_.str());
     f.SetDirectory(tmp_.str() + "/missing");
     EXPECT_EQ(f.Directory(), tmp_.str()) << "a folder that is not there is not chosen";
-    QTimer::singleShot(0, [&] { f.OKButton->Click(); });
+    QTimer::singleShot(0, [&] { Press(f.OKButton); });
     EXPECT_EQ(f.ShowModal(), mrOk);
 }
 

@@ -272,3 +272,29 @@ TEST(MGRotatingPhasor, RotatesASine) {
     p.Fill(s);
     for (unsigned i = 0; i < MGBlockSize; ++i) ASSERT_NEAR(s[i], std::sin((i + 2) * double(w)), 1e-5) << i;
 }
+
+TEST(MGRotatingPhasor, RenormalisingOnceABlockHoldsTheLevelOverAMinute) {
+    // Rounded sin w and cos w make the radius drift steadily; at 100 Hz by several per cent a minute.
+    MGRotatingPhasor drifting, held;
+    drifting.SetOmega(float(100 * 6.283185 / MGSampleRate));
+    held.SetOmega(float(100 * 6.283185 / MGSampleRate));
+    MGSignal s;
+    for (int b = 0; b < 60 * 44100 / 256; ++b) {
+        drifting.Fill(s);
+        held.Fill(s);
+        held.Renormalise();
+    }
+    EXPECT_GT(std::fabs(std::hypot(drifting.x, drifting.y) - 1.0), 0.01);
+    EXPECT_NEAR(std::hypot(held.x, held.y), 1.0, 1e-5);
+}
+
+TEST(MGSmoothedGain, StepsAtABlockRate) {
+    MGSmoothedGain g;
+    g.Setup(MGSmoothedGain::k5Hz, MGSampleRate / MGBlockSize);
+    EXPECT_EQ(g.rate, 172.265625f);
+    const double k = 2.0 - std::cos(31.415926 / 172.265625);
+    EXPECT_EQ(g.b, float(k - std::sqrt(k * k - 1.0)));
+    g.value = 100.0f;
+    g.SetTarget(2000.0);
+    EXPECT_EQ(g.Step(), g.a * 2000.0f + g.b * 100.0f);
+}

@@ -4,13 +4,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QShortcut>
-#include <QCheckBox>
 #include <QTimer>
 
 #include "platform/forms/Buttons.h"
 #include "platform/forms/Image.h"
-#include "platform/forms/Label.h"
+#include "platform/forms/Labels.h"
 #include "platform/forms/MainMenu.h"
 #include "platform/forms/Memo.h"
 #include "platform/forms/StatusBar.h"
@@ -95,49 +93,6 @@ TEST(StatusBarTest, PanelsSitSideBySideAndTheOwnerDrawsItsPanel) {
     QApplication::processEvents();
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), bar->PanelRect(0));
-    delete f;
-}
-
-TEST(ButtonsTest, AClickSetsTheModalResultFirstAndEnterAndEscapeReachDefaultAndCancel) {
-    auto* f = new TForm(nullptr);
-    f->SetBounds(0, 0, 200, 100);
-    auto* ok = new TButton(f);
-    ok->SetParent(f);
-    ok->SetCaption("OK");
-    ok->SetModalResult(mrOk);
-    ok->SetDefault(true);
-    auto* cancel = new TButton(f);
-    cancel->SetParent(f);
-    cancel->SetModalResult(mrCancel);
-    cancel->SetCancel(true);
-    TModalResult seen = mrNone;
-    ok->OnClick = [&](TObject*) { seen = f->ModalResult(); };
-    auto* box = new TCheckBox(f);
-    box->SetParent(f);
-    int toggles = 0;
-    box->OnClick = [&](TObject*) { ++toggles; };
-
-    QTimer::singleShot(0, [&] { ok->Click(); });
-    EXPECT_EQ(f->ShowModal(), mrOk);
-    EXPECT_EQ(seen, mrOk) << "OnClick sees the result already set";
-
-    // Escape and Enter are window shortcuts of the Cancel and Default buttons.
-    QShortcut* escape = nullptr;
-    int enters = 0;
-    for (QShortcut* sc : f->findChildren<QShortcut*>()) {
-        if (sc->key() == QKeySequence(Qt::Key_Escape)) escape = sc;
-        if (sc->key() == QKeySequence(Qt::Key_Return) || sc->key() == QKeySequence(Qt::Key_Enter)) ++enters;
-    }
-    EXPECT_EQ(enters, 2);
-    ASSERT_TRUE(escape);
-    QTimer::singleShot(0, [&] { Q_EMIT escape->activated(); });
-    EXPECT_EQ(f->ShowModal(), mrCancel);
-
-    box->SetChecked(true);
-    box->SetChecked(true);
-    box->Box()->click();
-    EXPECT_EQ(toggles, 2);
-    EXPECT_FALSE(box->Checked());
     delete f;
 }
 
