@@ -1,5 +1,7 @@
 #include "app/MainFrm.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 #include "app/AboutFrm.h"
@@ -7,6 +9,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/Pictures.h"
 #include "app/Program.h"
+#include "app/PropertiesPaneHost.h"
 #include "app/SableDocAppData.h"
 #include "app/SableDocDialogs.h"
 #include "app/SettingsKeys.h"
@@ -37,35 +40,6 @@ const char* const kMeterNames[TMainForm::kMeterCount] = {
 };
 
 const char* const kCategories[] = {"Input / Output", "Signal Generators", "Effects", "Filters", "Mixers", "Busses"};
-
-// Lays a bar's visible controls side by side and fits the bar round them.
-// (The docks arrange the bars themselves once they are toolbars.)
-void LayRow(TWinControl* bar) {
-    int x = 2, height = 0;
-    for (int i = 0; i < bar->ControlCount(); ++i) {
-        TControl* c = bar->Controls(i);
-        if (!c->Visible()) continue;
-        c->SetLeft(x);
-        x += c->Width();
-        height = std::max(height, c->Height());
-    }
-    for (int i = 0; i < bar->ControlCount(); ++i) {
-        TControl* c = bar->Controls(i);
-        c->SetTop((height - c->Height()) / 2 + 2);
-    }
-    bar->SetBounds(bar->Left(), bar->Top(), x + 2, height + 4);
-}
-
-void LayBars(TWinControl* dock) {
-    int x = 0;
-    for (int i = 0; i < dock->ControlCount(); ++i) {
-        TControl* bar = dock->Controls(i);
-        if (!bar->Visible()) continue;
-        bar->SetLeft(x);
-        bar->SetTop(0);
-        x += bar->Width() + 2;
-    }
-}
 
 }  // namespace
 
@@ -108,25 +82,51 @@ TMainForm::~TMainForm() {
     // The form's own end first, while every control is still there.
     plat::Guard([&] { FormDestroy(this); });
     if (RealTimeEngine) RealTimeEngine->SetNotifyWindow(0);
-    if (editorHost_) plat::InstallEditorHost(nullptr);
+    if (editorHost_ && &plat::Editors() == editorHost_.get()) plat::InstallEditorHost(nullptr);
     docDialogs_.reset();
     recentFiles_.reset();  // writes "Closed Files"
     if (MainForm == this) MainForm = nullptr;
 }
 
 void TMainForm::InstallEditorHost() {
-    // The properties pane's editor host is installed here, on ScrollBox, once
-    // the editor framework provides it; until then editors go to the default
-    // host of the editors seam.
+    // Every contraption editor opens in the properties pane.
+    editorHost_ = std::make_unique<SWPropertiesPaneHost>(*ScrollBox);
+    plat::InstallEditorHost(editorHost_.get());
 }
 
-TPanel* TMainForm::MakeDock(const char* name, TAlign align, int size) {
-    auto* d = new TPanel(this);
+TDock* TMainForm::MakeDock(const char* name, TDockPosition position, TWinControl* parent) {
+    auto* d = new TDock(this);
     d->SetName(name);
-    d->SetBevelOuter(bvNone);
-    d->SetBounds(0, 0, size, size);
-    d->SetAlign(align);
+    d->SetPosition(position);
+    d->SetParent(parent);
     return d;
+}
+
+TDockToolbar* TMainForm::MakeToolbar(const char* name, const char* caption, int dockPos) {
+    auto* bar = new TDockToolbar(this);
+    bar->SetName(name);
+    bar->SetCaption(caption);
+    bar->SetDockPos(dockPos);
+    return bar;
+}
+
+TToolbarButton* TMainForm::MakeButton(TDockToolbar* bar, const char* name, const std::string& hint,
+                                      void (TMainForm::*handler)(TObject*)) {
+    auto* b = new TToolbarButton(this);
+    b->SetName(name);
+    b->SetBounds(0, 0, 23, 22);
+    b->SetHint(hint);
+    b->SetShowHint(true);
+    if (handler) b->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
+    b->SetParent(bar);
+    return b;
+}
+
+TToolbarSep* TMainForm::MakeSeparator(TDockToolbar* bar, const char* name) {
+    auto* sep = new TToolbarSep(this);
+    sep->SetName(name);
+    sep->SetParent(bar);
+    return sep;
 }
 
 KWMeter* TMainForm::MakeMeter(TWinControl* bar, int index, const std::string& caption) {
@@ -173,8 +173,8 @@ void TMainForm::BuildComponents() {
     Panel2->SetBounds(0, 28, 180, 300);
     Panel2->SetAlign(alLeft);
 
-    LeftDock = MakeDock("LeftDock", alLeft, 9);
-    LeftDock->SetParent(Panel2);
+    LeftDock = MakeDock("LeftDock", dpLeft, Panel2);
+    LeftDock->SetWidth(9);
 
     PatcherPanel = new KWPatcherPanel(this);
     PatcherPanel->SetName("PatcherPanel");
@@ -238,48 +238,65 @@ void TMainForm::BuildComponents() {
 }
 
 void TMainForm::BuildDocksAndToolbars() {
-    TopDock = MakeDock("TopDock", alTop, 28);
-    TopDock->SetParent(this);
+    TopDock = MakeDock("TopDock", dpTop, this);
     TopDock->SetHeight(28);
-    BottomDock = MakeDock("BottomDock", alBottom, 0);
-    BottomDock->SetParent(this);
-    RightDock = MakeDock("RightDock", alRight, 0);
-    RightDock->SetParent(this);
+    TopDock->SetBoundLines(BoundSet(blTop) | BoundSet(blBottom));
+    BottomDock = MakeDock("BottomDock", dpBottom, this);
+    RightDock = MakeDock("RightDock", dpRight, this);
 
-    auto makeBar = [&](const char* name, const char* caption) {
-        auto* bar = new TPanel(this);
-        bar->SetName(name);
-        bar->SetCaption(caption);
-        bar->SetBevelOuter(bvNone);
-        bar->SetParent(TopDock);
-        return bar;
-    };
-    StandardToolbar = makeBar("StandardToolbar", "Standard");
-    StandardToolbar->SetBounds(0, 0, 0, 26);
-    TransportToolbar = makeBar("TransportToolbar", "Transport");
-    InputMetersToolbar = makeBar("InputMetersToolbar", "Input Meters");
-    OutputMetersToolbar = makeBar("OutputMetersToolbar", "Output Meters");
-    InputMetersToolbar->SetPopupMenu(InputMetersPopup);
-    OutputMetersToolbar->SetPopupMenu(OutputMetersPopup);
+    StandardToolbar = MakeToolbar("StandardToolbar", "Standard", 0);
+    StandardToolbar->SetDefaultDock(TopDock);
+    NewToolButton = MakeButton(StandardToolbar, "NewToolButton", "New", &TMainForm::FileNewItemClick);
+    OpenToolButton = MakeButton(StandardToolbar, "OpenToolButton", "Open", &TMainForm::FileOpenItemClick);
+    SaveToolButton = MakeButton(StandardToolbar, "SaveToolButton", "Save", &TMainForm::FileSaveItemClick);
+    MakeSeparator(StandardToolbar, "ToolbarSep1");
+    CutToolButton = MakeButton(StandardToolbar, "CutToolButton", "Cut", &TMainForm::CutItemClick);
+    CopyToolButton = MakeButton(StandardToolbar, "CopyToolButton", "Copy", &TMainForm::CopyItemClick);
+    PasteToolButton = MakeButton(StandardToolbar, "PasteToolButton", "Paste", &TMainForm::PasteItemClick);
+    MakeSeparator(StandardToolbar, "ToolbarSep2");
+    UndoToolButton = MakeButton(StandardToolbar, "UndoToolButton", "Undo", &TMainForm::UndoItemClick);
+    RedoToolButton = MakeButton(StandardToolbar, "RedoToolButton", "Redo", &TMainForm::RedoItemClick);
+    UndoToolButton->SetEnabled(false);
+    RedoToolButton->SetEnabled(false);
+
+    TransportToolbar = MakeToolbar("TransportToolbar", "Transport", 209);
+    PlayFromStartToolButton =
+        MakeButton(TransportToolbar, "PlayFromStartToolButton", "Play From Start", &TMainForm::PlayFromStartClick);
+    PlayToolButton = MakeButton(TransportToolbar, "PlayToolButton", "Play", &TMainForm::PlayToolButtonClick);
+    PlayToolButton->SetAllowAllUp(true);
+    PlayToolButton->SetGroupIndex(1);
+    StopToolButton = MakeButton(TransportToolbar, "StopToolButton", "Stop", &TMainForm::StopClick);
+    RecordToolButton = MakeButton(TransportToolbar, "RecordToolButton", "Record", nullptr);
+    RecordToolButton->SetEnabled(false);
+    MakeSeparator(TransportToolbar, "ToolbarSep3");
+    GTSToolButton = MakeButton(TransportToolbar, "GTSToolButton", "Go to Start", &TMainForm::GTSToolButtonClick);
+    GTEToolButton = MakeButton(TransportToolbar, "GTEToolButton", "Go to End", nullptr);
+    GTEToolButton->SetEnabled(false);
+    MakeSeparator(TransportToolbar, "ToolbarSep4");
+    LoopToolButton = MakeButton(TransportToolbar, "LoopToolButton", "Loop", nullptr);
+    LoopToolButton->SetAllowAllUp(true);
+    LoopToolButton->SetGroupIndex(2);
+    LoopToolButton->SetEnabled(false);
+    ToolbarSep5 = MakeSeparator(TransportToolbar, "ToolbarSep5");
 
     TimecodePanel = new TPanel(this);
     TimecodePanel->SetName("TimecodePanel");
-    TimecodePanel->SetParent(TransportToolbar);
     TimecodePanel->SetBounds(0, 0, 54, 15);
     TimecodePanel->SetCaption("000 \xC2\xB7 0");
     TimecodePanel->Font().SetStyle(fsBold);
     TimecodePanel->SetHint("Bar Number \xC2\xB7 Beat");
     TimecodePanel->SetShowHint(true);
+    TimecodePanel->SetParent(TransportToolbar);
+    ToolbarSep6 = MakeSeparator(TransportToolbar, "ToolbarSep6");
 
     Image1 = new TImage(this);
     Image1->SetName("Image1");
-    Image1->SetParent(TransportToolbar);
     Image1->SetBounds(0, 0, 16, 16);
     Image1->SetPicture(sw::TempoPicture());
+    Image1->SetParent(TransportToolbar);
 
     TempoNumberEdit = new KWNumberEdit(this);
     TempoNumberEdit->SetName("TempoNumberEdit");
-    TempoNumberEdit->SetParent(TransportToolbar);
     TempoNumberEdit->SetBounds(0, 0, 59, 21);
     TempoNumberEdit->SetMin(1.0);
     TempoNumberEdit->SetMax(240.0);
@@ -289,16 +306,33 @@ void TMainForm::BuildDocksAndToolbars() {
     TempoNumberEdit->SetShowHint(true);
     TempoNumberEdit->SetEditTabStop(true);
     TempoNumberEdit->OnChange = [this](TObject* s, double v) { TempoNumberEditChange(s, v); };
+    TempoNumberEdit->SetParent(TransportToolbar);
+    MakeSeparator(TransportToolbar, "ToolbarSep7");
+    EnableAudioToolButton =
+        MakeButton(TransportToolbar, "EnableAudioToolButton", "Enable Audio", &TMainForm::EnableAudioItemClick);
+    EnableAudioToolButton->SetAllowAllUp(true);
+    EnableAudioToolButton->SetGroupIndex(4);
+    EnableMidiControllersToolButton = MakeButton(TransportToolbar, "EnableMidiControllersToolButton",
+                                                 "Enable MIDI Controllers", &TMainForm::EnableMIDIControllersItemClick);
+    EnableMidiControllersToolButton->SetAllowAllUp(true);
+    EnableMidiControllersToolButton->SetGroupIndex(5);
 
+    InputMetersToolbar = MakeToolbar("InputMetersToolbar", "Input Meters", 594);
+    InputMetersToolbar->SetPopupMenu(InputMetersPopup);
+    OutputMetersToolbar = MakeToolbar("OutputMetersToolbar", "Output Meters", 1223);
+    OutputMetersToolbar->SetPopupMenu(OutputMetersPopup);
     for (int i = 0; i < kMeterCount; ++i)
         MakeMeter(i < 8 ? InputMetersToolbar : OutputMetersToolbar, i, kMeterNames[i]);
     SoundInMeter = Meters[0];
     SoundOutMeter = Meters[8];
 
-    LayRow(TransportToolbar);
-    LayRow(InputMetersToolbar);
-    LayRow(OutputMetersToolbar);
-    LayBars(TopDock);
+    for (TDockToolbar* bar : {StandardToolbar, TransportToolbar, InputMetersToolbar, OutputMetersToolbar})
+        bar->SetDockedTo(TopDock);
+    // The reactions to docking start with the resource's places taken.
+    for (TDockToolbar* bar : {TransportToolbar, InputMetersToolbar, OutputMetersToolbar}) {
+        bar->OnDockChangingHidden = [this](TObject* s, TDock* d) { ToolbarDockChangingHidden(s, d); };
+        bar->OnDockChanged = [this](TObject* s) { OutputMetersToolbarDockChanged(s); };
+    }
 }
 
 TMenuItem* TMainForm::AddItem(TMenuItem& parent, const char* name, const std::string& caption,
@@ -430,6 +464,7 @@ void TMainForm::BuildMenus() {
 void TMainForm::FormCreate(TObject*) {
     LoadWindowPlacement(*this, *StatusBar);
     LoadMeters();
+    plat::Guard([&] { LoadDockLayout(this, Key("Toolbars")); });
     Screen().OnActiveControlChange = [this](TObject* s) { UpdateEditControls(s); };
 
     for (TMenuItem* item : {StandardItem, TransportItem, InputMetersItem, OutputMetersItem}) ToolbarsItem->Add(item);
@@ -518,6 +553,8 @@ void TMainForm::FormDestroy(TObject*) {
     destroyed_ = true;
     Screen().OnActiveControlChange = nullptr;
     plat::Guard([&] { SaveWindowPlacement(*this, *StatusBar); });
+    // A layout that cannot be stored must not keep the meters from being stored.
+    plat::Guard([&] { SaveDockLayout(this, Key("Toolbars")); });
     SaveMeters();
 }
 
@@ -600,9 +637,7 @@ void TMainForm::ToolbarItemClick(TObject* sender) {
                     : sender == InputMetersItem ? InputMetersToolbar
                     : sender == OutputMetersItem ? OutputMetersToolbar
                                                   : nullptr;
-    if (!bar) return;
-    bar->SetVisible(!bar->Visible());
-    LayBars(TopDock);
+    if (bar) bar->SetVisible(!bar->Visible());
 }
 
 void TMainForm::StatusBarItemClick(TObject*) {
@@ -642,9 +677,6 @@ void TMainForm::SetMeterMasks(unsigned input, unsigned output) {
         Meters[static_cast<std::size_t>(i)]->SetVisible((input >> i) & 1u);
         Meters[static_cast<std::size_t>(8 + i)]->SetVisible((output >> i) & 1u);
     }
-    LayRow(InputMetersToolbar);
-    LayRow(OutputMetersToolbar);
-    LayBars(TopDock);
 }
 
 void TMainForm::LoadMeters() {
@@ -680,8 +712,6 @@ void TMainForm::MeterItemClick(TObject* sender) {
     auto* item = dynamic_cast<TMenuItem*>(sender);
     if (!item || item->Tag < 0 || item->Tag >= kMeterCount) return;
     Meters[static_cast<std::size_t>(item->Tag)]->SetVisible(!item->Checked());
-    LayRow(item->Tag < 8 ? InputMetersToolbar : OutputMetersToolbar);
-    LayBars(TopDock);
 }
 
 void TMainForm::LayMeters(bool input, bool horizontal) {
@@ -690,6 +720,36 @@ void TMainForm::LayMeters(bool input, bool horizontal) {
         if (horizontal) m->SetBounds(m->Left(), m->Top(), 77, 22);
         else m->SetBounds(m->Left(), m->Top(), 22, 77);
         m->SetOrientation(horizontal ? trHorizontal : trVertical);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Toolbars
+
+void TMainForm::ToolbarDockChangingHidden(TObject* sender, TDock* dockingTo) {
+    auto* bar = dynamic_cast<TCustomToolWindow*>(sender);
+    if (!bar) return;
+    leavingDock_ = bar->DockedTo();
+    if (leavingDock_) {
+        leavingDock_->BeginArrange();
+        // Should the move fail, the dock is not left suspended: OnDockChanged
+        // then never comes.
+        QTimer::singleShot(0, this, [this] { plat::Guard([&] { OutputMetersToolbarDockChanged(nullptr); }); });
+    }
+    const bool alongEdge = dockingTo == TopDock || dockingTo == BottomDock;
+    if (bar == InputMetersToolbar || bar == OutputMetersToolbar) {
+        LayMeters(bar == InputMetersToolbar, alongEdge);
+    } else if (bar == TransportToolbar) {
+        const bool wide = alongEdge || !dockingTo;
+        for (TControl* c : std::initializer_list<TControl*>{Image1, ToolbarSep5, ToolbarSep6, TempoNumberEdit, TimecodePanel})
+            c->SetVisible(wide);
+    }
+}
+
+void TMainForm::OutputMetersToolbarDockChanged(TObject*) {
+    if (TDock* dock = leavingDock_) {
+        leavingDock_ = nullptr;
+        dock->EndArrange();
     }
 }
 
@@ -742,7 +802,9 @@ void TMainForm::EnableAudioItemClick(TObject*) {}
 void TMainForm::EnableMIDIControllersItemClick(TObject*) {}
 void TMainForm::ConfigureModulationItemClick(TObject*) {}
 void TMainForm::PlayFromStartClick(TObject*) {}
+void TMainForm::PlayToolButtonClick(TObject*) {}
 void TMainForm::StopClick(TObject*) {}
+void TMainForm::GTSToolButtonClick(TObject*) {}
 void TMainForm::ChaseSyncItemClick(TObject*) {}
 void TMainForm::TempoNumberEditChange(TObject*, double) {}
 void TMainForm::MeterAndClockUpdateTimer(TObject*) {}

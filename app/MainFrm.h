@@ -19,6 +19,9 @@
 #include "controls/KWPatcherPanel.h"
 #include "controls/PatternedScrollBox.h"
 #include "controls/WinSplit.h"
+#include "controls/toolbars/DockKit.h"
+#include "controls/toolbars/DockKitButtons.h"
+#include "controls/toolbars/DockKitToolbar.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Image.h"
@@ -45,17 +48,22 @@ public:
     TStatusBar* StatusBar;
     TPanel* Panel2;  // the patcher pane
     KWPatcherPanel* PatcherPanel;
-    TPanel* LeftDock;
+    TDock* LeftDock;
     TWinSplit* WinSplit1;
     TPatternedScrollBox* ScrollBox;  // the properties pane: parent of every editor
-    TPanel* TopDock;
-    TPanel* RightDock;
-    TPanel* BottomDock;
+    TDock* TopDock;
+    TDock* RightDock;
+    TDock* BottomDock;
 
-    TPanel* StandardToolbar;
-    TPanel* TransportToolbar;
-    TPanel* InputMetersToolbar;
-    TPanel* OutputMetersToolbar;
+    TDockToolbar* StandardToolbar;
+    TToolbarButton *NewToolButton, *OpenToolButton, *SaveToolButton, *CutToolButton, *CopyToolButton,
+        *PasteToolButton, *UndoToolButton, *RedoToolButton;
+    TDockToolbar* TransportToolbar;
+    TToolbarButton *PlayFromStartToolButton, *PlayToolButton, *StopToolButton, *RecordToolButton, *GTSToolButton,
+        *GTEToolButton, *LoopToolButton, *EnableAudioToolButton, *EnableMidiControllersToolButton;
+    TToolbarSep *ToolbarSep5, *ToolbarSep6;
+    TDockToolbar* InputMetersToolbar;
+    TDockToolbar* OutputMetersToolbar;
     TPanel* TimecodePanel;
     TImage* Image1;
     KWNumberEdit* TempoNumberEdit;
@@ -111,6 +119,11 @@ public:
     // stand upright in a side dock and when floating.
     void LayMeters(bool input, bool horizontal);
 
+    // ---- toolbars ----
+    // A meters or the transport bar is about to move to a dock (none: floating).
+    void ToolbarDockChangingHidden(TObject* sender, TDock* dockingTo);
+    void OutputMetersToolbarDockChanged(TObject* sender);
+    TDock* LeavingDock() const { return leavingDock_; }
     // ---- the document and edit commands (to come) ----
     void UpdateCaption();
     void UpdateEditControls(TObject* sender);
@@ -151,7 +164,9 @@ public:
     void EnableMIDIControllersItemClick(TObject* sender);
     void ConfigureModulationItemClick(TObject* sender);
     void PlayFromStartClick(TObject* sender);
+    void PlayToolButtonClick(TObject* sender);
     void StopClick(TObject* sender);
+    void GTSToolButtonClick(TObject* sender);
     void ChaseSyncItemClick(TObject* sender);
     void TempoNumberEditChange(TObject* sender, double value);
     void MeterAndClockUpdateTimer(TObject* sender);
@@ -178,7 +193,11 @@ private:
     void BuildMenus();
     void BuildDocksAndToolbars();
     void BuildNewMenu();
-    TPanel* MakeDock(const char* name, TAlign align, int size);
+    TDock* MakeDock(const char* name, TDockPosition position, TWinControl* parent);
+    TDockToolbar* MakeToolbar(const char* name, const char* caption, int dockPos);
+    TToolbarButton* MakeButton(TDockToolbar* bar, const char* name, const std::string& hint,
+                               void (TMainForm::*handler)(TObject*));
+    TToolbarSep* MakeSeparator(TDockToolbar* bar, const char* name = "");
     KWMeter* MakeMeter(TWinControl* bar, int index, const std::string& caption);
     TMenuItem* AddItem(TMenuItem& parent, const char* name, const std::string& caption,
                        void (TMainForm::*handler)(TObject*) = nullptr, const std::string& shortCut = {},
@@ -196,7 +215,7 @@ private:
     int lastPressX_ = 0, lastPressY_ = 0;
     int pressedNode_ = -1;
     int pasteOffsetX_ = 25, pasteOffsetY_ = 25;
-    TControl* leavingDock_ = nullptr;
+    TDock* leavingDock_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;
 };

@@ -290,6 +290,79 @@ TEST_F(MainWindowTest, ToolbarsAndTheirControlsAreThereAndTheViewMenuTogglesThem
     EXPECT_TRUE(f->OutputMetersItem->Checked());
 }
 
+TEST_F(MainWindowTest, FourToolbarsSitInTheTopDockWithTheirButtonsInOrder) {
+    TMainForm* f = Open();
+    struct Bar {
+        TDockToolbar* bar;
+        const char* caption;
+        int dockPos;
+        std::vector<std::string> hints;  // "-" a separator, "" another control
+    } bars[] = {
+        {f->StandardToolbar, "Standard", 0, {"New", "Open", "Save", "-", "Cut", "Copy", "Paste", "-", "Undo", "Redo"}},
+        {f->TransportToolbar, "Transport", 209,
+         {"Play From Start", "Play", "Stop", "Record", "-", "Go to Start", "Go to End", "-", "Loop", "-",
+          "Bar Number \xC2\xB7 Beat", "-", "", "Tempo", "-", "Enable Audio", "Enable MIDI Controllers"}},
+    };
+    for (const auto& b : bars) {
+        EXPECT_EQ(b.bar->Caption(), b.caption);
+        EXPECT_EQ(b.bar->DockedTo(), f->TopDock);
+        std::vector<std::string> hints;
+        for (TControl* c : b.bar->ChildOrder()) hints.push_back(dynamic_cast<TToolbarSep*>(c) ? "-" : c->Hint());
+        EXPECT_EQ(hints, b.hints) << b.caption;
+    }
+    EXPECT_EQ(f->StandardToolbar->DefaultDock(), f->TopDock);
+    EXPECT_EQ(f->InputMetersToolbar->DockedTo(), f->TopDock);
+    EXPECT_EQ(f->InputMetersToolbar->PopupMenu(), f->InputMetersPopup);
+    EXPECT_EQ(f->NewToolButton->Width(), 23);
+    EXPECT_EQ(f->NewToolButton->Height(), 22);
+    EXPECT_FALSE(f->UndoToolButton->Enabled());
+    EXPECT_FALSE(f->RecordToolButton->Enabled());
+    EXPECT_FALSE(f->GTEToolButton->Enabled());
+    EXPECT_FALSE(f->LoopToolButton->Enabled());
+    EXPECT_EQ(f->PlayToolButton->GroupIndex(), 1);
+    EXPECT_TRUE(f->PlayToolButton->AllowAllUp());
+    EXPECT_EQ(f->LoopToolButton->GroupIndex(), 2);
+    EXPECT_EQ(f->EnableAudioToolButton->GroupIndex(), 4);
+    EXPECT_EQ(f->EnableMidiControllersToolButton->GroupIndex(), 5);
+    EXPECT_EQ(f->LeftDock->Parent(), f->Panel2);
+    EXPECT_EQ(f->LeftDock->Position(), dpLeft);
+}
+
+TEST_F(MainWindowTest, DockingReshapesTheMeterAndTransportBarsAndThePlacesComeBackAfterARestart) {
+    TMainForm* f = Open();
+    f->InputMetersToolbar->SetDockedTo(f->LeftDock);
+    for (int i = 0; i < 8; ++i) {
+        KWMeter* m = f->Meters[static_cast<std::size_t>(i)];
+        EXPECT_EQ(m->Width(), 22) << "hidden ones too";
+        EXPECT_EQ(m->Height(), 77);
+        EXPECT_EQ(m->Orientation(), trVertical);
+    }
+    EXPECT_EQ(f->LeavingDock(), nullptr) << "the dock it left arranges again";
+    f->InputMetersToolbar->SetDockedTo(nullptr);  // floating: still upright
+    EXPECT_EQ(f->Meters[0]->Orientation(), trVertical);
+    f->InputMetersToolbar->SetDockedTo(f->BottomDock);
+    EXPECT_EQ(f->Meters[3]->Width(), 77);
+    EXPECT_EQ(f->Meters[3]->Orientation(), trHorizontal);
+
+    f->TransportToolbar->SetDockedTo(f->RightDock);
+    for (TControl* c : std::initializer_list<TControl*>{f->Image1, f->ToolbarSep5, f->ToolbarSep6, f->TempoNumberEdit,
+                                                         f->TimecodePanel})
+        EXPECT_FALSE(c->Visible()) << c->Name();
+    EXPECT_TRUE(f->PlayToolButton->Visible());
+    f->TransportToolbar->SetDockedTo(nullptr);
+    EXPECT_TRUE(f->TempoNumberEdit->Visible()) << "floating has room";
+    f->TransportToolbar->SetDockedTo(f->RightDock);
+    f->OutputMetersToolbar->Hide();
+    Close(f);
+
+    f = Open();
+    EXPECT_EQ(f->InputMetersToolbar->DockedTo(), f->BottomDock);
+    EXPECT_EQ(f->TransportToolbar->DockedTo(), f->RightDock);
+    EXPECT_FALSE(f->TimecodePanel->Visible()) << "the reaction ran when the place came back";
+    EXPECT_FALSE(f->OutputMetersToolbar->Visible());
+    EXPECT_EQ(f->StandardToolbar->DockedTo(), f->TopDock);
+}
+
 TEST_F(MainWindowTest, AMachineWithoutSoundOrMidiDevicesStartsNormally) {
     TMainForm* f = Open();  // the fixture's backends list no device
     EXPECT_EQ(RealTimeEngine->WaveStream().OutputDeviceNames(), (std::vector<std::string>{"(None)"}));
