@@ -57,6 +57,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
     BeginLoading();
     BuildComponents();
     EndLoading();
+    DockToolbars();
 
     ParseCommandLine(Arguments(), commandLine_);
     recentFiles_ = std::make_unique<KWReloadManager>(Key("Closed Files"));
@@ -326,6 +327,9 @@ void TMainForm::BuildDocksAndToolbars() {
     SoundInMeter = Meters[0];
     SoundOutMeter = Meters[8];
 
+}
+
+void TMainForm::DockToolbars() {
     for (TDockToolbar* bar : {StandardToolbar, TransportToolbar, InputMetersToolbar, OutputMetersToolbar})
         bar->SetDockedTo(TopDock);
     // The reactions to docking start with the resource's places taken.

@@ -192,6 +192,7 @@ private:
     void BuildComponents();
     void BuildMenus();
     void BuildDocksAndToolbars();
+    void DockToolbars();
     void BuildNewMenu();
     TDock* MakeDock(const char* name, TDockPosition position, TWinControl* parent);
     TDockToolbar* MakeToolbar(const char* name, const char* caption, int dockPos);
