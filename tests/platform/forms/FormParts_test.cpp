@@ -11,6 +11,7 @@
 #include "platform/forms/Labels.h"
 #include "platform/forms/MainMenu.h"
 #include "platform/forms/Memo.h"
+#include "platform/forms/MouseUpFilter.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/platform/forms/TestWindows.h"
 
@@ -153,4 +154,24 @@ TEST(FormStateTest, WindowStateAndTheNormalPlaceAndFocusChanges) {
     EXPECT_GE(changes, 2);
     Screen().OnActiveControlChange = nullptr;
     delete g;
+}
+
+TEST(MouseUpFilterTest, OneStrayReleaseIsDroppedButNotAClickThatStartsAfresh) {
+    auto* f = testwin::MakeActiveForm(100, 100);
+    int ups = 0, downs = 0;
+    f->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+    f->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+    plat::DiscardPendingMouseUp();
+    EXPECT_TRUE(plat::DiscardingMouseUp());
+    f->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 5, 5);  // the dialog's leftover
+    f->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 5, 5);
+    EXPECT_EQ(ups, 1) << "only one is dropped";
+    EXPECT_FALSE(plat::DiscardingMouseUp());
+
+    plat::DiscardPendingMouseUp();
+    f->SimulateMouse(QEvent::MouseButtonPress, mbLeft, 0, 5, 5);
+    f->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 5, 5);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 2) << "a whole click goes through";
+    delete f;
 }
