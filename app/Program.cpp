@@ -28,17 +28,26 @@ std::string HelpFileFor(const std::string& executable) {
 }
 
 bool DisplayAvailable(std::string& why) {
-    const char* qpa = getenv("QT_QPA_PLATFORM");
-    if (qpa && *qpa) return true;
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland) return true;
-    const char* display = getenv("DISPLAY");
-    if (!display || !*display) {
+    auto env = [](const char* name) {
+        const char* v = getenv(name);
+        return std::string(v ? v : "");
+    };
+    const std::string qpa = env("QT_QPA_PLATFORM");
+    const std::string platform = qpa.substr(0, qpa.find(':'));
+    const bool x11 = platform.empty() || platform == "xcb";
+    const bool wayland = platform.empty() || platform.rfind("wayland", 0) == 0;
+    if (!x11 && !wayland) return true;  // offscreen, vnc, ...: Qt needs no display
+    if (wayland && !env("WAYLAND_DISPLAY").empty()) return true;
+    if (!x11) {
+        why = "no display (WAYLAND_DISPLAY is not set)";
+        return false;
+    }
+    const std::string d = env("DISPLAY");
+    if (d.empty()) {
         why = "no display (DISPLAY is not set)";
         return false;
     }
     // ":N" or ":N.S" is a local server with a socket; a remote one is trusted.
-    std::string d = display;
     if (d[0] == ':') {
         std::string number = d.substr(1, d.find('.') == std::string::npos ? std::string::npos : d.find('.') - 1);
         std::error_code ec;

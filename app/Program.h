@@ -18,8 +18,9 @@ namespace sw {
 // '/') followed by "sablhelp.hlp"; the bare name without a folder.
 std::string HelpFileFor(const std::string& executable);
 
-// Whether windows can be opened: a platform chosen for Qt, a Wayland display,
-// or an X display whose local socket exists. Else `why` says what is missing.
+// Whether windows can be opened: a Qt platform that needs no display
+// (offscreen), a Wayland display, or an X display whose local socket exists.
+// Else `why` says what is missing.
 bool DisplayAvailable(std::string& why);
 
 // Creates the engine and the windows in the program's order, each owned by

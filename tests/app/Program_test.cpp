@@ -128,4 +128,14 @@ TEST(ProgramPathsTest, HelpFileAndDisplayCheck) {
         mainkit::ScopedEnv display("DISPLAY", "otherhost:0");
         EXPECT_TRUE(sw::DisplayAvailable(why));
     }
+    {
+        mainkit::ScopedEnv display("DISPLAY", "");
+        mainkit::ScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
+        EXPECT_TRUE(sw::DisplayAvailable(why));
+        mainkit::ScopedEnv xcb("QT_QPA_PLATFORM", "xcb");
+        EXPECT_FALSE(sw::DisplayAvailable(why)) << "X asked for, none there";
+        mainkit::ScopedEnv wl("QT_QPA_PLATFORM", "wayland");
+        EXPECT_FALSE(sw::DisplayAvailable(why));
+        EXPECT_NE(why.find("WAYLAND_DISPLAY"), std::string::npos);
+    }
 }
