@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/PropertiesPaneHost.h"
 #include "app/SoundFilePaths.h"
 #include "tests/app/MainWindowKit.h"
 
@@ -425,6 +426,15 @@ TEST_F(MainWindowTest, ClosingEndsTheDocumentAndTheEngineStaysUntilTheApplicatio
     for (int i = 0; i < 100 && MainForm; ++i) QApplication::processEvents();
     EXPECT_EQ(MainForm, nullptr) << "the window frees itself";
     SoundFilePaths().SetFolders({});
+}
+
+TEST_F(MainWindowTest, EditorsOpenInThePropertiesPane) {
+    TMainForm* f = Open();
+    auto* host = dynamic_cast<SWPropertiesPaneHost*>(&plat::Editors());
+    ASSERT_TRUE(host);
+    EXPECT_EQ(&host->Pane(), f->ScrollBox);
+    Close(f);
+    EXPECT_EQ(dynamic_cast<SWPropertiesPaneHost*>(&plat::Editors()), nullptr) << "gone with the window";
 }
 
 TEST_F(MainWindowTest, HelpTopicsOpensTheHelpContents) {
