@@ -111,10 +111,13 @@ TDockToolbar* TMainForm::MakeToolbar(const char* name, const char* caption, int 
     return bar;
 }
 
-TToolbarButton* TMainForm::MakeButton(TDockToolbar* bar, const char* name, const std::string& hint,
+TToolbarButton* TMainForm::MakeButton(TDockToolbar* bar, const char* name, ToolGlyph glyph, const std::string& hint,
                                       void (TMainForm::*handler)(TObject*)) {
     auto* b = new TToolbarButton(this);
     b->SetName(name);
+    TBitmap picture;
+    DrawToolGlyph(glyph, picture);
+    b->SetGlyph(picture);
     b->SetBounds(0, 0, 23, 22);
     b->SetHint(hint);
     b->SetShowHint(true);
@@ -247,34 +250,34 @@ void TMainForm::BuildDocksAndToolbars() {
 
     StandardToolbar = MakeToolbar("StandardToolbar", "Standard", 0);
     StandardToolbar->SetDefaultDock(TopDock);
-    NewToolButton = MakeButton(StandardToolbar, "NewToolButton", "New", &TMainForm::FileNewItemClick);
-    OpenToolButton = MakeButton(StandardToolbar, "OpenToolButton", "Open", &TMainForm::FileOpenItemClick);
-    SaveToolButton = MakeButton(StandardToolbar, "SaveToolButton", "Save", &TMainForm::FileSaveItemClick);
+    NewToolButton = MakeButton(StandardToolbar, "NewToolButton", ToolGlyph::New, "New", &TMainForm::FileNewItemClick);
+    OpenToolButton = MakeButton(StandardToolbar, "OpenToolButton", ToolGlyph::Open, "Open", &TMainForm::FileOpenItemClick);
+    SaveToolButton = MakeButton(StandardToolbar, "SaveToolButton", ToolGlyph::Save, "Save", &TMainForm::FileSaveItemClick);
     MakeSeparator(StandardToolbar, "ToolbarSep1");
-    CutToolButton = MakeButton(StandardToolbar, "CutToolButton", "Cut", &TMainForm::CutItemClick);
-    CopyToolButton = MakeButton(StandardToolbar, "CopyToolButton", "Copy", &TMainForm::CopyItemClick);
-    PasteToolButton = MakeButton(StandardToolbar, "PasteToolButton", "Paste", &TMainForm::PasteItemClick);
+    CutToolButton = MakeButton(StandardToolbar, "CutToolButton", ToolGlyph::Cut, "Cut", &TMainForm::CutItemClick);
+    CopyToolButton = MakeButton(StandardToolbar, "CopyToolButton", ToolGlyph::Copy, "Copy", &TMainForm::CopyItemClick);
+    PasteToolButton = MakeButton(StandardToolbar, "PasteToolButton", ToolGlyph::Paste, "Paste", &TMainForm::PasteItemClick);
     MakeSeparator(StandardToolbar, "ToolbarSep2");
-    UndoToolButton = MakeButton(StandardToolbar, "UndoToolButton", "Undo", &TMainForm::UndoItemClick);
-    RedoToolButton = MakeButton(StandardToolbar, "RedoToolButton", "Redo", &TMainForm::RedoItemClick);
+    UndoToolButton = MakeButton(StandardToolbar, "UndoToolButton", ToolGlyph::Undo, "Undo", &TMainForm::UndoItemClick);
+    RedoToolButton = MakeButton(StandardToolbar, "RedoToolButton", ToolGlyph::Redo, "Redo", &TMainForm::RedoItemClick);
     UndoToolButton->SetEnabled(false);
     RedoToolButton->SetEnabled(false);
 
     TransportToolbar = MakeToolbar("TransportToolbar", "Transport", 209);
     PlayFromStartToolButton =
-        MakeButton(TransportToolbar, "PlayFromStartToolButton", "Play From Start", &TMainForm::PlayFromStartClick);
-    PlayToolButton = MakeButton(TransportToolbar, "PlayToolButton", "Play", &TMainForm::PlayToolButtonClick);
+        MakeButton(TransportToolbar, "PlayFromStartToolButton", ToolGlyph::PlayFromStart, "Play From Start", &TMainForm::PlayFromStartClick);
+    PlayToolButton = MakeButton(TransportToolbar, "PlayToolButton", ToolGlyph::Play, "Play", &TMainForm::PlayToolButtonClick);
     PlayToolButton->SetAllowAllUp(true);
     PlayToolButton->SetGroupIndex(1);
-    StopToolButton = MakeButton(TransportToolbar, "StopToolButton", "Stop", &TMainForm::StopClick);
-    RecordToolButton = MakeButton(TransportToolbar, "RecordToolButton", "Record", nullptr);
+    StopToolButton = MakeButton(TransportToolbar, "StopToolButton", ToolGlyph::Stop, "Stop", &TMainForm::StopClick);
+    RecordToolButton = MakeButton(TransportToolbar, "RecordToolButton", ToolGlyph::Record, "Record", nullptr);
     RecordToolButton->SetEnabled(false);
     MakeSeparator(TransportToolbar, "ToolbarSep3");
-    GTSToolButton = MakeButton(TransportToolbar, "GTSToolButton", "Go to Start", &TMainForm::GTSToolButtonClick);
-    GTEToolButton = MakeButton(TransportToolbar, "GTEToolButton", "Go to End", nullptr);
+    GTSToolButton = MakeButton(TransportToolbar, "GTSToolButton", ToolGlyph::GoToStart, "Go to Start", &TMainForm::GTSToolButtonClick);
+    GTEToolButton = MakeButton(TransportToolbar, "GTEToolButton", ToolGlyph::GoToEnd, "Go to End", nullptr);
     GTEToolButton->SetEnabled(false);
     MakeSeparator(TransportToolbar, "ToolbarSep4");
-    LoopToolButton = MakeButton(TransportToolbar, "LoopToolButton", "Loop", nullptr);
+    LoopToolButton = MakeButton(TransportToolbar, "LoopToolButton", ToolGlyph::Loop, "Loop", nullptr);
     LoopToolButton->SetAllowAllUp(true);
     LoopToolButton->SetGroupIndex(2);
     LoopToolButton->SetEnabled(false);
@@ -293,7 +296,10 @@ void TMainForm::BuildDocksAndToolbars() {
     Image1 = new TImage(this);
     Image1->SetName("Image1");
     Image1->SetBounds(0, 0, 16, 16);
-    Image1->SetPicture(sw::TempoPicture());
+    TBitmap tempo;
+    DrawToolGlyph(ToolGlyph::Tempo, tempo);
+    Image1->SetPicture(tempo.Image());
+    Image1->SetTransparent(true);
     Image1->SetParent(TransportToolbar);
 
     TempoNumberEdit = new KWNumberEdit(this);
@@ -310,11 +316,11 @@ void TMainForm::BuildDocksAndToolbars() {
     TempoNumberEdit->SetParent(TransportToolbar);
     MakeSeparator(TransportToolbar, "ToolbarSep7");
     EnableAudioToolButton =
-        MakeButton(TransportToolbar, "EnableAudioToolButton", "Enable Audio", &TMainForm::EnableAudioItemClick);
+        MakeButton(TransportToolbar, "EnableAudioToolButton", ToolGlyph::EnableAudio, "Enable Audio", &TMainForm::EnableAudioItemClick);
     EnableAudioToolButton->SetAllowAllUp(true);
     EnableAudioToolButton->SetGroupIndex(4);
     EnableMidiControllersToolButton = MakeButton(TransportToolbar, "EnableMidiControllersToolButton",
-                                                 "Enable MIDI Controllers", &TMainForm::EnableMIDIControllersItemClick);
+                                                 ToolGlyph::EnableMidi, "Enable MIDI Controllers", &TMainForm::EnableMIDIControllersItemClick);
     EnableMidiControllersToolButton->SetAllowAllUp(true);
     EnableMidiControllersToolButton->SetGroupIndex(5);
 

@@ -22,6 +22,7 @@
 #include "controls/toolbars/DockKit.h"
 #include "controls/toolbars/DockKitButtons.h"
 #include "controls/toolbars/DockKitToolbar.h"
+#include "controls/toolbars/ToolbarGlyphs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Image.h"
@@ -196,7 +197,7 @@ private:
     void BuildNewMenu();
     TDock* MakeDock(const char* name, TDockPosition position, TWinControl* parent);
     TDockToolbar* MakeToolbar(const char* name, const char* caption, int dockPos);
-    TToolbarButton* MakeButton(TDockToolbar* bar, const char* name, const std::string& hint,
+    TToolbarButton* MakeButton(TDockToolbar* bar, const char* name, ToolGlyph glyph, const std::string& hint,
                                void (TMainForm::*handler)(TObject*));
     TToolbarSep* MakeSeparator(TDockToolbar* bar, const char* name = "");
     KWMeter* MakeMeter(TWinControl* bar, int index, const std::string& caption);

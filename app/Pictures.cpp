@@ -97,22 +97,4 @@ const QImage& PaneTile() {
     return img;
 }
 
-const QImage& TempoPicture() {
-    static const QImage img = [] {
-        QImage i(16, 16, QImage::Format_RGB32);
-        i.fill(QColor(212, 208, 200));  // the button face: it sits on a toolbar
-        QPainter p(&i);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(40, 40, 40), 1));
-        p.setBrush(QColor(160, 110, 60));
-        QPolygonF body;
-        body << QPointF(5, 1.5) << QPointF(11, 1.5) << QPointF(14, 14.5) << QPointF(2, 14.5);
-        p.drawPolygon(body);
-        p.setPen(QPen(QColor(240, 240, 240), 1.4));
-        p.drawLine(QPointF(8, 12), QPointF(12, 3));
-        return i;
-    }();
-    return img;
-}
-
 }  // namespace sw

@@ -9,6 +9,4 @@ const QImage& SplashPicture();
 const QImage& ProgramIcon();
 // The properties pane's background tile.
 const QImage& PaneTile();
-// The small metronome beside the tempo field, 16 x 16.
-const QImage& TempoPicture();
 }  // namespace sw
