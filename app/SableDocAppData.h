@@ -12,5 +12,5 @@ public:
     void WriteSections(std::ostream& os) override;
 
 private:
-    TMainForm& form_;
+    [[maybe_unused]] TMainForm& form_;  // whose panes the sections restore
 };
