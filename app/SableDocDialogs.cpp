@@ -1,5 +1,7 @@
 #include "app/SableDocDialogs.h"
 
+#include "app/UnknownContraptionsFrm.h"
+
 bool SableDocDialogs::AskSaveChanges(bool& cancel) {
     cancel = false;
     return false;
@@ -11,4 +13,6 @@ std::optional<std::string> SableDocDialogs::AskOpenFileName() { return std::null
 
 std::optional<std::string> SableDocDialogs::AskSaveFileName() { return std::nullopt; }
 
-void SableDocDialogs::ReportUnknownContraptions(const std::vector<std::string>&) {}
+void SableDocDialogs::ReportUnknownContraptions(const std::vector<std::string>& typeNames) {
+    if (UnknownContraptionsForm) UnknownContraptionsForm->Execute(typeNames);
+}

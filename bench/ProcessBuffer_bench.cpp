@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/QuietDialogs.h"
 #include "core/document/SWDocument.h"
 #include "core/engine/RealTimeEng.h"
 #include "core/patch/SWIOContraptionPool.h"
@@ -25,17 +26,7 @@ namespace {
 
 constexpr int kFrames = 4096;
 
-class Dialogs : public SWDocumentDialogs {
-public:
-    bool AskSaveChanges(bool& cancel) override {
-        cancel = false;
-        return false;
-    }
-    bool ConfirmRevert() override { return false; }
-    std::optional<std::string> AskOpenFileName() override { return std::nullopt; }
-    std::optional<std::string> AskSaveFileName() override { return std::nullopt; }
-    void ReportUnknownContraptions(const std::vector<std::string>&) override {}
-};
+using Dialogs = bench::QuietDialogs;
 
 // A light stereo processor: each outlet = 0.5 x its inlet + 0.1 (a source: 0.1).
 class Stage : public MGDynSigPipe {
