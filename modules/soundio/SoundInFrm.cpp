@@ -7,9 +7,10 @@
 #include "app/MainFrm.h"
 #include "app/SoundFilePaths.h"
 #include "controls/KWNumberEdit.h"
-#include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundIn.h"
 #include "core/signal/MGDynSigContext.h"
+#include "modules/common/FormResource.h"
+#include "modules/soundio/SWPortMaker.h"
 #include "modules/soundio/TransportGlyphs.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ExtCtrls.h"
@@ -20,26 +21,8 @@
 #include "platform/seams/file_dialogs.h"
 #include "platform/seams/messages.h"
 
-namespace {
-template <class T>
-T* Make(TContraptionForm* form, const char* name, int left, int top, int width, int height) {
-    auto* c = new T(form);
-    c->SetName(name);
-    c->SetParent(form);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-TLabel* MakeLabel(TContraptionForm* form, const char* name, const char* caption, int left, int top) {
-    auto* l = new TLabel(form);
-    l->SetName(name);
-    l->SetParent(form);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
-}
-}  // namespace
+using formres::Add;
+using formres::AddLabel;
 
 TSoundInForm::TSoundInForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption),
@@ -50,54 +33,54 @@ TSoundInForm::TSoundInForm(TComponent* owner, SWContraption* contraption)
     SetClientWidth(342);
     SetClientHeight(153);
 
-    UseInputFileCheckBox = Make<TCheckBox>(this, "UseInputFileCheckBox", 11, 20, 185, 25);
+    UseInputFileCheckBox = Add<TCheckBox>(this, "UseInputFileCheckBox", 11, 20, 185, 25);
     UseInputFileCheckBox->SetCaption("Use Input File");
     UseInputFileCheckBox->SetTabOrder(1);
     UseInputFileCheckBox->OnClick = [this](TObject*) { UseInputFileCheckBoxClick(); };
 
-    Label1 = MakeLabel(this, "Label1", "File:", 3, 49);
+    Label1 = AddLabel(this, "Label1", "File:", 3, 49);
 
-    FileNamePanel = Make<TPanel>(this, "FileNamePanel", 25, 46, 286, 20);
+    FileNamePanel = Add<TPanel>(this, "FileNamePanel", 25, 46, 286, 20);
     FileNamePanel->SetAlignment(taLeftJustify);
     FileNamePanel->SetBevelOuter(bvLowered);
     FileNamePanel->SetCaption("");
 
-    OpenButton = Make<TSpeedButton>(this, "OpenButton", 315, 46, 21, 20);
+    OpenButton = Add<TSpeedButton>(this, "OpenButton", 315, 46, 21, 20);
     OpenButton->SetCaption("...");
     OpenButton->SetHint("Select Source File");
     OpenButton->SetShowHint(true);
     OpenButton->OnClick = [this](TObject*) { OpenButtonClick(); };
 
-    TrackBar1 = Make<TTrackBar>(this, "TrackBar1", 3, 73, 337, 25);
+    TrackBar1 = Add<TTrackBar>(this, "TrackBar1", 3, 73, 337, 25);
     TrackBar1->SetMin(0);
     TrackBar1->SetMax(10000);
     TrackBar1->SetTickFrequency(0);
     TrackBar1->OnChange = [this](TObject*) { TrackBar1Change(); };
 
-    DurationLabel = Make<TLabel>(this, "DurationLabel", 140, 100, 201, 11);
+    DurationLabel = Add<TLabel>(this, "DurationLabel", 140, 100, 201, 11);
     DurationLabel->SetAutoSize(false);
     DurationLabel->SetAlignment(taRightJustify);
     DurationLabel->SetBounds(140, 100, 201, 11);
 
-    RewindCheckBox = Make<TCheckBox>(this, "RewindCheckBox", 11, 95, 89, 25);
+    RewindCheckBox = Add<TCheckBox>(this, "RewindCheckBox", 11, 95, 89, 25);
     RewindCheckBox->SetCaption("Auto Rewind");
     RewindCheckBox->OnClick = [this](TObject*) { RewindCheckBoxClick(); };
 
-    LoopCheckBox = Make<TCheckBox>(this, "LoopCheckBox", 11, 122, 49, 25);
+    LoopCheckBox = Add<TCheckBox>(this, "LoopCheckBox", 11, 122, 49, 25);
     LoopCheckBox->SetCaption("Loop");
     LoopCheckBox->OnClick = [this](TObject*) { LoopCheckBoxClick(); };
 
-    Label4 = MakeLabel(this, "Label4", "Delay:", 75, 127);
+    Label4 = AddLabel(this, "Label4", "Delay:", 75, 127);
 
-    DelayNumberEdit = Make<KWNumberEdit>(this, "DelayNumberEdit", 110, 124, 71, 21);
+    DelayNumberEdit = Add<KWNumberEdit>(this, "DelayNumberEdit", 110, 124, 71, 21);
     DelayNumberEdit->SetMax(600);
     DelayNumberEdit->SetIncrement(1);
     DelayNumberEdit->SetEditTabStop(true);
     DelayNumberEdit->OnChange = [this](TObject*, double v) { DelayNumberEditChange(v); };
 
-    DelayLabel = MakeLabel(this, "DelayLabel", "(seconds)", 187, 127);
+    DelayLabel = AddLabel(this, "DelayLabel", "(seconds)", 187, 127);
 
-    PlayStopButton = Make<TSpeedButton>(this, "PlayStopButton", 315, 125, 21, 20);
+    PlayStopButton = Add<TSpeedButton>(this, "PlayStopButton", 315, 125, 21, 20);
     PlayStopButton->OnClick = [this](TObject*) { PlayStopButtonClick(); };
     SetPlayGlyph("PLAY");
 
@@ -254,27 +237,7 @@ void TSoundInForm::TrackBar1Change() {
 
 // ---------------------------------------------------------------------------
 
-SWSoundInContraption::SWSoundInContraption(SWContraptionMaker& maker, std::string_view name,
-                                           MGSignalProcessor* processor)
-    : SWContraption(maker, name, processor, false) {}
-
-SWSoundInContraption::~SWSoundInContraption() { SWIOContraptionPool::Instance().ReleaseSoundIn(); }
-
-SWSoundInMaker::SWSoundInMaker() : SWContraptionMaker("SoundIn", "Input / Output", 1000, true) {}
-
-bool SWSoundInMaker::CanCreate() const { return !SWIOContraptionPool::Instance().IsInputPortInUse(0); }
-
-SWContraption* SWSoundInMaker::CreateContraption(std::string_view requestedName) {
-    SWSoundIn* p = SWIOContraptionPool::Instance().ClaimSoundIn();
-    if (!p) return nullptr;
-    return new SWSoundInContraption(*this, requestedName, p);
-}
-
-plat::EditorWindow* SWSoundInMaker::CreateForm(SWContraption& contraption) {
-    return new TSoundInForm(nullptr, &contraption);
-}
-
 SWContraptionMaker& SoundInMaker() {
-    static SWSoundInMaker maker;
+    static SWPortMaker<SWSoundInPort, TSoundInForm> maker("SoundIn", 1000, 0);
     return maker;
 }

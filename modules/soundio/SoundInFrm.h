@@ -9,8 +9,6 @@
 #include <string>
 
 #include "app/ContraptionForm.h"
-#include "core/patch/SWContraption.h"
-#include "core/patch/SWContraptionMaker.h"
 
 class KWNumberEdit;
 class SWSoundIn;
@@ -66,20 +64,6 @@ private:
     std::string playGlyph_;
 };
 
-// The contraption: its port goes back to the pool before it goes.
-class SWSoundInContraption : public SWContraption {
-public:
-    SWSoundInContraption(SWContraptionMaker& maker, std::string_view name, MGSignalProcessor* processor);
-    ~SWSoundInContraption() override;
-};
-
-class SWSoundInMaker : public SWContraptionMaker {
-public:
-    SWSoundInMaker();
-    bool CanCreate() const override;
-    SWContraption* CreateContraption(std::string_view requestedName) override;
-    plat::EditorWindow* CreateForm(SWContraption& contraption) override;
-    bool HasForm() const override { return true; }
-};
-
+// The maker of "SoundIn" (SWPortMaker<SWSoundInPort, TSoundInForm>).
+class SWContraptionMaker;
 SWContraptionMaker& SoundInMaker();

@@ -3,9 +3,10 @@
 #include "app/EditorValues.h"
 #include "app/SoundFilePaths.h"
 #include "controls/KWNumberEdit.h"
-#include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundOut.h"
 #include "core/signal/MGDynSigContext.h"
+#include "modules/common/FormResource.h"
+#include "modules/soundio/SWPortMaker.h"
 #include "modules/soundio/TransportGlyphs.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ExtCtrls.h"
@@ -16,26 +17,8 @@
 #include "platform/seams/file_dialogs.h"
 #include "platform/seams/messages.h"
 
-namespace {
-template <class T>
-T* Make(TContraptionForm* form, const char* name, int left, int top, int width, int height) {
-    auto* c = new T(form);
-    c->SetName(name);
-    c->SetParent(form);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-TLabel* MakeLabel(TContraptionForm* form, const char* name, const char* caption, int left, int top) {
-    auto* l = new TLabel(form);
-    l->SetName(name);
-    l->SetParent(form);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
-}
-}  // namespace
+using formres::Add;
+using formres::AddLabel;
 
 TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWSoundOut*>(contraption->GetProcessor())) {
@@ -45,40 +28,40 @@ TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     SetClientHeight(133);
     OnShow = [this](TObject*) { FormShow(); };
 
-    Label1 = MakeLabel(this, "Label1", "File:", 3, 29);
-    FileNamePanel = Make<TPanel>(this, "FileNamePanel", 25, 26, 286, 20);
+    Label1 = AddLabel(this, "Label1", "File:", 3, 29);
+    FileNamePanel = Add<TPanel>(this, "FileNamePanel", 25, 26, 286, 20);
     FileNamePanel->SetAlignment(taLeftJustify);
     FileNamePanel->SetBevelOuter(bvLowered);
     FileNamePanel->SetCaption("");
 
-    OpenButton = Make<TSpeedButton>(this, "OpenButton", 314, 26, 22, 20);
+    OpenButton = Add<TSpeedButton>(this, "OpenButton", 314, 26, 22, 20);
     OpenButton->SetCaption("...");
     OpenButton->SetHint("Select Output File");
     OpenButton->SetShowHint(true);
     OpenButton->OnClick = [this](TObject*) { OpenButtonClick(); };
 
     // It only shows the position.
-    TrackBar1 = Make<TTrackBar>(this, "TrackBar1", -2, 53, 337, 25);
+    TrackBar1 = Add<TTrackBar>(this, "TrackBar1", -2, 53, 337, 25);
     TrackBar1->SetMin(0);
     TrackBar1->SetMax(10000);
     TrackBar1->SetEnabled(false);
 
-    DurationLabel = Make<TLabel>(this, "DurationLabel", 160, 80, 176, 11);
+    DurationLabel = Add<TLabel>(this, "DurationLabel", 160, 80, 176, 11);
     DurationLabel->SetAutoSize(false);
     DurationLabel->SetAlignment(taRightJustify);
     DurationLabel->SetBounds(160, 80, 176, 11);
 
-    Label2 = MakeLabel(this, "Label2", "Record mode:", 3, 84);
-    RecModeComboBox = Make<TComboBox>(this, "RecModeComboBox", 75, 81, 81, 21);
+    Label2 = AddLabel(this, "Label2", "Record mode:", 3, 84);
+    RecModeComboBox = Add<TComboBox>(this, "RecModeComboBox", 75, 81, 81, 21);
     RecModeComboBox->SetItems({"Append", "Overwrite"});
     RecModeComboBox->OnChange = [this](TObject*) { RecModeComboBoxChange(); };
 
-    Label3 = MakeLabel(this, "Label3", "Punch mode:", 3, 109);
-    PunchModeComboBox = Make<TComboBox>(this, "PunchModeComboBox", 75, 106, 121, 21);
+    Label3 = AddLabel(this, "Label3", "Punch mode:", 3, 109);
+    PunchModeComboBox = Add<TComboBox>(this, "PunchModeComboBox", 75, 106, 121, 21);
     PunchModeComboBox->SetItems({"Manual", "SoundIn Sync", "Timed"});
     PunchModeComboBox->OnChange = [this](TObject*) { PunchModeComboBoxChange(); };
 
-    RecDurationNumberEdit = Make<KWNumberEdit>(this, "RecDurationNumberEdit", 200, 106, 61, 21);
+    RecDurationNumberEdit = Add<KWNumberEdit>(this, "RecDurationNumberEdit", 200, 106, 61, 21);
     RecDurationNumberEdit->SetMax(10000);
     RecDurationNumberEdit->SetMin(0.1);
     RecDurationNumberEdit->SetValue(1);
@@ -86,11 +69,11 @@ TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     RecDurationNumberEdit->SetAutoIncrement(false);
     RecDurationNumberEdit->OnChange = [this](TObject*, double v) { RecDurationNumberEditChange(v); };
 
-    SecsLabel = MakeLabel(this, "SecsLabel", "(sec)", 265, 109);
+    SecsLabel = AddLabel(this, "SecsLabel", "(sec)", 265, 109);
 
-    RecordStopButton = Make<TSpeedButton>(this, "RecordStopButton", 294, 106, 21, 20);
+    RecordStopButton = Add<TSpeedButton>(this, "RecordStopButton", 294, 106, 21, 20);
     RecordStopButton->OnClick = [this](TObject*) { RecordStopButtonClick(); };
-    PlayStopButton = Make<TSpeedButton>(this, "PlayStopButton", 314, 106, 21, 20);
+    PlayStopButton = Add<TSpeedButton>(this, "PlayStopButton", 314, 106, 21, 20);
     PlayStopButton->OnClick = [this](TObject*) { PlayStopButtonClick(); };
     SetPlayGlyph("PLAY");
     SetRecordGlyph("RECORD");
@@ -301,27 +284,7 @@ void TSoundOutForm::RecDurationNumberEditChange(double seconds) {
 
 // ---------------------------------------------------------------------------
 
-SWSoundOutContraption::SWSoundOutContraption(SWContraptionMaker& maker, std::string_view name,
-                                             MGSignalProcessor* processor)
-    : SWContraption(maker, name, processor, false) {}
-
-SWSoundOutContraption::~SWSoundOutContraption() { SWIOContraptionPool::Instance().ReleaseSoundOut(); }
-
-SWSoundOutMaker::SWSoundOutMaker() : SWContraptionMaker("SoundOut", "Input / Output", 1001, true) {}
-
-bool SWSoundOutMaker::CanCreate() const { return !SWIOContraptionPool::Instance().IsOutputPortInUse(0); }
-
-SWContraption* SWSoundOutMaker::CreateContraption(std::string_view requestedName) {
-    SWSoundOut* p = SWIOContraptionPool::Instance().ClaimSoundOut();
-    if (!p) return nullptr;
-    return new SWSoundOutContraption(*this, requestedName, p);
-}
-
-plat::EditorWindow* SWSoundOutMaker::CreateForm(SWContraption& contraption) {
-    return new TSoundOutForm(nullptr, &contraption);
-}
-
 SWContraptionMaker& SoundOutMaker() {
-    static SWSoundOutMaker maker;
+    static SWPortMaker<SWSoundOutPort, TSoundOutForm> maker("SoundOut", 1001, 0);
     return maker;
 }

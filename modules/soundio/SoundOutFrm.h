@@ -10,8 +10,6 @@
 #include <string>
 
 #include "app/ContraptionForm.h"
-#include "core/patch/SWContraption.h"
-#include "core/patch/SWContraptionMaker.h"
 
 class KWNumberEdit;
 class SWSoundOut;
@@ -72,19 +70,6 @@ private:
     std::string playGlyph_, recordGlyph_;
 };
 
-class SWSoundOutContraption : public SWContraption {
-public:
-    SWSoundOutContraption(SWContraptionMaker& maker, std::string_view name, MGSignalProcessor* processor);
-    ~SWSoundOutContraption() override;
-};
-
-class SWSoundOutMaker : public SWContraptionMaker {
-public:
-    SWSoundOutMaker();
-    bool CanCreate() const override;
-    SWContraption* CreateContraption(std::string_view requestedName) override;
-    plat::EditorWindow* CreateForm(SWContraption& contraption) override;
-    bool HasForm() const override { return true; }
-};
-
+// The maker of "SoundOut" (SWPortMaker<SWSoundOutPort, TSoundOutForm>).
+class SWContraptionMaker;
 SWContraptionMaker& SoundOutMaker();
