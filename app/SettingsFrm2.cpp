@@ -1,5 +1,7 @@
 #include "app/SettingsFrm2.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -65,6 +67,18 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
     SetClientHeight(423);
     SetPosition(poScreenCenter);
     OnShow = [this](TObject*) { FormShow(); };
+    OnActivate = [this](TObject*) {
+        if (focusHandlerInstalled_) return;
+        savedFocusHandler_ = Screen().OnActiveControlChange;
+        Screen().OnActiveControlChange = [this](TObject*) { ActiveControlChanged(); };
+        focusHandlerInstalled_ = true;
+    };
+    OnDeactivate = [this](TObject*) {
+        if (!focusHandlerInstalled_) return;
+        Screen().OnActiveControlChange = savedFocusHandler_;
+        savedFocusHandler_ = nullptr;
+        focusHandlerInstalled_ = false;
+    };
 
     PageControl1 = Make<TPageControl>(this, this, "PageControl1", 8, 8, 362, 370);
     PageControl1->SetTabWidth(80);
@@ -113,7 +127,6 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
                 ApplyButton->SetEnabled(true);
             };
         grid->OnSelectCell = [this, output](TObject*, int, int row, bool&) { PlaceDeviceBox(output, row); };
-        grid->OnEnter = [this, output, grid](TObject*) { PlaceDeviceBox(output, grid->Row()); };
         if (output) {
             OutputGrid = grid;
             OutputDeviceComboBox = device;
@@ -199,6 +212,7 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
 }
 
 TSettingsForm::~TSettingsForm() {
+    if (focusHandlerInstalled_) Screen().OnActiveControlChange = savedFocusHandler_;
     if (SettingsForm == this) SettingsForm = nullptr;
 }
 
@@ -328,6 +342,21 @@ void TSettingsForm::PlaceDeviceBox(bool output, int row) {
     box->SetTabStop(true);
     box->Show();
     box->BringToFront();
+}
+
+void TSettingsForm::ActiveControlChanged() {
+    QWidget* focus = QApplication::focusWidget();
+    auto within = [focus](QWidget* c) { return focus && (focus == c || c->isAncestorOf(focus)); };
+    if (within(OutputGrid)) {
+        PlaceDeviceBox(true, OutputGrid->Row());
+    } else if (within(InputGrid)) {
+        PlaceDeviceBox(false, InputGrid->Row());
+    } else if (!within(OutputDeviceComboBox) && !within(InputDeviceComboBox)) {
+        for (TComboBox* box : {OutputDeviceComboBox, InputDeviceComboBox}) {
+            box->SetTabStop(false);
+            box->Hide();
+        }
+    }
 }
 
 void TSettingsForm::OutputDeviceComboBoxChange() {

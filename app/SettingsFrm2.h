@@ -64,6 +64,10 @@ public:
     void InputDeviceComboBoxChange();
     // The device combo box over the device cell of a grid's row.
     void PlaceDeviceBox(bool output, int row);
+    // While the dialog is active: a grid with the focus gets its combo box
+    // over the selected row; the focus anywhere else but on the combo boxes
+    // takes them away.
+    void ActiveControlChanged();
 
     int OutDeviceChoice(int port) const { return outDevice_[static_cast<std::size_t>(port)]; }
     int InDeviceChoice(int port) const { return inDevice_[static_cast<std::size_t>(port)]; }
@@ -87,6 +91,8 @@ private:
 
     std::array<int, kPorts> inDevice_{};
     std::array<int, kPorts> outDevice_{};
+    TNotifyEvent savedFocusHandler_;
+    bool focusHandlerInstalled_ = false;
     int midiControllersDevice_ = -1;
     int midiSyncDevice_ = -1;
 };

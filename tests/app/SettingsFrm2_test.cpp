@@ -3,6 +3,8 @@
 // that the lists do not offer, and the MIDI devices.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <memory>
 
 #include "app/EngineModule.h"
@@ -81,7 +83,9 @@ TEST_F(SettingsTest, ShowsTheEngineAndAppliesChoices) {
     Engine().SetOutDevice(1, 1);
     Engine().WaveStream().SetOutputBuffers(4, 16384);
     Engine().WaveStream().SetInputBuffers(4, 16384);
-    form->FormShow();
+    form->Show();  // filled as it shows
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
     EXPECT_EQ(form->Caption(), "Sablewire Settings");
     EXPECT_EQ(form->PageControl1->ActivePage(), form->OutputTabSheet);
     EXPECT_EQ(form->MidiTabSheet->Caption(), "MIDI && Sync");
@@ -95,6 +99,17 @@ TEST_F(SettingsTest, ShowsTheEngineAndAppliesChoices) {
     EXPECT_EQ(form->MidiControllersDeviceComboBox->Item(0), "(None)");
     EXPECT_EQ(form->MidiControllersDeviceComboBox->ItemIndex(), Engine().ControllersInput().DeviceIndex() + 1);
     EXPECT_FALSE(form->ApplyButton->Enabled());
+
+    // The focus on the input grid brings its box; elsewhere none shows.
+    form->PageControl1->SetActivePage(form->InputTabSheet);
+    form->InputGrid->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->InputDeviceComboBox->Visible());
+    form->InBufferSizeComboBox->SetFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->InputDeviceComboBox->Visible());
+    EXPECT_FALSE(form->OutputDeviceComboBox->Visible());
+    form->PageControl1->SetActivePage(form->OutputTabSheet);
 
     // A device chosen for the second port, over its cell.
     form->OutputGrid->SetRow(1);
