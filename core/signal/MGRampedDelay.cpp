@@ -1,5 +1,9 @@
 #include "core/signal/MGRampedDelay.h"
 
+#include <algorithm>
+
 // The time in whole blocks, plus one block.
 MGRampedDelay::MGRampedDelay(double maxSeconds)
     : length_(MGWholeBlockSamples(maxSeconds) + int32_t(MGBlockSize)), buffer_(new float[size_t(length_) + 1]()) {}
+
+void MGRampedDelay::Clear() { std::fill_n(buffer_.get(), size_t(length_) + 1, 0.0f); }

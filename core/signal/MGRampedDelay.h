@@ -16,6 +16,8 @@ public:
     MGVInterp gain;            // feedback gain (comb) or coefficient g (all-pass)
 
     int32_t GetLength() const { return length_; }
+    // Silence in the memory; the ramps and the write index stay.
+    void Clear();
 
 protected:
     explicit MGRampedDelay(double maxSeconds);

@@ -2,13 +2,17 @@
 
 #include <cmath>
 
-void MGSmoothedGain::Setup(double twoPiFc) {
-    rate = static_cast<float>(MGSampleRate);
+void MGSmoothedGain::Setup(double twoPiFc, double stepRate) {
+    rate = static_cast<float>(stepRate);
+    SetFrequency(twoPiFc);
+    value = 0.0f;
+    target = 0.0f;
+}
+
+void MGSmoothedGain::SetFrequency(double twoPiFc) {
     const double k = 2.0 - std::cos(twoPiFc / rate);
     b = static_cast<float>(k - std::sqrt(k * k - 1.0));
     a = 1.0f - b;
-    value = 0.0f;
-    target = 0.0f;
 }
 
 void MGSmoothedGain::Apply(const MGSignal& in, MGSignal& out) {

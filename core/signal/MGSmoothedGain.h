@@ -13,8 +13,12 @@ struct MGSmoothedGain {
     float b = 0.0f;
     float target = 0.0f;
 
-    // twoPiFc: 2 pi times the smoothing frequency (k5Hz, k20Hz).
-    void Setup(double twoPiFc);
+    // twoPiFc: 2 pi times the smoothing frequency (k5Hz, k20Hz); value and target 0.
+    void Setup(double twoPiFc) { Setup(twoPiFc, MGSampleRate); }
+    // The same for a smoother stepped at another rate (once a block, say).
+    void Setup(double twoPiFc, double stepRate);
+    // New coefficients for the rate already set; value and target are kept.
+    void SetFrequency(double twoPiFc);
     void SetTarget(double v) { target = static_cast<float>(v); }
 
     // in and out may be the same signal.
@@ -22,8 +26,10 @@ struct MGSmoothedGain {
     void ApplyAdd(const MGSignal& in, MGSignal& out);
     void ApplyInPlace(MGSignal& signal) { Apply(signal, signal); }
 
-private:
+    // One step, without the snap to zero that ends a block of the Apply forms.
     float Step() { return value = a * target + b * value; }
+
+private:
     // Keeps a decayed gain out of the denormal range; the thresholds are not symmetric.
     void SnapToZero() {
         if (value < 1e-7f && value > -1e-8f) value = 0.0f;

@@ -93,6 +93,21 @@ TEST(MGSmoothedGain, GlidesToItsTargetAndSnapsToZero) {
     }
     EXPECT_EQ(g.value, 0.0f) << "reached exactly 0 at a block end";
     EXPECT_GT(out[255], 0.0f) << "and only there";
+
+    // Stepped once a block, and retuned on the way without losing its value.
+    MGSmoothedGain slow;
+    slow.Setup(MGSmoothedGain::k5Hz, MGSampleRate / MGBlockSize);
+    const double kb = 2.0 - std::cos(31.415926 / (MGSampleRate / MGBlockSize));
+    EXPECT_EQ(slow.b, float(kb - std::sqrt(kb * kb - 1.0)));
+    slow.value = 0.5f;
+    slow.SetTarget(1e-9);
+    slow.SetFrequency(0.0);
+    EXPECT_EQ(slow.b, 1.0f);
+    EXPECT_EQ(slow.a, 0.0f);
+    EXPECT_EQ(slow.Step(), 0.5f) << "standing still";
+    slow.SetFrequency(31.415926);
+    for (int i = 0; i < 2000; ++i) slow.Step();
+    EXPECT_GT(slow.value, 0.0f) << "a single step never snaps to 0";
 }
 
 TEST(MGVInterp, TakesTheFirstValueAtOnceAndRampsLaterOnesOverOneBlock) {

@@ -1,0 +1,58 @@
+#pragma once
+// "MParaEQ": a four-band equaliser on one channel. After a DC blocker the signal passes a
+// high shelf, a low shelf and two peaking bands, in that order. The stereo equaliser derives
+// from it and shares its property table.
+#include "core/patch/MGSignalProcessor.h"
+#include "core/signal/MGDCBlocker.h"
+#include "core/signal/MGNoise.h"
+#include "core/signal/MGProperty.h"
+#include "core/signal/MGPropertyTable.h"
+#include "modules/paraeq/ParametricSections.h"
+
+class SWMonoParametric : public MGSignalProcessor {
+public:
+    SWMonoParametric() : SWMonoParametric(1, 1) {}
+
+    MGPropertyTable& GetPropertyTable() override;
+    void Process() override;
+
+    MGDoubleProperty hsCutoffFrequency{10000.0};
+    MGDoubleProperty hsGain{0.0};
+    MGDoubleProperty bp1CenterFrequency{1000.0};
+    // Below the editor's minimum of 85 Hz: a new equaliser runs its bands 20 Hz wide.
+    MGDoubleProperty bp1Bandwidth{20.0};
+    MGDoubleProperty bp1Gain{0.0};
+    MGDoubleProperty bp2CenterFrequency{500.0};
+    MGDoubleProperty bp2Bandwidth{20.0};
+    MGDoubleProperty bp2Gain{0.0};
+    MGDoubleProperty lsCutoffFrequency{100.0};
+    MGDoubleProperty lsGain{0.0};
+    MGStaticPropertyTable table;
+
+protected:
+    // One channel's sections, DC blocker and memories.
+    struct Channel {
+        SWPeakingSection bp1;
+        SWPeakingSection bp2;
+        SWShelfSection lowShelf;
+        SWShelfSection highShelf;
+        MGDCBlocker dcBlocker;
+
+        // The coefficients of other, this channel's memories kept.
+        void CopyCoefficients(const Channel& other);
+        // A memory that is not finite any more (a NaN or an infinity came in) starts again
+        // from silence, so it cannot stay in the filter.
+        void ClearIfNotFinite();
+    };
+
+    SWMonoParametric(int inlets, int outlets);
+    // Takes every changed property into the left channel's coefficients; true when any changed.
+    bool TakeChanges();
+    // dither + in through the DC blocker and the four sections into out, sample by sample
+    // (in may be out: it is read before it is written).
+    static void Run(Channel& c, const float* in, const float* dither, float* out);
+
+    Channel left_;
+    MGNoise dither_{-3.0517578125e-08, 6.103515625e-08};
+    MGSignal ditherBlock_;
+};
