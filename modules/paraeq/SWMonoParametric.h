@@ -3,11 +3,10 @@
 // high shelf, a low shelf and two peaking bands, in that order. The stereo equaliser derives
 // from it and shares its property table.
 #include "core/patch/MGSignalProcessor.h"
-#include "core/signal/MGDCBlocker.h"
 #include "core/signal/MGNoise.h"
 #include "core/signal/MGProperty.h"
 #include "core/signal/MGPropertyTable.h"
-#include "modules/paraeq/ParametricSections.h"
+#include "modules/paraeq/ParametricChannel.h"
 
 class SWMonoParametric : public MGSignalProcessor {
 public:
@@ -30,29 +29,11 @@ public:
     MGStaticPropertyTable table;
 
 protected:
-    // One channel's sections, DC blocker and memories.
-    struct Channel {
-        SWPeakingSection bp1;
-        SWPeakingSection bp2;
-        SWShelfSection lowShelf;
-        SWShelfSection highShelf;
-        MGDCBlocker dcBlocker;
-
-        // The coefficients of other, this channel's memories kept.
-        void CopyCoefficients(const Channel& other);
-        // A memory that is not finite any more (a NaN or an infinity came in) starts again
-        // from silence, so it cannot stay in the filter.
-        void ClearIfNotFinite();
-    };
-
     SWMonoParametric(int inlets, int outlets);
     // Takes every changed property into the left channel's coefficients; true when any changed.
     bool TakeChanges();
-    // dither + in through the DC blocker and the four sections into out, sample by sample
-    // (in may be out: it is read before it is written).
-    static void Run(Channel& c, const float* in, const float* dither, float* out);
 
-    Channel left_;
+    SWParametricChannel left_;
     MGNoise dither_{-3.0517578125e-08, 6.103515625e-08};
     MGSignal ditherBlock_;
 };

@@ -5,8 +5,8 @@ void SWStereoParametric::Process() {
     // One noise source: the right block continues the left one's sequence.
     dither_.Fill(ditherBlock_);
     dither_.Fill(rightDither_);
-    Run(left_, InletSignal(0).Data(), ditherBlock_.Data(), OutletSignal(0).Data());
-    Run(right_, InletSignal(1).Data(), rightDither_.Data(), OutletSignal(1).Data());
+    left_.Run(InletSignal(0).Data(), ditherBlock_.Data(), OutletSignal(0).Data());
+    right_.Run(InletSignal(1).Data(), rightDither_.Data(), OutletSignal(1).Data());
     left_.ClearIfNotFinite();
     right_.ClearIfNotFinite();
 }

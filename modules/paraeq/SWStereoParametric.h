@@ -9,6 +9,6 @@ public:
     void Process() override;
 
 private:
-    Channel right_;
+    SWParametricChannel right_;
     MGSignal rightDither_;
 };

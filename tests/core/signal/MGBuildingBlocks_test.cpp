@@ -62,6 +62,24 @@ TEST(MGNoise, FollowsTheCongruentialSequence) {
     EXPECT_EQ(MGNoise::TimeSeed(), 0x2345u << 16);
     EXPECT_EQ(MGNoise().seed, 0x2345u << 16);
     MGNoise::SetTimeForTests(-1);
+
+    // A block at a time gives the samples one at a time would, with any mapping.
+    MGNoise blocks(-3.0517578125e-08, 6.103515625e-08), single(-3.0517578125e-08, 6.103515625e-08);
+    MGNoise wide(0.25, -7.5), wideSingle(0.25, -7.5);
+    blocks.seed = single.seed = 0x7fff0000u;
+    wide.seed = wideSingle.seed = 0x12340000u;
+    MGSignal b, w(0.5f), expected(0.5f);
+    for (int k = 0; k < 5; ++k) {
+        blocks.Fill(b);
+        wide.Add(w);
+        for (unsigned i = 0; i < MGBlockSize; ++i) {
+            ASSERT_EQ(b[i], float(single.Next())) << k << " " << i;
+            expected[i] = float(expected[i] + wideSingle.Next());
+            ASSERT_EQ(w[i], expected[i]) << k << " " << i;
+        }
+    }
+    EXPECT_EQ(blocks.seed, single.seed);
+    EXPECT_EQ(wide.seed, wideSingle.seed);
 }
 
 TEST(MGSmoothedGain, GlidesToItsTargetAndSnapsToZero) {

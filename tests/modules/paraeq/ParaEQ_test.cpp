@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "core/signal/MGDCBlocker.h"
 #include "core/signal/MGNoise.h"
+#include "modules/paraeq/ParametricChannel.h"
 #include "modules/paraeq/SWMonoParametric.h"
 #include "modules/paraeq/SWStereoParametric.h"
 #include "tests/modules/ModuleTestKit.h"
@@ -82,9 +84,42 @@ TEST(ParaEQ, FlatBandsPassTheInputThroughTheDCBlockerAlone) {
     EXPECT_LT(Peak(quiet.Out()), 4e-8);
 }
 
-// The bands run sample by sample; the result must be that of running the DC blocker and each
-// section over the whole block in turn, in the shelves-then-bands order.
-TEST(ParaEQ, RunningSampleBySampleGivesTheSamplesOfStageByStage) {
+// The channel as the equaliser is specified: the DC blocker and then each section over the
+// whole block in turn.
+struct StageByStage {
+    SWShelfSection hs, ls;
+    SWPeakingSection bp1, bp2;
+    MGDCBlocker dc;
+
+    void Block(const float* in, const float* dither, float* out) {
+        MGSignal b;
+        for (unsigned i = 0; i < MGBlockSize; ++i) b[i] = dither[i] + in[i];
+        dc.Process(b, b);
+        Shelf(hs, b.Data());
+        Shelf(ls, b.Data());
+        Peak(bp1, b.Data());
+        Peak(bp2, b.Data());
+        std::copy_n(b.Data(), MGBlockSize, out);
+    }
+    static void Shelf(SWShelfSection& s, float* b) {
+        for (unsigned i = 0; i < MGBlockSize; ++i) {
+            const float x = b[i];
+            b[i] = float(s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2);
+            s.x2 = s.x1, s.x1 = x, s.y2 = s.y1, s.y1 = b[i];
+        }
+    }
+    static void Peak(SWPeakingSection& s, float* b) {
+        for (unsigned i = 0; i < MGBlockSize; ++i) {
+            const float x = b[i];
+            b[i] = float(s.b0 * x + s.b1 * (double(s.x1) - s.y1) + s.b2 * s.x2 - s.k * s.y2);
+            s.x2 = s.x1, s.x1 = x, s.y2 = s.y1, s.y1 = b[i];
+        }
+    }
+};
+
+// The bands run side by side, a few samples apart; the samples must be those of running the
+// DC blocker and each section over the whole block in turn.
+TEST(ParaEQ, TheEqualiserGivesTheSamplesOfStageByStage) {
     PinnedSeed seed;
     Rig<SWMonoParametric> rig({[](long n) { return float(0.3 * std::sin(n * 0.05) + 0.2 * std::sin(n * 0.71)); }});
     const std::pair<const char*, double> settings[] = {
@@ -94,41 +129,56 @@ TEST(ParaEQ, RunningSampleBySampleGivesTheSamplesOfStageByStage) {
     for (auto& [name, value] : settings) rig.Set(name, value);
     rig.Run(40);
 
-    SWShelfSection hs, ls;
-    hs.SetCutoff(6000), hs.SetGain(9), hs.UpdateHigh();
-    ls.SetCutoff(250), ls.SetGain(-4), ls.UpdateLow();
-    SWPeakingSection bp1, bp2;
-    bp1.SetCentre(800), bp1.SetBandwidth(300), bp1.SetGain(-7), bp1.Update();
-    bp2.SetCentre(2500), bp2.SetBandwidth(900), bp2.SetGain(5), bp2.Update();
-    auto shelf = [](SWShelfSection& s, float* b) {
-        for (unsigned i = 0; i < MGBlockSize; ++i) {
-            const float x = b[i];
-            b[i] = float(s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2);
-            s.x2 = s.x1, s.x1 = x, s.y2 = s.y1, s.y1 = b[i];
-        }
-    };
-    auto peak = [](SWPeakingSection& s, float* b) {
-        for (unsigned i = 0; i < MGBlockSize; ++i) {
-            const float x = b[i];
-            b[i] = float(s.b0 * x + s.b1 * (double(s.x1) - s.y1) + s.b2 * s.x2 - s.k * s.y2);
-            s.x2 = s.x1, s.x1 = x, s.y2 = s.y1, s.y1 = b[i];
-        }
-    };
+    StageByStage ref;
+    ref.hs.SetCutoff(6000), ref.hs.SetGain(9), ref.hs.UpdateHigh();
+    ref.ls.SetCutoff(250), ref.ls.SetGain(-4), ref.ls.UpdateLow();
+    ref.bp1.SetCentre(800), ref.bp1.SetBandwidth(300), ref.bp1.SetGain(-7), ref.bp1.Update();
+    ref.bp2.SetCentre(2500), ref.bp2.SetBandwidth(900), ref.bp2.SetGain(5), ref.bp2.Update();
     MGNoise dither(-3.0517578125e-08, 6.103515625e-08);
     dither.seed = MGNoise::TimeSeed();
-    MGDCBlocker dc;
-    MGSignal block, in;
+    MGSignal d, in, out;
     for (int b = 0; b < 40; ++b) {
         for (unsigned i = 0; i < MGBlockSize; ++i) in[i] = rig.feeder->signals_[0](long(b * MGBlockSize + i));
-        dither.Fill(block);
-        block.Add(in);
-        dc.Process(block, block);
-        shelf(hs, block.Data());
-        shelf(ls, block.Data());
-        peak(bp1, block.Data());
-        peak(bp2, block.Data());
+        dither.Fill(d);
+        ref.Block(in.Data(), d.Data(), out.Data());
         for (unsigned i = 0; i < MGBlockSize; ++i)
-            ASSERT_EQ(rig.Out()[b * MGBlockSize + i], block[i]) << "block " << b << " sample " << i;
+            ASSERT_EQ(rig.Out()[b * MGBlockSize + i], out[i]) << "block " << b << " sample " << i;
+    }
+}
+
+// Both ways of running a channel, with settings changed between blocks and the output
+// written over the input.
+TEST(ParaEQ, BothWaysOfRunningAChannelGiveTheSameSamples) {
+    SWParametricChannel wide, portable;
+    StageByStage ref;
+    MGSignal in, dither, a, b, r;
+    uint32_t seed = 7;
+    auto next = [&seed] { return float(((seed = seed * 1664525u + 1013904223u) >> 8) & 0xffff) / 65536.0f - 0.5f; };
+    for (int block = 0; block < 30; ++block) {
+        if (block % 7 == 0) {
+            const double f = 100.0 + 100.0 * block;
+            for (SWParametricChannel* c : {&wide, &portable}) {
+                c->highShelf.SetCutoff(f * 4), c->highShelf.SetGain(block - 12.0), c->highShelf.UpdateHigh();
+                c->lowShelf.SetCutoff(f), c->lowShelf.SetGain(9.0 - block), c->lowShelf.UpdateLow();
+                c->bp1.SetCentre(f * 2), c->bp1.SetBandwidth(40 + f / 10), c->bp1.SetGain(12), c->bp1.Update();
+                c->bp2.SetCentre(f * 3), c->bp2.SetBandwidth(900), c->bp2.SetGain(-20), c->bp2.Update();
+            }
+            auto take = [](auto& to, const auto& from) {
+                const float x1 = to.x1, x2 = to.x2, y1 = to.y1, y2 = to.y2;
+                to = from;
+                to.x1 = x1, to.x2 = x2, to.y1 = y1, to.y2 = y2;
+            };
+            take(ref.hs, wide.highShelf), take(ref.ls, wide.lowShelf), take(ref.bp1, wide.bp1), take(ref.bp2, wide.bp2);
+        }
+        for (unsigned i = 0; i < MGBlockSize; ++i) in[i] = next(), dither[i] = next() * 1e-7f;
+        a = in, b = in;
+        wide.Run(a.Data(), dither.Data(), a.Data());
+        portable.RunPortable(b.Data(), dither.Data(), b.Data());
+        ref.Block(in.Data(), dither.Data(), r.Data());
+        for (unsigned i = 0; i < MGBlockSize; ++i) {
+            ASSERT_EQ(a[i], r[i]) << "block " << block << " sample " << i;
+            ASSERT_EQ(b[i], r[i]) << "block " << block << " sample " << i;
+        }
     }
 }
 
