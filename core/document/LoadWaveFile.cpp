@@ -13,13 +13,15 @@ namespace {
 constexpr float kScale = 1.0f / 32768.0f;
 constexpr float kStereoMix = 0.76f;
 
-// Reads up to frames frames from the data; returns the whole frames read.
-std::uint64_t ReadFrames(const std::string& fileName, const SWWaveFileInfo& info, std::uint64_t frames,
-                         std::vector<std::int16_t>& samples) {
+}  // namespace
+
+std::uint64_t ReadWaveFrames(const std::string& fileName, const SWWaveFileInfo& info, std::uint64_t maxFrames,
+                             std::vector<std::int16_t>& samples) {
+    samples.clear();
     plat::BinaryFile f;
-    if (!f.Open(fileName, plat::BinaryFile::Mode::Read) || !f.Seek(info.dataOffset)) return 0;
+    if (info.channels == 0 || !f.Open(fileName, plat::BinaryFile::Mode::Read) || !f.Seek(info.dataOffset)) return 0;
     const std::size_t align = info.channels * 2u;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(frames) * align);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(maxFrames) * align);
     const std::size_t got = f.Read(bytes.data(), bytes.size()) / align;
     samples.resize(got * info.channels);
     for (std::size_t i = 0; i < samples.size(); ++i)
@@ -27,9 +29,9 @@ std::uint64_t ReadFrames(const std::string& fileName, const SWWaveFileInfo& info
     return got;
 }
 
-}  // namespace
-
-bool LoadWaveFile(MGFunctionTable& table, const std::string& fileName, SWWaveFileInfo* infoOut) {
+bool LoadWaveFile(MGFunctionTable& table, const std::string& fileName, SWWaveFileInfo* infoOut,
+                  std::uint32_t* filled) {
+    if (filled) *filled = 0;
     SWWaveFileInfo local;
     SWWaveFileInfo& info = infoOut ? *infoOut : local;
     if (!ReadWaveFileInfo(fileName, info)) return false;
@@ -42,7 +44,7 @@ bool LoadWaveFile(MGFunctionTable& table, const std::string& fileName, SWWaveFil
         const double r = info.sampleRate / MGSampleRate;
         std::vector<std::int16_t> s;
         if (r == 1.0) {
-            const std::uint64_t got = ReadFrames(fileName, info, std::min<std::uint64_t>(info.frames, count), s);
+            const std::uint64_t got = ReadWaveFrames(fileName, info, std::min<std::uint64_t>(info.frames, count), s);
             made = static_cast<std::uint32_t>(got);
             for (std::uint32_t j = 0; j < made; ++j)
                 points[j] = stereo ? (float(s[2 * j]) * kScale + float(s[2 * j + 1]) * kScale) * kStereoMix
@@ -51,7 +53,7 @@ bool LoadWaveFile(MGFunctionTable& table, const std::string& fileName, SWWaveFil
             const double wanted = std::trunc(double(count) * r) + 2.0;
             const std::uint64_t frames =
                 wanted < double(info.frames) ? static_cast<std::uint64_t>(wanted) : info.frames;
-            const std::uint64_t got = ReadFrames(fileName, info, frames, s);
+            const std::uint64_t got = ReadWaveFrames(fileName, info, frames, s);
             if (got > 0) {
                 made = static_cast<std::uint32_t>(std::min<double>(std::trunc(double(got) / r), count));
                 const std::uint64_t last = got - 1;
@@ -72,5 +74,6 @@ bool LoadWaveFile(MGFunctionTable& table, const std::string& fileName, SWWaveFil
         }
     }
     for (std::uint32_t j = made; j <= count; ++j) points[j] = 0.0f;
+    if (filled) *filled = made;
     return true;
 }

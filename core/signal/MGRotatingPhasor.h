@@ -1,6 +1,8 @@
 #pragma once
 // A sine oscillator that rotates a point by a fixed angle per sample, in single precision.
-// It is never renormalised; the point keeps its phase when the angle changes.
+// The point keeps its phase when the angle changes. Fill never renormalises it, so a block's
+// samples are the plain rotation; the rounding lets the radius (the level) wander over many
+// blocks, and an owner that plays for long calls Renormalise between blocks.
 #include <cmath>
 
 #include "core/signal/MGSignal.h"
@@ -23,6 +25,15 @@ struct MGRotatingPhasor {
         x = nx;
         y = ny;
         return ny;
+    }
+
+    // Puts the point back on the unit circle, keeping its phase.
+    void Renormalise() {
+        const double r = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y);
+        if (r > 0.0) {
+            x = static_cast<float>(x / r);
+            y = static_cast<float>(y / r);
+        }
     }
 
     // The point lives in registers during the block (the samples could alias it), four

@@ -13,21 +13,20 @@ struct MGSmoothedGain {
     float b = 0.0f;
     float target = 0.0f;
 
-    // twoPiFc: 2 pi times the smoothing frequency (k5Hz, k20Hz); value and target 0.
-    void Setup(double twoPiFc) { Setup(twoPiFc, MGSampleRate); }
-    // The same for a smoother stepped at another rate (once a block, say).
-    void Setup(double twoPiFc, double stepRate);
-    // New coefficients for the rate already set; value and target are kept.
+    // twoPiFc: 2 pi times the smoothing frequency (k5Hz, k20Hz); stepRate: the steps a second
+    // (the sample rate, or the block rate for a value that moves once a block). Value and
+    // target 0.
+    void Setup(double twoPiFc, double stepRate = MGSampleRate);
+    // New coefficients for the step rate already set; value and target are kept.
     void SetFrequency(double twoPiFc);
     void SetTarget(double v) { target = static_cast<float>(v); }
+    // One step of the one-pole; the new value.
+    float Step() { return value = a * target + b * value; }
 
     // in and out may be the same signal.
     void Apply(const MGSignal& in, MGSignal& out);
     void ApplyAdd(const MGSignal& in, MGSignal& out);
     void ApplyInPlace(MGSignal& signal) { Apply(signal, signal); }
-
-    // One step, without the snap to zero that ends a block of the Apply forms.
-    float Step() { return value = a * target + b * value; }
 
 private:
     // Keeps a decayed gain out of the denormal range; the thresholds are not symmetric.

@@ -64,7 +64,9 @@ TEST_F(LoadWave, OtherRatesAreInterpolatedWithoutReadingPastTheEnd) {
 
     // A short file: 10 frames make 20 entries, the last holding the last frame.
     const std::string shortFile = Make("short.wav", 22050, 1, 10, [](unsigned i, int) { return int(i) + 1; });
-    ASSERT_TRUE(LoadWaveFile(table, shortFile));
+    std::uint32_t filled = 0;
+    ASSERT_TRUE(LoadWaveFile(table, shortFile, nullptr, &filled));
+    EXPECT_EQ(filled, 20u) << "entries made, not frames read";
     EXPECT_FLOAT_EQ(table[18], 10 * k);
     EXPECT_FLOAT_EQ(table[19], 10 * k);
     EXPECT_EQ(table[20], 0.0f);
@@ -79,7 +81,9 @@ TEST_F(LoadWave, OtherRatesAreInterpolatedWithoutReadingPastTheEnd) {
 TEST_F(LoadWave, UnusableFilesLeaveTheTableOrSilenceIt) {
     MGFunctionTable table(50);
     for (uint32_t i = 0; i <= 50; ++i) table[i] = 0.5f;
-    EXPECT_FALSE(LoadWaveFile(table, tmp_.Path("missing.wav")));
+    std::uint32_t none = 99;
+    EXPECT_FALSE(LoadWaveFile(table, tmp_.Path("missing.wav"), nullptr, &none));
+    EXPECT_EQ(none, 0u);
     std::ofstream(tmp_.Path("text.wav")) << "RIFF not really";
     EXPECT_FALSE(LoadWaveFile(table, tmp_.Path("text.wav")));
     EXPECT_EQ(table[0], 0.5f) << "an invalid file changes nothing";
@@ -95,7 +99,9 @@ TEST_F(LoadWave, UnusableFilesLeaveTheTableOrSilenceIt) {
     const std::string cut = Make("cut.wav", 22050, 1, 30, [](unsigned, int) { return 2000; });
     fs::resize_file(cut, 44 + 20 * 2 + 1);
     for (uint32_t i = 0; i <= 50; ++i) table[i] = 0.5f;
-    ASSERT_TRUE(LoadWaveFile(table, cut));
+    std::uint32_t filled = 99;
+    ASSERT_TRUE(LoadWaveFile(table, cut, nullptr, &filled));
+    EXPECT_EQ(filled, 40u);
     EXPECT_FLOAT_EQ(table[39], 2000 * k);
     EXPECT_EQ(table[40], 0.0f);
 }

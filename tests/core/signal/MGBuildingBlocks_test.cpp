@@ -112,11 +112,9 @@ TEST(MGSmoothedGain, GlidesToItsTargetAndSnapsToZero) {
     EXPECT_EQ(g.value, 0.0f) << "reached exactly 0 at a block end";
     EXPECT_GT(out[255], 0.0f) << "and only there";
 
-    // Stepped once a block, and retuned on the way without losing its value.
+    // Retuned on the way without losing its value.
     MGSmoothedGain slow;
     slow.Setup(MGSmoothedGain::k5Hz, MGSampleRate / MGBlockSize);
-    const double kb = 2.0 - std::cos(31.415926 / (MGSampleRate / MGBlockSize));
-    EXPECT_EQ(slow.b, float(kb - std::sqrt(kb * kb - 1.0)));
     slow.value = 0.5f;
     slow.SetTarget(1e-9);
     slow.SetFrequency(0.0);
@@ -304,4 +302,30 @@ TEST(MGRotatingPhasor, RotatesASine) {
     MGSignal s;
     p.Fill(s);
     for (unsigned i = 0; i < MGBlockSize; ++i) ASSERT_NEAR(s[i], std::sin((i + 2) * double(w)), 1e-5) << i;
+}
+
+TEST(MGRotatingPhasor, RenormalisingOnceABlockHoldsTheLevelOverAMinute) {
+    // Rounded sin w and cos w make the radius drift steadily; at 100 Hz by several per cent a minute.
+    MGRotatingPhasor drifting, held;
+    drifting.SetOmega(float(100 * 6.283185 / MGSampleRate));
+    held.SetOmega(float(100 * 6.283185 / MGSampleRate));
+    MGSignal s;
+    for (int b = 0; b < 60 * 44100 / 256; ++b) {
+        drifting.Fill(s);
+        held.Fill(s);
+        held.Renormalise();
+    }
+    EXPECT_GT(std::fabs(std::hypot(drifting.x, drifting.y) - 1.0), 0.01);
+    EXPECT_NEAR(std::hypot(held.x, held.y), 1.0, 1e-5);
+}
+
+TEST(MGSmoothedGain, StepsAtABlockRate) {
+    MGSmoothedGain g;
+    g.Setup(MGSmoothedGain::k5Hz, MGSampleRate / MGBlockSize);
+    EXPECT_EQ(g.rate, 172.265625f);
+    const double k = 2.0 - std::cos(31.415926 / 172.265625);
+    EXPECT_EQ(g.b, float(k - std::sqrt(k * k - 1.0)));
+    g.value = 100.0f;
+    g.SetTarget(2000.0);
+    EXPECT_EQ(g.Step(), g.a * 2000.0f + g.b * 100.0f);
 }

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/signal/MGProperty.h"
+#include "modules/common/SWPcmSample.h"
+#include "modules/common/SWSampleFileSlot.h"
+#include "platform/seams/posting.h"
+#include "platform/sync/AudioThread.h"
+#include "tests/TempDir.h"
+#include "tests/core/AllocCounter.h"
+#include "tests/modules/common/WaveFiles.h"
+
+namespace {
+
+// A sample that tells which thread freed it.
+struct Marker : SWSampleData {
+    explicit Marker(std::string p) : path(std::move(p)) { ++alive; }
+    ~Marker() override {
+        --alive;
+        freedOn = std::this_thread::get_id();
+    }
+    std::string path;
+    static inline std::atomic<int> alive{0};
+    static inline std::thread::id freedOn;
+};
+
+std::unique_ptr<SWSampleData> LoadMarker(const std::string& path) {
+    if (path == "bad") return nullptr;
+    return std::make_unique<Marker>(path);
+}
+
+const Marker* Current(const SWSampleFileSlot& slot) { return slot.CurrentAs<Marker>(); }
+
+// Plays the audio thread and the user-interface thread in turn until the slot has its sample.
+bool UpdateOnAudioThreadUntilLoaded(SWSampleFileSlot& slot, plat::QueuedPosting& ui) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        ui.RunPending();
+        {
+            plat::AudioThreadScope audio;
+            if (slot.Update()) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(SWSampleFileSlot, OffTheAudioThreadTheFileLoadsWithinTheCall) {
+    MGCStringProperty file{"first"};
+    {
+        SWSampleFileSlot slot(file, LoadMarker);
+        EXPECT_EQ(slot.Current(), nullptr);
+        EXPECT_TRUE(slot.Update()) << "a new property is changed, so the first block loads";
+        ASSERT_NE(Current(slot), nullptr);
+        EXPECT_EQ(Current(slot)->path, "first");
+        EXPECT_FALSE(slot.Update());
+        EXPECT_FALSE(slot.IsPending());
+
+        file.SetValue("bad");
+        EXPECT_TRUE(slot.Update()) << "a failed load changes the sample to none";
+        EXPECT_EQ(slot.Current(), nullptr);
+        file.SetValue("second");
+        EXPECT_TRUE(slot.Update());
+        EXPECT_EQ(Current(slot)->path, "second");
+        EXPECT_EQ(Marker::alive, 1);
+    }
+    EXPECT_EQ(Marker::alive, 0);
+}
+
+TEST(SWSampleFileSlot, OnTheAudioThreadALaterBlockPicksTheSampleUp) {
+    plat::QueuedPosting ui;
+    plat::ScopedPosting useUi(ui);
+    MGCStringProperty file{"one"};
+    SWSampleFileSlot slot(file, LoadMarker);
+    ASSERT_TRUE(UpdateOnAudioThreadUntilLoaded(slot, ui));
+    EXPECT_EQ(Current(slot)->path, "one");
+
+    file.SetValue("two");
+    {
+        plat::AudioThreadScope audio;
+        AllocCounter count;
+        EXPECT_FALSE(slot.Update()) << "the audio thread only asks";
+        EXPECT_TRUE(slot.IsPending());
+        EXPECT_EQ(Current(slot)->path, "one") << "the old sample plays on meanwhile";
+        EXPECT_EQ(count.Allocations(), 0);
+    }
+    ASSERT_TRUE(UpdateOnAudioThreadUntilLoaded(slot, ui));
+    EXPECT_EQ(Current(slot)->path, "two");
+    // The sample it replaced goes back to the worker, which frees it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Marker::alive > 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(Marker::alive, 1);
+    EXPECT_NE(Marker::freedOn, std::this_thread::get_id());
+}
+
+TEST(SWSampleFileSlot, TheLatestRequestWins) {
+    plat::QueuedPosting ui;
+    plat::ScopedPosting useUi(ui);
+    MGCStringProperty file{"a"};
+    SWSampleFileSlot slot(file, LoadMarker);
+    {
+        plat::AudioThreadScope audio;
+        slot.Update();
+    }
+    // Before the first request is served, the name changes and an offline block loads inline.
+    file.SetValue("b");
+    EXPECT_TRUE(slot.Update());
+    EXPECT_EQ(Current(slot)->path, "b");
+    // The older request, finished later, never replaces it.
+    for (int i = 0; i < 50; ++i) {
+        ui.RunPending();
+        plat::AudioThreadScope audio;
+        EXPECT_FALSE(slot.Update());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(Current(slot)->path, "b");
+    EXPECT_FALSE(slot.IsPending());
+}
+
+TEST(SWPcmSample, LoadsWhatTheFileReallyHolds) {
+    testkit::TempDir tmp;
+    auto ramp = [](unsigned i, int c) { return c == 0 ? int(i) * 3 : -int(i); };
+    {
+        const auto p = SWPcmSample::Load(testkit::WriteWave(tmp.Path("m.wav"), 22050, 1, 100, ramp));
+        const auto* s = static_cast<const SWPcmSample*>(p.get());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->frames, 100u);
+        EXPECT_FALSE(s->IsStereo());
+        EXPECT_DOUBLE_EQ(s->rateRatio, 0.5);
+        ASSERT_EQ(s->samples.size(), 101u);
+        EXPECT_EQ(s->samples[99], 297);
+        EXPECT_EQ(s->samples[100], 0) << "the guard repeats the first frame";
+    }
+    {
+        const auto p = SWPcmSample::Load(testkit::WriteWave(tmp.Path("s.wav"), 44100, 2, 10, [](unsigned i, int c) {
+            return c == 0 ? int(i) + 5 : -int(i) - 7;
+        }));
+        const auto* s = static_cast<const SWPcmSample*>(p.get());
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->IsStereo());
+        ASSERT_EQ(s->samples.size(), 22u);
+        EXPECT_EQ(s->samples[18], 14);
+        EXPECT_EQ(s->samples[19], -16);
+        EXPECT_EQ(s->samples[20], 5);
+        EXPECT_EQ(s->samples[21], -7);
+    }
+    {
+        const auto p = SWPcmSample::Load(
+            testkit::WriteTruncatedWave(tmp.Path("cut.wav"), 44100, 2, 1000, 37, ramp));
+        const auto* s = static_cast<const SWPcmSample*>(p.get());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->frames, 37u) << "frames actually in the file";
+        EXPECT_EQ(s->samples.size(), 76u);
+    }
+    EXPECT_EQ(SWPcmSample::Load(testkit::WriteWave(tmp.Path("3.wav"), 44100, 3, 10, ramp)), nullptr);
+    EXPECT_EQ(SWPcmSample::Load(testkit::WriteWave(tmp.Path("0.wav"), 44100, 1, 0, ramp)), nullptr);
+    EXPECT_EQ(SWPcmSample::Load(tmp.Path("missing.wav")), nullptr);
+    EXPECT_EQ(SWPcmSample::Load(""), nullptr);
+}
