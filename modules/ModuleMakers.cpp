@@ -1,6 +1,10 @@
 #include "modules/ModuleMakers.h"
 
 #include "core/patch/SWContraptionFactory.h"
+#include "modules/combs/Combs5Maker.h"
+#include "modules/paraeq/ParaEQMakers.h"
+#include "modules/shaper/ShaperMaker.h"
+#include "modules/spatialiser/SSpatMaker.h"
 #include "modules/testgen/TestGenMaker.h"
 
 namespace {
@@ -18,4 +22,9 @@ void RegisterModuleMakers() {
     // DigiGrunge, Invert, MGain, SGain, QGain, OGain.
     // Each family adds its makers below, in its place.
     Register(TestGenMaker());
+    Register(MParaEQMaker());
+    Register(SParaEQMaker());
+    Register(Combs5Maker());
+    Register(SSpatMaker());
+    Register(ShaperMaker());
 }

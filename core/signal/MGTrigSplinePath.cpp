@@ -22,7 +22,8 @@ long ParseNumbers(std::string_view text, double* out) {
         if (p < end && *p == '+') ++p;
         double v = 0.0;
         const auto r = std::from_chars(p, end, v);
-        if (r.ec != std::errc() || !std::isfinite(v)) return -1;
+        // The points are floats: a number beyond them is refused like one that does not read.
+        if (r.ec != std::errc() || !std::isfinite(static_cast<float>(v))) return -1;
         if (out && size_t(count) < kMaxNumbers) out[count] = v;
         ++count;
         p = r.ptr;

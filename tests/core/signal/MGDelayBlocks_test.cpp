@@ -327,7 +327,7 @@ TEST(MGTrigSplinePath, BadPointTextsKeepThePreviousPath) {
     MGTrigSplinePath path(300);
     ASSERT_TRUE(path.SetPoints(" 0, 0.5 ,-0.5,-0.2, +0.5,-2e-1"));
     const auto before = path.Evaluate(0.25);
-    const char* bad[] = {"", "1,2", "1,2,3,4", "1,2,3,4,5", "1,2,3,4,5,x", "1,2,3,4,5,nan", "1,2,3,4,5,6,",
+    const char* bad[] = {"", "1,2", "1,2,3,4", "1,2,3,4,5", "1,2,3,4,5,x", "1,2,3,4,5,nan", "1,2,3,4,5,1e39", "1,2,3,4,5,6,",
                          "1;2;3;4;5;6", "1,2,,3,4,5,6", "0x1,2,3,4,5,6"};
     for (const char* text : bad) {
         EXPECT_FALSE(path.SetPoints(text)) << text;
