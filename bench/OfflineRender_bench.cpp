@@ -1,7 +1,7 @@
-// An offline render of a large patch: 64 voices, each a sine generator into an MParaEQ with
-// every band at +6 dB, all summed into SoundOut's two inlets; 60 s of audio (the argument),
-// block by block through the document, with SoundOut's port converted to 16-bit frames as
-// the export does.
+// An offline render of a large patch: 64 voices, each a test generator (a sine, each at its
+// own frequency) into an MParaEQ with every band at +6 dB, all summed into SoundOut's two
+// inlets; 60 s of audio (the argument), block by block through the document, with SoundOut's
+// port converted to 16-bit frames as the export does.
 //
 // Reported per voice-sample (one voice for one sample), in thread CPU time, so that a busy
 // machine does not count. For instructions, run it under callgrind (package valgrind)
@@ -12,55 +12,26 @@
 // check of the same figure.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <cmath>
 #include <cstdint>
-#include <optional>
+#include <ctime>
 #include <vector>
 
+#include "bench/BenchDialogs.h"
 #include "core/document/SWDocument.h"
 #include "core/engine/PcmSample.h"
+#include "core/patch/SWContraption.h"
 #include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundOut.h"
-#include "core/signal/MGRotatingPhasor.h"
-#include "core/signal/MGSmoothedGain.h"
+#include "modules/ModuleMakers.h"
 #include "modules/paraeq/SWMonoParametric.h"
+#include "modules/testgen/SWTestSignalGenerator.h"
 #include "platform/sync/DenormalGuard.h"
 
 namespace {
 
 constexpr int kVoices = 64;
 constexpr int kChunkFrames = 131072;  // the export writes its file in chunks of this size
-
-class Dialogs : public SWDocumentDialogs {
-public:
-    bool AskSaveChanges(bool& cancel) override {
-        cancel = false;
-        return false;
-    }
-    bool ConfirmRevert() override { return false; }
-    std::optional<std::string> AskOpenFileName() override { return std::nullopt; }
-    std::optional<std::string> AskSaveFileName() override { return std::nullopt; }
-    void ReportUnknownContraptions(const std::vector<std::string>&) override {}
-};
-
-// The test generator's sine: a rotating phasor at a 20 Hz smoothed amplitude.
-class Sine : public MGDynSigPipe {
-public:
-    Sine(MGDynSigContext* c, double hz, double amplitude) : MGDynSigPipe(c, 0, 1) {
-        phasor_.SetOmega(static_cast<float>(hz * 6.283185 / MGSampleRate));
-        gain_.Setup(MGSmoothedGain::k20Hz);
-        gain_.SetTarget(amplitude);
-    }
-    void Process() override {
-        MGSignal& out = OutletSignal(0);
-        phasor_.Fill(out);
-        gain_.ApplyInPlace(out);
-    }
-
-private:
-    MGRotatingPhasor phasor_;
-    MGSmoothedGain gain_;
-};
 
 double ThreadSeconds() {
     timespec t{};
@@ -93,18 +64,27 @@ double ThreadSeconds() {
 }
 
 void BM_OfflineRender(benchmark::State& state) {
-    Dialogs dialogs;
+    RegisterModuleMakers();
+    benchkit::Dialogs dialogs;
     SWDocument* doc = SWDocument::CreateInstance(dialogs, nullptr);
     MGDynSigContext& ctx = doc->GetContext();
     SWIOContraptionPool& pool = SWIOContraptionPool::Instance();
     SWSoundOut* out = pool.ClaimSoundOut();
     out->SetContext(&ctx);
     for (int v = 0; v < kVoices; ++v) {
-        auto* sine = new Sine(&ctx, 55.0 * std::pow(2.0, v / 12.0), 0.01);
-        auto* eq = new SWMonoParametric;
+        SWContraption* generator = doc->CreateContraptionByType("TestGen");
+        SWContraption* equaliser = doc->CreateContraptionByType("MParaEQ");
+        if (!generator || !equaliser) {
+            state.SkipWithError("the types are not registered");
+            break;
+        }
+        auto* sine = static_cast<SWTestSignalGenerator*>(generator->GetProcessor());
+        sine->amplitude.SetValue(0.01);
+        sine->frequency.SetValue(55.0 * std::pow(2.0, v / 12.0));
+        auto* eq = static_cast<SWMonoParametric*>(equaliser->GetProcessor());
         for (MGDoubleProperty* gain : {&eq->hsGain, &eq->bp1Gain, &eq->bp2Gain, &eq->lsGain}) gain->SetValue(6.0);
-        eq->SetContext(&ctx);
-        ctx.Connect(sine, 0, eq, 0);
+        doc->Connect(*generator, 0, *equaliser, 0);
+        // SoundOut's processor is claimed from the pool above; its inlets are the port's.
         ctx.Connect(eq, 0, out, 0);
         ctx.Connect(eq, 0, out, 1);
     }

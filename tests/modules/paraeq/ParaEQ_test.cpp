@@ -36,7 +36,7 @@ TEST(ParaEQ, BothTypesShareOneTableOfTenValues) {
     EXPECT_EQ(stereo.GetOutletCount(), 2);
 }
 
-// Steady-state gain of a sine through the equaliser, as the Part's figures give it. The
+// Steady-state gain of a sine through the equaliser at the bands' own figures. The
 // DC blocker in front takes 0.25 dB at 10 Hz.
 TEST(ParaEQ, GainsAtTheBandsFigures) {
     struct Case {
