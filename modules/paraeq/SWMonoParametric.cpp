@@ -4,10 +4,13 @@
 
 namespace {
 
-// The constructor values, for a document value that is not a number.
-constexpr double kHighShelfCutoff = 10000.0;
-constexpr double kLowShelfCutoff = 100.0;
-constexpr double kBandwidth = 20.0;
+// Takes a changed property: when its bit was set, hands its value to set and says so.
+template <class Set>
+bool Take(MGDoubleProperty& property, Set&& set) {
+    if (!property.TakeChanged()) return false;
+    set(property.GetValue());
+    return true;
+}
 
 }  // namespace
 
@@ -34,36 +37,34 @@ MGPropertyTable& SWMonoParametric::GetPropertyTable() {
     return table;
 }
 
+// Each band from its own changed properties only; a document value that is not a number
+// gives the property's constructor value.
 bool SWMonoParametric::TakeChanges() {
-    bool any = false;
     SWPeakingSection& bp1 = left_.bp1;
     SWPeakingSection& bp2 = left_.bp2;
     SWShelfSection& ls = left_.lowShelf;
     SWShelfSection& hs = left_.highShelf;
+    bool any = false;
 
-    bool band = false;
-    if (bp1CenterFrequency.TakeChanged()) band = true, bp1.SetCentre(SWHeldFrequency(bp1CenterFrequency.GetValue(), 1000.0));
-    if (bp1Bandwidth.TakeChanged()) band = true, bp1.SetBandwidth(SWHeldBandwidth(bp1Bandwidth.GetValue(), kBandwidth));
-    if (bp1Gain.TakeChanged()) band = true, bp1.SetGain(SWHeldGain(bp1Gain.GetValue()));
+    bool band = Take(bp1CenterFrequency, [&](double v) { bp1.SetCentre(SWHeldFrequency(v, 1000.0)); });
+    band |= Take(bp1Bandwidth, [&](double v) { bp1.SetBandwidth(SWHeldBandwidth(v, 20.0)); });
+    band |= Take(bp1Gain, [&](double v) { bp1.SetGain(SWHeldGain(v)); });
     if (band) bp1.Update();
     any |= band;
 
-    band = false;
-    if (bp2CenterFrequency.TakeChanged()) band = true, bp2.SetCentre(SWHeldFrequency(bp2CenterFrequency.GetValue(), 500.0));
-    if (bp2Bandwidth.TakeChanged()) band = true, bp2.SetBandwidth(SWHeldBandwidth(bp2Bandwidth.GetValue(), kBandwidth));
-    if (bp2Gain.TakeChanged()) band = true, bp2.SetGain(SWHeldGain(bp2Gain.GetValue()));
+    band = Take(bp2CenterFrequency, [&](double v) { bp2.SetCentre(SWHeldFrequency(v, 500.0)); });
+    band |= Take(bp2Bandwidth, [&](double v) { bp2.SetBandwidth(SWHeldBandwidth(v, 20.0)); });
+    band |= Take(bp2Gain, [&](double v) { bp2.SetGain(SWHeldGain(v)); });
     if (band) bp2.Update();
     any |= band;
 
-    band = false;
-    if (lsCutoffFrequency.TakeChanged()) band = true, ls.SetCutoff(SWHeldFrequency(lsCutoffFrequency.GetValue(), kLowShelfCutoff));
-    if (lsGain.TakeChanged()) band = true, ls.SetGain(SWHeldGain(lsGain.GetValue()));
+    band = Take(lsCutoffFrequency, [&](double v) { ls.SetCutoff(SWHeldFrequency(v, 100.0)); });
+    band |= Take(lsGain, [&](double v) { ls.SetGain(SWHeldGain(v)); });
     if (band) ls.UpdateLow();
     any |= band;
 
-    band = false;
-    if (hsCutoffFrequency.TakeChanged()) band = true, hs.SetCutoff(SWHeldFrequency(hsCutoffFrequency.GetValue(), kHighShelfCutoff));
-    if (hsGain.TakeChanged()) band = true, hs.SetGain(SWHeldGain(hsGain.GetValue()));
+    band = Take(hsCutoffFrequency, [&](double v) { hs.SetCutoff(SWHeldFrequency(v, 10000.0)); });
+    band |= Take(hsGain, [&](double v) { hs.SetGain(SWHeldGain(v)); });
     if (band) hs.UpdateHigh();
     return any || band;
 }
