@@ -2,7 +2,12 @@
 
 #include "core/patch/SWContraptionFactory.h"
 #include "modules/combs/Combs5Maker.h"
+#include "modules/flanger/FlangerMaker.h"
+#include "modules/flanger/PhaserMaker.h"
 #include "modules/paraeq/ParaEQMakers.h"
+#include "modules/reverb/NastyReverbMaker.h"
+#include "modules/ringmod/RingAMMaker.h"
+#include "modules/sdelay/SDelayMaker.h"
 #include "modules/shaper/ShaperMaker.h"
 #include "modules/spatialiser/SSpatMaker.h"
 #include "modules/testgen/TestGenMaker.h"
@@ -22,9 +27,14 @@ void RegisterModuleMakers() {
     // DigiGrunge, Invert, MGain, SGain, QGain, OGain.
     // Each family adds its makers below, in its place.
     Register(TestGenMaker());
+    Register(NastyReverbMaker());
+    Register(FlangerMaker());
+    Register(PhaserMaker());
     Register(MParaEQMaker());
     Register(SParaEQMaker());
     Register(Combs5Maker());
+    Register(RingAMMaker());
+    Register(SDelayMaker());
     Register(SSpatMaker());
     Register(ShaperMaker());
 }

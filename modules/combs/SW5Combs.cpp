@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/signal/MGPropertyUnits.h"
+#include "modules/common/ValueGuards.h"
 
 namespace {
 
@@ -12,14 +13,11 @@ namespace {
 constexpr double kMaxGain = 1000.0;
 constexpr double kMaxReverbTime = 100.0;
 
-float HeldGain(double g) {
-    if (std::isnan(g)) return 0.0f;
-    return static_cast<float>(g < -kMaxGain ? -kMaxGain : g > kMaxGain ? kMaxGain : g);
-}
+float HeldGain(double g) { return static_cast<float>(modguard::HoldGain(g, kMaxGain)); }
 
 }  // namespace
 
-SW5Combs::SW5Combs() : MGSignalProcessor(nullptr, 1, 1) { noise_.seed = MGNoise::TimeSeed(); }
+SW5Combs::SW5Combs() : MGSignalProcessor(nullptr, 1, 1) {}
 
 MGPropertyTable& SW5Combs::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
@@ -44,10 +42,7 @@ MGPropertyTable& SW5Combs::GetPropertyTable() {
 
 double SW5Combs::HeldFrequency(double hz) const {
     // The read position lies up to one sample beyond the delay, and the memory must hold it.
-    const double lowest = MGSampleRate / (combs_[0].GetLength() - 2);
-    const double highest = MGSampleRate / 2.0;
-    if (!(hz >= lowest)) return lowest;
-    return hz > highest ? highest : hz;
+    return modguard::HoldWithin(hz, MGSampleRate / (combs_[0].GetLength() - 2), MGSampleRate / 2.0);
 }
 
 void SW5Combs::Process() {
@@ -59,9 +54,7 @@ void SW5Combs::Process() {
         }
         // A new frequency alone keeps the feedback of the old one: only the ring time sets it.
         if (reverbTime[k].TakeChanged()) {
-            double t = reverbTime[k].GetValue();
-            if (std::isnan(t) || t < 0.0) t = 0.0;
-            if (t > kMaxReverbTime) t = kMaxReverbTime;
+            const double t = modguard::HoldWithin(reverbTime[k].GetValue(), 0.0, kMaxReverbTime);
             comb.gain.SetTarget(std::pow(0.001, 1.0 / (comb.frequency * t)));
         }
     }

@@ -3,8 +3,7 @@
 // own time, summed with their own gains into one output.
 #include "core/patch/MGSignalProcessor.h"
 #include "core/signal/MGComb.h"
-#include "core/signal/MGDCBlocker.h"
-#include "core/signal/MGNoise.h"
+#include "core/signal/MGDither.h"
 #include "core/signal/MGProperty.h"
 #include "core/signal/MGPropertyTable.h"
 
@@ -39,5 +38,5 @@ private:
     MGComb combs_[kCombs]{MGComb(kMaxDelaySeconds), MGComb(kMaxDelaySeconds), MGComb(kMaxDelaySeconds),
                           MGComb(kMaxDelaySeconds), MGComb(kMaxDelaySeconds)};
     MGDCBlocker dcBlocker_;
-    MGNoise noise_{-3.0517578125e-08, 6.103515625e-08};
+    MGDither noise_;
 };

@@ -1,28 +1,18 @@
 #include "modules/common/SWEditorParts.h"
 
+#include "modules/common/FormResource.h"
+
 namespace sweditor {
 
-TLabel* NewLabel(TComponent* owner, TWinControl* parent, const char* name, int left, int top, const char* caption) {
-    auto* l = new TLabel(owner);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
-}
-
-TPanel* NewSunkenPanel(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width,
-                       int height) {
-    auto* p = Place<TPanel>(owner, parent, name, left, top, width, height);
+TPanel* NewSunkenPanel(TWinControl* form, const char* name, int left, int top, int width, int height) {
+    auto* p = formres::Add<TPanel>(form, name, left, top, width, height);
     p->SetBevelOuter(bvLowered);
     p->SetCaption("");
     return p;
 }
 
-KWDWSlider* NewSlider(TComponent* owner, TWinControl* parent, const char* name, const TRect& bounds, double min,
-                      double max) {
-    auto* s = Place<KWDWSlider>(owner, parent, name, bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+KWDWSlider* NewSlider(TWinControl* form, const char* name, const TRect& bounds, double min, double max) {
+    auto* s = formres::Add<KWDWSlider>(form, name, bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     s->SetOrientation(soHorizontal);
     if (min > s->Max()) {
         s->SetMax(max);

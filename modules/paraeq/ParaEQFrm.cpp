@@ -1,12 +1,13 @@
 #include "modules/paraeq/ParaEQFrm.h"
 
 #include "controls/KWDWKnob.h"
+#include "modules/common/FormResource.h"
 #include "modules/common/SWEditorParts.h"
 
 namespace {
 
 KWDWKnob* Knob(TParaEQForm* f, const char* name, int left, int top, KWDWKnobScale scale) {
-    auto* k = sweditor::Place<KWDWKnob>(f, f, name, left, top, 35, 35);
+    auto* k = formres::Add<KWDWKnob>(f, name, left, top, 35, 35);
     k->SetFrequency(1.0);
     k->SetScale(scale);
     return k;
@@ -15,39 +16,38 @@ KWDWKnob* Knob(TParaEQForm* f, const char* name, int left, int top, KWDWKnobScal
 }  // namespace
 
 TParaEQForm::TParaEQForm(TComponent* owner, SWContraption* contraption) : TContraptionForm(owner, contraption) {
-    using sweditor::NewLabel;
     SetName("ParaEQForm");
     SetCaption("ParaEQ");
     SetClientWidth(182);
     SetClientHeight(183);
 
-    Label1 = NewLabel(this, this, "Label1", 3, 42, "Hi:");
-    Label2 = NewLabel(this, this, "Label2", 64, 21, "Cf");
+    Label1 = formres::AddLabel(this, "Label1", "Hi:", 3, 42);
+    Label2 = formres::AddLabel(this, "Label2", "Cf", 64, 21);
     Label2->SetAlignment(taRightJustify);
     hsCFKnob = Knob(this, "hsCFKnob", 87, 25, ksLogarithmic);
-    Label3 = NewLabel(this, this, "Label3", 122, 21, "Gain");
+    Label3 = formres::AddLabel(this, "Label3", "Gain", 122, 21);
     hsGainKnob = Knob(this, "hsGainKnob", 145, 24, ksLinear);
 
-    Label7 = NewLabel(this, this, "Label7", 3, 79, "Mid1:");
-    Label4 = NewLabel(this, this, "Label4", 22, 61, "Cf");
+    Label7 = formres::AddLabel(this, "Label7", "Mid1:", 3, 79);
+    Label4 = formres::AddLabel(this, "Label4", "Cf", 22, 61);
     bp1CFKnob = Knob(this, "bp1CFKnob", 35, 65, ksLogarithmic);
-    Label5 = NewLabel(this, this, "Label5", 64, 60, "Bw");
+    Label5 = formres::AddLabel(this, "Label5", "Bw", 64, 60);
     bp1BWKnob = Knob(this, "bp1BWKnob", 85, 65, ksLogarithmic);
-    Label6 = NewLabel(this, this, "Label6", 122, 61, "Gain");
+    Label6 = formres::AddLabel(this, "Label6", "Gain", 122, 61);
     bp1GainKnob = Knob(this, "bp1GainKnob", 145, 65, ksLinear);
 
-    Label14 = NewLabel(this, this, "Label14", 3, 120, "Mid2:");
-    Label11 = NewLabel(this, this, "Label11", 22, 102, "Cf");
+    Label14 = formres::AddLabel(this, "Label14", "Mid2:", 3, 120);
+    Label11 = formres::AddLabel(this, "Label11", "Cf", 22, 102);
     bp2CFKnob = Knob(this, "bp2CFKnob", 35, 106, ksLogarithmic);
-    Label12 = NewLabel(this, this, "Label12", 64, 102, "Bw");
+    Label12 = formres::AddLabel(this, "Label12", "Bw", 64, 102);
     bp2BWKnob = Knob(this, "bp2BWKnob", 85, 106, ksLogarithmic);
-    Label13 = NewLabel(this, this, "Label13", 122, 102, "Gain");
+    Label13 = formres::AddLabel(this, "Label13", "Gain", 122, 102);
     bp2GainKnob = Knob(this, "bp2GainKnob", 146, 105, ksLinear);
 
-    Label10 = NewLabel(this, this, "Label10", 3, 161, "Low:");
-    Label8 = NewLabel(this, this, "Label8", 64, 142, "Cf");
+    Label10 = formres::AddLabel(this, "Label10", "Low:", 3, 161);
+    Label8 = formres::AddLabel(this, "Label8", "Cf", 64, 142);
     lsCFKnob = Knob(this, "lsCFKnob", 85, 146, ksLogarithmic);
-    Label9 = NewLabel(this, this, "Label9", 122, 142, "Gain");
+    Label9 = formres::AddLabel(this, "Label9", "Gain", 122, 142);
     lsGainKnob = Knob(this, "lsGainKnob", 145, 146, ksLinear);
 
     BindKnob(hsCFKnob, "HSCutoffFrequency", 0);

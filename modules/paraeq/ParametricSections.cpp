@@ -1,6 +1,7 @@
 #include "modules/paraeq/ParametricSections.h"
 
 #include "core/signal/MGSignal.h"
+#include "modules/common/ValueGuards.h"
 
 namespace {
 
@@ -9,8 +10,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kTopFrequency = 0.45 * MGSampleRate;
 
 double Held(double v, double low, double high, double fallback) {
-    if (std::isnan(v)) return fallback;
-    return v < low ? low : v > high ? high : v;
+    return std::isnan(v) ? fallback : modguard::HoldWithin(v, low, high);
 }
 
 }  // namespace

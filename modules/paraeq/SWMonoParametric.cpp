@@ -14,9 +14,7 @@ bool Take(MGDoubleProperty& property, Set&& set) {
 
 }  // namespace
 
-SWMonoParametric::SWMonoParametric(int inlets, int outlets) : MGSignalProcessor(nullptr, inlets, outlets) {
-    dither_.seed = MGNoise::TimeSeed();
-}
+SWMonoParametric::SWMonoParametric(int inlets, int outlets) : MGSignalProcessor(nullptr, inlets, outlets) {}
 
 MGPropertyTable& SWMonoParametric::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {

@@ -3,7 +3,7 @@
 // high shelf, a low shelf and two peaking bands, in that order. The stereo equaliser derives
 // from it and shares its property table.
 #include "core/patch/MGSignalProcessor.h"
-#include "core/signal/MGNoise.h"
+#include "core/signal/MGDither.h"
 #include "core/signal/MGProperty.h"
 #include "core/signal/MGPropertyTable.h"
 #include "modules/paraeq/ParametricChannel.h"
@@ -34,6 +34,6 @@ protected:
     bool TakeChanges();
 
     SWParametricChannel left_;
-    MGNoise dither_{-3.0517578125e-08, 6.103515625e-08};
+    MGDither dither_;
     MGSignal ditherBlock_;
 };

@@ -4,14 +4,12 @@
 #include <cstdio>
 
 #include "core/signal/MGPropertyUnits.h"
+#include "modules/common/ValueGuards.h"
 
 namespace {
 
 // Gains from documents are held within +-1000, so the output stays finite.
-float HeldGain(double g) {
-    if (std::isnan(g)) return 0.0f;
-    return static_cast<float>(g < -1000.0 ? -1000.0 : g > 1000.0 ? 1000.0 : g);
-}
+float HeldGain(double g) { return static_cast<float>(modguard::HoldGain(g, 1000.0)); }
 
 }  // namespace
 
@@ -42,8 +40,7 @@ MGPropertyTable& SWShaper::GetPropertyTable() {
 void SWShaper::GetWeights(double (&weights)[kWeights]) const {
     for (int i = 0; i < kWeights; ++i) {
         // Beyond 0 .. 1 a curve of 28 orders overflows a float.
-        const double w = weight[i].GetValue();
-        weights[i] = std::isnan(w) || w < 0.0 ? 0.0 : w > 1.0 ? 1.0 : w;
+        weights[i] = modguard::HoldWithin(weight[i].GetValue(), 0.0, 1.0);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "controls/KWDWSlider.h"
 #include "core/patch/SWContraption.h"
+#include "modules/common/FormResource.h"
 #include "modules/common/SWEditorParts.h"
 #include "platform/forms/Graphics.h"
 #include "platform/forms/PaintBox.h"
@@ -20,25 +21,24 @@ constexpr TColor kLightBlue = RGB(215, 215, 255);
 
 TShaperForm::TShaperForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWShaper*>(contraption->GetProcessor())) {
-    using sweditor::NewLabel;
     using sweditor::NewSlider;
     SetName("ShaperForm");
     SetClientWidth(280);
     SetClientHeight(231);
     HeaderControlsPanel->SetLeft(224);
 
-    Label4 = NewLabel(this, this, "Label4", 5, 25, "Input Gain:");
-    InGainSlider = NewSlider(this, this, "InGainSlider", Bounds(70, 23, 202, 20), 0.0, 1.0);
+    Label4 = formres::AddLabel(this, "Label4", "Input Gain:", 5, 25);
+    InGainSlider = NewSlider(this, "InGainSlider", Bounds(70, 23, 202, 20), 0.0, 1.0);
     InGainSlider->SetFrequency(1.0);
-    Label5 = NewLabel(this, this, "Label5", 5, 51, "Output Gain:");
-    OutGainSlider = NewSlider(this, this, "OutGainSlider", Bounds(70, 49, 202, 20), 0.0, 1.0);
+    Label5 = formres::AddLabel(this, "Label5", "Output Gain:", 5, 51);
+    OutGainSlider = NewSlider(this, "OutGainSlider", Bounds(70, 49, 202, 20), 0.0, 1.0);
     OutGainSlider->SetFrequency(1.0);
-    Label2 = NewLabel(this, this, "Label2", 6, 78, "Harmonic weightings");
-    Label3 = NewLabel(this, this, "Label3", 144, 78, "Shaping function");
+    Label2 = formres::AddLabel(this, "Label2", "Harmonic weightings", 6, 78);
+    Label3 = formres::AddLabel(this, "Label3", "Shaping function", 144, 78);
 
-    Panel1 = sweditor::NewSunkenPanel(this, this, "Panel1", 5, 94, 129, 129);
+    Panel1 = sweditor::NewSunkenPanel(this, "Panel1", 5, 94, 129, 129);
     Panel1->SetColor(clWindow);
-    HarmonicsPaintBox = sweditor::Place<TPaintBox>(this, Panel1, "HarmonicsPaintBox", 1, 1, 127, 127);
+    HarmonicsPaintBox = formres::Add<TPaintBox>(Panel1, "HarmonicsPaintBox", 1, 1, 127, 127);
     HarmonicsPaintBox->SetAlign(alClient);
     HarmonicsPaintBox->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int x, int y) {
         HarmonicsPaintBoxMouseDown(b, x, y);
@@ -49,9 +49,9 @@ TShaperForm::TShaperForm(TComponent* owner, SWContraption* contraption)
     };
     HarmonicsPaintBox->OnPaint = [this](TObject*) { HarmonicsPaintBox->Canvas().Draw(0, 0, *harmonics_); };
 
-    Panel2 = sweditor::NewSunkenPanel(this, this, "Panel2", 143, 94, 129, 129);
+    Panel2 = sweditor::NewSunkenPanel(this, "Panel2", 143, 94, 129, 129);
     Panel2->SetColor(clBlack);
-    FunctionPaintBox = sweditor::Place<TPaintBox>(this, Panel2, "FunctionPaintBox", 1, 1, 127, 127);
+    FunctionPaintBox = formres::Add<TPaintBox>(Panel2, "FunctionPaintBox", 1, 1, 127, 127);
     FunctionPaintBox->SetAlign(alClient);
     FunctionPaintBox->OnPaint = [this](TObject*) { FunctionPaintBox->Canvas().Draw(0, 0, *function_); };
 
