@@ -8,4 +8,4 @@
 MGFeedbackDelay::MGFeedbackDelay(double maxSeconds)
     : length_(MGWholeBlockSamples(maxSeconds) + int32_t(MGBlockSize)), buffer_(new float[size_t(length_) + 1]()) {}
 
-void MGRampedDelay::Clear() { std::fill_n(buffer_.get(), size_t(length_) + 1, 0.0f); }
+void MGFeedbackDelay::Clear() { std::fill_n(buffer_.get(), size_t(length_) + 1, 0.0f); }
