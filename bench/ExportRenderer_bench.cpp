@@ -11,12 +11,12 @@
 #include "modules/ModuleMakers.h"
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "platform/sync/DenormalGuard.h"
-#include "bench/QuietDialogs.h"
+#include "bench/BenchDialogs.h"
 
 namespace {
 
 void ExportRender16TestGens(benchmark::State& state) {
-    bench::QuietDialogs dialogs;
+    benchkit::Dialogs dialogs;
     SWDocument* doc = SWDocument::CreateInstance(dialogs, nullptr);
     RegisterModuleMakers();
     SWContraption* out = doc->CreateContraptionByType("SoundOut");

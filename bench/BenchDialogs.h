@@ -1,14 +1,14 @@
 #pragma once
-// Document questions answered without asking, for benchmarks that need a document.
+// The document's questions, answered for the benchmarks: nothing to save, no file chosen.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/document/SWDocumentDialogs.h"
 
-namespace bench {
+namespace benchkit {
 
-class QuietDialogs : public SWDocumentDialogs {
+class Dialogs : public SWDocumentDialogs {
 public:
     bool AskSaveChanges(bool& cancel) override {
         cancel = false;
@@ -20,4 +20,4 @@ public:
     void ReportUnknownContraptions(const std::vector<std::string>&) override {}
 };
 
-}  // namespace bench
+}  // namespace benchkit
