@@ -1,6 +1,6 @@
 // Export as Wave's renderer over a document of 16 test generators feeding
 // SoundOut: one chunk of 131072 frames rendered per iteration; items are
-// frames, so items per second is the export's speed (real time is 44100).
+// frames, so items per second (of wall time) is the export's speed; real time is 44100.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -38,6 +38,6 @@ void ExportRender16TestGens(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * SWExportRenderer::kChunkFrames);
     delete doc;
 }
-BENCHMARK(ExportRender16TestGens)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRender16TestGens)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
