@@ -119,32 +119,36 @@ bool PastePatchFragment(SWDocument& doc, const std::string& text, SWPastedFragme
 
     SWGraphLocks locks(doc.GetContext());
     std::map<std::string, SWContraption*, std::less<>> byClipboardName;
-    bool damaged = false;
-    for (const std::string& line : parsed.contraptionLines) {
-        std::istringstream ls(line);
-        std::string type, name;
-        ReadToken(ls, type);
-        ReadToken(ls, name);
-        SWContraption* c = nullptr;
-        try {
-            c = doc.CreateContraptionByType(type, name);
-        } catch (const SWUnknownContraptionTypeError&) {
-            continue;
-        }
-        if (!c) continue;
-        byClipboardName[name] = c;
-        pasted.contraptions.push_back(c);
-        c->ReadFromText(ls);
-        if (ls.fail()) {
-            why = "the values of " + name + " could not be read";
-            damaged = true;
-            break;
-        }
-    }
-    if (damaged) {
+    // A damaged line takes back what this paste made so far.
+    auto takeBack = [&] {
         for (auto it = pasted.contraptions.rbegin(); it != pasted.contraptions.rend(); ++it) doc.DeleteContraption(*it);
         pasted = {};
-        return false;
+    };
+    try {
+        for (const std::string& line : parsed.contraptionLines) {
+            std::istringstream ls(line);
+            std::string type, name;
+            ReadToken(ls, type);
+            ReadToken(ls, name);
+            SWContraption* c = nullptr;
+            try {
+                c = doc.CreateContraptionByType(type, name);
+            } catch (const SWUnknownContraptionTypeError&) {
+                continue;
+            }
+            if (!c) continue;
+            byClipboardName[name] = c;
+            pasted.contraptions.push_back(c);
+            c->ReadFromText(ls);
+            if (ls.fail()) {
+                why = "the values of " + name + " could not be read";
+                takeBack();
+                return false;
+            }
+        }
+    } catch (...) {
+        takeBack();
+        throw;
     }
     for (const ParsedLink& l : parsed.links) {
         const auto s = byClipboardName.find(l.source);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/SableDocDialogs.h"
+#include "app/SoundFilePaths.h"
 #include "core/patch/TContraptionFormState.h"
 #include "platform/forms/EditActions.h"
 #include "tests/app/PatchWindowKit.h"
@@ -488,4 +489,73 @@ TEST_F(PatchWindowTest, AMissingOrDamagedFileSaysWhyAndNeverTakesTheOpenPatchsPl
     f->FileSaveItemClick(nullptr);
     ASSERT_EQ(files_.requests().size(), asked + 1) << "Save asks for a name";
     EXPECT_EQ(ReadFile(mine), damaged) << "the file read in part is left alone";
+}
+
+TEST_F(PatchWindowTest, TheDocumentKeepsThePanesAndTheFileDialogsAskAsTheyShould) {
+    NewAt(20, 20, "TestGen");
+    f->Panel2->SetWidth(300);
+    const std::string path = tmp_.Path("panes.swh");
+    files_.Answer(path);
+    f->FileSaveAsItemClick(nullptr);
+    const std::string saved = ReadFile(path);
+    const std::string panes = "splitter:\n\t300\nvisual1:\n\t300\n\t1\n\t1\n";
+    ASSERT_NE(saved.find(panes), std::string::npos) << saved;
+    auto ask = files_.requests().back();
+    EXPECT_EQ(ask.kind, plat::FileDialogKind::Save);
+    EXPECT_EQ(ask.title, "Save");
+    EXPECT_EQ(ask.filter, "Sablewire document (*.swh)|*.swh|All documents (*.*)|*.*");
+    EXPECT_EQ(ask.defaultExt, "swh");
+    EXPECT_EQ(ask.options, unsigned{plat::ofOverwritePrompt | plat::ofPathMustExist});
+    files_.Answer(path);
+    f->FileSaveAsItemClick(nullptr);
+    EXPECT_EQ(files_.requests().back().fileName, path) << "a titled document offers its own name";
+
+    // A document saved with the properties pane hidden opens with it hidden
+    // and the patcher pane filling the window.
+    f->PropertiesPaneItemClick(nullptr);
+    f->FileSaveItemClick(nullptr);
+    f->PropertiesPaneItemClick(nullptr);
+    ASSERT_TRUE(f->ScrollBox->Visible());
+    files_.Answer(path);
+    f->FileOpenItemClick(nullptr);
+    ask = files_.requests().back();
+    EXPECT_EQ(ask.kind, plat::FileDialogKind::Open);
+    EXPECT_EQ(ask.title, "Open");
+    EXPECT_EQ(ask.filter, "Sablewire document (*.swh)|*.swh|All files (*.*)|*.*");
+    EXPECT_EQ(ask.options, unsigned{plat::ofOverwritePrompt | plat::ofFileMustExist | plat::ofPathMustExist});
+    EXPECT_EQ(ask.initialDir, GetLastDocumentDir());
+    EXPECT_FALSE(f->ScrollBox->Visible());
+    EXPECT_FALSE(f->PropertiesPaneItem->Checked());
+    EXPECT_TRUE(f->Panel2->Visible());
+    EXPECT_EQ(f->Panel2->Width(), f->ClientWidth());
+
+    // Widths out of the splitter's reach and pane flags other than 0 and 1
+    // (a hand-edited document) come out within the limits and as "shown".
+    const std::string head = saved.substr(0, saved.find(panes));
+    const std::string tail = saved.substr(saved.find(panes) + panes.size());
+    struct Case {
+        const char* values;
+        int width;  // -1: the largest the splitter allows
+        bool patcher, properties;
+    };
+    const Case cases[] = {
+        {"\t5000\n\t1\n\t1\n", -1, true, true},
+        {"\t3\n\t2\n\t1\n", 30, true, true},
+        {"\t250\n\t0\n\t7\n", 250, false, true},
+        {"\t280\n\t1\n\t1\n", 280, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values);
+        std::ofstream(path, std::ios::trunc) << head << "splitter:\n\t100\nvisual1:\n" << c.values << tail;
+        files_.Answer(path);
+        f->FileOpenItemClick(nullptr);
+        ASSERT_TRUE(messages_.shown().empty()) << messages_.shown()[0].text;
+        EXPECT_EQ(f->Panel2->Visible(), c.patcher);
+        EXPECT_EQ(f->PatcherPaneItem->Checked(), c.patcher);
+        EXPECT_EQ(f->ScrollBox->Visible(), c.properties);
+        EXPECT_EQ(f->PropertiesPaneItem->Checked(), c.properties);
+        if (c.patcher) {
+            EXPECT_EQ(f->Panel2->Width(), c.width < 0 ? f->WinSplit1->MaxTargetSize() : c.width);
+        }
+    }
 }
