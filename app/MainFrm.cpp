@@ -904,14 +904,16 @@ void TMainForm::FileMenuClick(TObject*) {
 }
 
 // New, Open and Reopen leave a document: its path goes into the recent files
-// once the new one is there.
-void TMainForm::FileNewItemClick(TObject*) {
+// once the new one is there. A command that fails or is cancelled leaves the
+// view as it was; the caption follows in any case (a file read only in part
+// leaves the document untitled).
+void TMainForm::ReplaceDocument(const std::function<bool(SWDocument&)>& load, bool leftIsRecent) {
     SWDocument* doc = SWDocument::Instance();
     if (!doc) return;
     const std::string left = doc->GetPath();
-    if (doc->New()) {
+    if (load(*doc)) {
         if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
-        recentFiles_->Add(left);
+        if (leftIsRecent) recentFiles_->Add(left);
         RebuildPatcher();
     }
     UpdateCaption();
@@ -919,49 +921,25 @@ void TMainForm::FileNewItemClick(TObject*) {
     UpdateEditControls(nullptr);
 }
 
+void TMainForm::FileNewItemClick(TObject*) {
+    ReplaceDocument([](SWDocument& d) { return d.New(); }, true);
+}
+
 void TMainForm::FileOpenItemClick(TObject*) {
-    SWDocument* doc = SWDocument::Instance();
-    if (!doc) return;
-    const std::string left = doc->GetPath();
-    if (doc->Open()) {
-        if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
-        recentFiles_->Add(left);
-        RebuildPatcher();
-    }
-    UpdateCaption();
-    UpdateTransportState();
-    UpdateEditControls(nullptr);
+    ReplaceDocument([](SWDocument& d) { return d.Open(); }, true);
 }
 
 void TMainForm::FileReopenItemClick(TObject* sender) {
     auto* item = dynamic_cast<TMenuItem*>(sender);
-    SWDocument* doc = SWDocument::Instance();
-    if (!item || !doc) return;
+    if (!item || !SWDocument::Instance()) return;
     const std::string path = recentFiles_->Entry(static_cast<int>(item->Tag));
     if (path.empty()) return;
     SetLastDocumentDir(path);
-    const std::string left = doc->GetPath();
-    if (doc->OpenPath(path)) {
-        if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
-        recentFiles_->Add(left);
-        RebuildPatcher();
-    }
-    UpdateCaption();
-    UpdateTransportState();
-    UpdateEditControls(nullptr);
+    ReplaceDocument([&](SWDocument& d) { return d.OpenPath(path); }, true);
 }
 
 void TMainForm::FileRevertItemClick(TObject*) {
-    SWDocument* doc = SWDocument::Instance();
-    if (!doc) return;
-    if (doc->Revert()) {
-        if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
-        RebuildPatcher();
-    }
-    // A file that could be read only in part leaves the document untitled.
-    UpdateCaption();
-    UpdateTransportState();
-    UpdateEditControls(nullptr);
+    ReplaceDocument([](SWDocument& d) { return d.Revert(); }, false);
 }
 
 void TMainForm::FileSaveItemClick(TObject*) {
@@ -1305,7 +1283,9 @@ void TMainForm::EnableMIDIControllersItemClick(TObject*) {
 
 void TMainForm::ConfigureModulationItemClick(TObject*) {}
 
-void TMainForm::PlayFromStartClick(TObject*) {
+// Play is a toggle: a running clock stops, a standing one starts, with audio
+// switched on when it is off.
+void TMainForm::Play(bool fromStart) {
     SWDocument* doc = SWDocument::Instance();
     if (!doc) return;
     Transport([&] {
@@ -1313,24 +1293,15 @@ void TMainForm::PlayFromStartClick(TObject*) {
             doc->StopClock();
             return;
         }
-        doc->SetClockPosition(0.0);
+        if (fromStart) doc->SetClockPosition(0.0);
         doc->StartClock();
         if (RealTimeEngine && !RealTimeEngine->IsAudioEnabled()) RealTimeEngine->StartAudio();
     });
 }
 
-void TMainForm::PlayToolButtonClick(TObject*) {
-    SWDocument* doc = SWDocument::Instance();
-    if (!doc) return;
-    Transport([&] {
-        if (doc->IsClockRunning()) {
-            doc->StopClock();
-            return;
-        }
-        doc->StartClock();
-        if (RealTimeEngine && !RealTimeEngine->IsAudioEnabled()) RealTimeEngine->StartAudio();
-    });
-}
+void TMainForm::PlayFromStartClick(TObject*) { Play(true); }
+
+void TMainForm::PlayToolButtonClick(TObject*) { Play(false); }
 
 void TMainForm::StopClick(TObject*) {
     if (SWDocument* doc = SWDocument::Instance()) doc->StopClock();

@@ -39,6 +39,7 @@
 
 class SableDocDialogs;
 class SWContraption;
+class SWDocument;
 
 // Fills the plug-in submenu with one item per plug-in (OnClick = the handler
 // given) and says whether it found any. The plug-in hosting installs one at
@@ -232,6 +233,8 @@ private:
     // Where the contraption editors are placed: the properties pane.
     void InstallEditorHost();
     void ShowPatcherPaneBeside();
+    // Runs a command that puts another document in place of the open one.
+    void ReplaceDocument(const std::function<bool(SWDocument&)>& load, bool leftIsRecent);
     // The patcher view's events that change the document, on or off.
     void AttachPatcherEvents(bool attach);
     // Empties the view without touching the document.
@@ -250,6 +253,7 @@ private:
     // it, also when it fails.
     template <typename F>
     void Transport(F&& command);
+    void Play(bool fromStart);
     // A MIDI input that would not open says why.
     void ReportMidiInputFailure(const std::string& why);
 

@@ -167,12 +167,7 @@ TEST_F(PatchWindowTest, NewPortsReachARunningEngine) {
 TEST_F(PatchWindowTest, AProgramChangeSelectsItsPresetByTheNextTickAndTheEditorShowsIt) {
     SWContraption* c = NewAt(20, 20, "Probe");
     edtest::ProbeProcessor& p = edtest::Proc(c);
-    p.gain.SetValue(0.125);
-    c->StorePreset(6);
-    p.gain.SetValue(0.9);
-    c->ClearCurrentPreset();
-    ASSERT_TRUE(c->GetControllerTable()->GetPresetController().GetPrimaryClient()->SetSource(
-        SWMidiControlClient::TypeProgram, 3, 0));
+    ASSERT_NO_FATAL_FAILURE(edtest::ProgramChangeSetUp(c));
     f->PatcherPanelMouseDown(nullptr, mbRight, 0, 25, 25);
     EXPECT_TRUE(f->PatcherEditItem->Enabled());
     f->PatcherEditItem->Click();
