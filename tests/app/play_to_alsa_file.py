@@ -9,6 +9,7 @@ cannot start.
     play_to_alsa_file.py <sablewire executable>
 """
 import array
+import ctypes
 import os
 import shutil
 import subprocess
@@ -55,7 +56,6 @@ def environment(tmp):
 
 
 def title_ending(x, suffix):
-    import ctypes
     for w in x.windows():
         name = ctypes.c_char_p()
         if x.x.XFetchName(x.dpy, w, ctypes.byref(name)) and name.value is not None:
@@ -66,10 +66,28 @@ def title_ending(x, suffix):
     return None
 
 
-def titles(x):
-    import ctypes
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+IS_VIEWABLE = 2
+
+
+def titles(x, shown_only=False):
+    """The titles of the windows (only those on the screen when asked)."""
     out = []
     for w in x.windows():
+        if shown_only:
+            a = WindowAttributes()
+            if not x.x.XGetWindowAttributes(x.dpy, w, ctypes.byref(a)) or a.map_state != IS_VIEWABLE:
+                continue
         name = ctypes.c_char_p()
         if x.x.XFetchName(x.dpy, w, ctypes.byref(name)) and name.value is not None:
             out.append(name.value)
@@ -145,15 +163,14 @@ def runs_without_devices(exe, x):
         env["ALSA_CONFIG_PATH"] = empty
         doc = os.path.join(tmp, "tone.swh")
         document(doc)
-        before = set(titles(x))
         program = subprocess.Popen([exe, doc, "/STARTDACS"], env=env, cwd=tmp)
         window = None
         try:
             window = wait_for(lambda: title_ending(x, b" - Sablewire"))
             if not window:
                 raise SystemExit("without sound devices the main window did not come up")
-            said = wait_for(lambda: [t for t in titles(x) if t not in before and not t.endswith(b" - Sablewire")
-                                     and t], timeout=10)
+            # A message box of the program's own on the screen.
+            said = wait_for(lambda: [t for t in titles(x, shown_only=True) if t == b"Sablewire"], timeout=10)
             if program.poll() is not None:
                 raise SystemExit("without sound devices the program ended")
             if not said:
@@ -162,7 +179,7 @@ def runs_without_devices(exe, x):
             if program.poll() is None:
                 program.kill()
                 program.wait()
-        print("without sound devices it came up and said so: %r" % said)
+        print("without sound devices it came up and said why audio cannot start")
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
@@ -170,6 +187,7 @@ def runs_without_devices(exe, x):
 def main():
     exe = os.path.abspath(sys.argv[1])
     x = Display()
+    x.x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
     plays_into_file(exe, x)
     runs_without_devices(exe, x)
 
