@@ -58,11 +58,16 @@ private:
 }  // namespace
 
 SWExportRenderer::Outcome SWExportRenderer::Check(const std::string& path, std::int64_t recordFrames) {
+    return Check(recordFrames, plat::AvailableBytesFor(path));
+}
+
+SWExportRenderer::Outcome SWExportRenderer::Check(std::int64_t recordFrames,
+                                                  std::optional<std::uint64_t> availableBytes) {
     if (recordFrames < 0 || static_cast<std::uint64_t>(recordFrames) > SWWaveOutFile::MaxFramesFor(2))
         return Outcome::TooLarge;
+    // Bytes: the stereo 16-bit frames, the header and a margin.
     const std::uint64_t needed = static_cast<std::uint64_t>(recordFrames) * 4 + kHeaderBytes + kSpaceMargin;
-    const auto available = plat::AvailableBytesFor(path);
-    if (available && *available < needed) return Outcome::NoSpace;
+    if (availableBytes && *availableBytes < needed) return Outcome::NoSpace;
     return Outcome::Written;
 }
 

@@ -13,6 +13,7 @@
 // stopped one stands at 0, and SoundIn's place and play state are as they
 // were, whatever happened. A cancelled or failed export leaves no file.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class SWDocument;
@@ -46,6 +47,8 @@ public:
     // Whether `recordFrames` fit a wave file and the target's free space
     // (unknown space counts as enough). Written when they do.
     static Outcome Check(const std::string& path, std::int64_t recordFrames);
+    // The same against a known free space (none: unknown, counts as enough).
+    static Outcome Check(std::int64_t recordFrames, std::optional<std::uint64_t> availableBytes);
 
     // Renders and writes the export. soundInFile: SoundIn plays its file from
     // the start once the pre-roll is over, and stands still before.

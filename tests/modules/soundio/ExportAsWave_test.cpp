@@ -216,6 +216,11 @@ TEST_F(ExportTest, CancelledOrFailedExportsLeaveNoFile) {
     // Too long for the format, counted in 64 bits: refused before anything.
     EXPECT_EQ(SWExportRenderer::Check(path, std::int64_t(1) << 31), SWExportRenderer::Outcome::TooLarge);
     EXPECT_EQ(SWExportRenderer::Check(path, 88200), SWExportRenderer::Outcome::Written);
+    // The room asked for is bytes: four a frame, the header and 2048 more.
+    const std::uint64_t needed = 88200u * 4 + 44 + 2048;
+    EXPECT_EQ(SWExportRenderer::Check(88200, needed - 1), SWExportRenderer::Outcome::NoSpace);
+    EXPECT_EQ(SWExportRenderer::Check(88200, needed), SWExportRenderer::Outcome::Written);
+    EXPECT_EQ(SWExportRenderer::Check(88200, std::nullopt), SWExportRenderer::Outcome::Written) << "unknown: enough";
     EXPECT_EQ(TExportAsWaveForm::FramesFor(10000.0, true, 110250.0), 105840000000) << "no 32-bit overflow";
 }
 
