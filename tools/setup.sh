@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   python3 sox
   xvfb xauth imagemagick desktop-file-utils
+  dpf-plugins-vst zam-plugins
 )
 
 missing=()
