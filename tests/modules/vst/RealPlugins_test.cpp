@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include "tests/core/patch/PatchTestKit.h"
 #include "tests/modules/common/RenderKit.h"
 #include "tests/modules/vst/VstTestKit.h"
 
@@ -65,19 +64,7 @@ float Distance(const std::vector<float>& a, const std::vector<float>& b, std::si
     return d;
 }
 
-class RealPluginsTest : public ::testing::Test, protected patchtest::MemorySeams {
-protected:
-    void SetUp() override { doc = SWDocument::CreateInstance(dialogs, nullptr); }
-    void TearDown() override { delete doc; }
-
-    ScannedMakers scanned;
-    plat::QueuedPosting posting;
-    plat::ScopedPosting usePosting{posting};
-    plat::RecordingEditorHost editors;
-    plat::ScopedEditorHost useEditors{editors};
-    patchtest::FakeDialogs dialogs;
-    SWDocument* doc = nullptr;
-};
+class RealPluginsTest : public HostFixture {};
 
 }  // namespace
 

@@ -13,7 +13,6 @@
 #include "core/signal/MGDynSigContext.h"
 #include "modules/vst/VSTHost.h"
 #include "tests/core/AllocCounter.h"
-#include "tests/core/patch/PatchTestKit.h"
 #include "tests/modules/common/RenderKit.h"
 #include "tests/modules/vst/VstTestKit.h"
 
@@ -47,11 +46,8 @@ public:
     MGSignal block;
 };
 
-class VstHostTest : public ::testing::Test, protected patchtest::MemorySeams {
+class VstHostTest : public HostFixture {
 protected:
-    void SetUp() override { doc = SWDocument::CreateInstance(dialogs, nullptr); }
-    void TearDown() override { delete doc; }
-
     // A test plug-in in the folder under a file name, scanned.
     std::string Add(const std::string& variant, const std::string& relative) {
         std::string path = folder.Add(variant, relative);
@@ -60,16 +56,9 @@ protected:
     }
     SWContraption* Create(const std::string& type) { return doc->CreateContraptionByType(type); }
 
-    ScannedMakers scanned;  // outlives the document: the makers end after their contraptions
     PluginFolder folder;
     LockCheckingMessages boxes;
     plat::ScopedMessages useBoxes{boxes};
-    plat::QueuedPosting posting;
-    plat::ScopedPosting usePosting{posting};
-    plat::RecordingEditorHost editors;
-    plat::ScopedEditorHost useEditors{editors};
-    patchtest::FakeDialogs dialogs;
-    SWDocument* doc = nullptr;
 };
 
 std::vector<std::string> Without(const std::vector<std::string>& lines, const std::string& part) {

@@ -19,6 +19,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/seams/posting.h"
 #include "tests/TempDir.h"
+#include "tests/core/patch/PatchTestKit.h"
 
 namespace vsttest {
 
@@ -105,5 +106,21 @@ public:
 inline VSTSignalProcessor* Processor(SWContraption* c) {
     return c ? static_cast<VSTSignalProcessor*>(c->GetProcessor()) : nullptr;
 }
+
+// A document with the seams in memory; boxes wait in the posting queue
+// until RunPending. The scanned makers end after the document.
+class HostFixture : public ::testing::Test, protected patchtest::MemorySeams {
+protected:
+    void SetUp() override { doc = SWDocument::CreateInstance(dialogs, nullptr); }
+    void TearDown() override { delete doc; }
+
+    ScannedMakers scanned;
+    plat::QueuedPosting posting;
+    plat::ScopedPosting usePosting{posting};
+    plat::RecordingEditorHost editors;
+    plat::ScopedEditorHost useEditors{editors};
+    patchtest::FakeDialogs dialogs;
+    SWDocument* doc = nullptr;
+};
 
 }  // namespace vsttest
