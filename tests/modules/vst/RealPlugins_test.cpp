@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "modules/vst/VSTContraptionFrm.h"
+#include "tests/app/EditorFixture.h"
 #include "tests/modules/common/RenderKit.h"
 #include "tests/modules/vst/VstTestKit.h"
 
@@ -155,4 +157,47 @@ TEST_F(RealPluginsTest, EveryInstalledLibrary) {
     std::cout << "plug-ins refused: " << refused.size() << "\n";
     for (const auto& r : refused) std::cout << "  " << r << "\n";
     EXPECT_FALSE(loaded.empty());
+}
+
+// On an X11 display, every installed plug-in with an editor of its own shows
+// it inside the form, sized to its rectangle, and closes it with the form.
+// Skipped elsewhere (the offscreen tests); run under a virtual X display.
+namespace {
+class RealPluginEditorsTest : public edtest::EditorFixture {
+protected:
+    ScannedMakers scanned;
+    plat::QueuedPosting posting;
+    plat::ScopedPosting usePosting{posting};
+};
+}  // namespace
+
+TEST_F(RealPluginEditorsTest, OwnEditorsOnX11) {
+    if (!TVSTContraptionForm::EmbeddingAvailable()) GTEST_SKIP() << "no X11 display";
+    for (const char* folder : kInstallFolders)
+        if (std::filesystem::is_directory(folder)) scanned.Scan(folder);
+    const std::vector<VSTContraptionMaker*> makers = VSTPluginMakers();
+    if (makers.empty()) GTEST_SKIP() << "no VST 2 plug-in package is installed";
+    int shown = 0;
+    for (VSTContraptionMaker* maker : makers) {
+        SCOPED_TRACE(maker->GetLibraryPath());
+        SWContraption* c = doc->CreateContraptionByType(maker->GetTypeName());
+        if (!c) continue;
+        VSTSignalProcessor* p = Processor(c);
+        c->ShowForm();
+        auto* e = dynamic_cast<TVSTContraptionForm*>(c->GetFormState().GetForm());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->ShowsPluginEditor(), p->HasPluginEditor());
+        if (e->ShowsPluginEditor()) {
+            EXPECT_TRUE(e->IsPluginEditorOpen());
+            EXPECT_GT(e->ClientWidth(), 0);
+            for (int i = 0; i < 5; ++i) {
+                QApplication::processEvents();
+                p->DispatchUnlocked(effEditIdle);
+            }
+            ++shown;
+        }
+        doc->DeleteContraption(c);  // closes the editor, then the plug-in
+        QApplication::processEvents();
+    }
+    std::cout << "plug-in editors shown: " << shown << "\n";
 }
