@@ -31,7 +31,10 @@ void ShowLater(std::vector<Box> boxes) {
 VSTContraptionMaker::VSTContraptionMaker(std::string_view typeName, std::string libraryPath)
     : SWContraptionMaker(typeName, kCategory, kHelpContext, false), path_(std::move(libraryPath)) {}
 
-VSTContraptionMaker::~VSTContraptionMaker() { library_.Close(); }
+VSTContraptionMaker::~VSTContraptionMaker() {
+    if (prepared_) prepared_->dispatcher(prepared_, effClose, 0, 0, nullptr, 0.0f);
+    library_.Close();
+}
 
 std::string VSTContraptionMaker::TypeNameOf(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
@@ -108,8 +111,19 @@ void VSTContraptionMaker::BuildClassInfo(VstEffectRecord* effect) {
     classInfo_.MarkBuilt();
 }
 
+void VSTContraptionMaker::Prepare() {
+    if (prepared_ || preparationFailed_) return;
+    prepared_ = OpenEffect();
+    if (prepared_) BuildClassInfo(prepared_);
+    else preparationFailed_ = true;
+}
+
 SWContraption* VSTContraptionMaker::CreateContraption(std::string_view requestedName) {
-    VstEffectRecord* effect = OpenEffect();
+    VstEffectRecord* effect = prepared_;
+    const bool failed = preparationFailed_;
+    prepared_ = nullptr;
+    preparationFailed_ = false;
+    if (!effect && !failed) effect = OpenEffect();
     if (!effect) return nullptr;
     BuildClassInfo(effect);
     auto processor = std::make_unique<VSTSignalProcessor>(effect, classInfo_);

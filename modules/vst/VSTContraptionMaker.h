@@ -6,7 +6,9 @@
 //
 // A library that cannot be made into a contraption is reported in boxes that
 // show once the caller is done: creation runs under the graph locks, and a box
-// there would stop the audio until the user answers it.
+// there would stop the audio until the user answers it. For the same reason
+// the document has the library loaded and the effect opened before it takes
+// the locks (Prepare), where it can.
 #include <string>
 #include <string_view>
 
@@ -26,8 +28,12 @@ public:
     // Unloads the library; every contraption of the type must be gone.
     ~VSTContraptionMaker() override;
 
-    // Loads the library when needed, opens one effect instance, switches it
-    // on at 44100 Hz in blocks of 256, and wraps it; none on failure.
+    // Loads the library and opens the effect of the next creation ahead of
+    // it, outside the graph locks (a failure is reported then, once).
+    void Prepare() override;
+    // Loads the library when needed, opens one effect instance (or takes the
+    // one Prepare opened), switches it on at 44100 Hz in blocks of 256, and
+    // wraps it; none on failure.
     SWContraption* CreateContraption(std::string_view requestedName) override;
     plat::EditorWindow* CreateForm(SWContraption& contraption) override;
     bool HasForm() const override { return true; }
@@ -50,4 +56,8 @@ private:
     std::string path_;
     plat::PluginLibrary library_;
     VstEntryProc entry_ = nullptr;
+    // What Prepare left for the next creation: an opened effect, or that it
+    // failed (and said so).
+    VstEffectRecord* prepared_ = nullptr;
+    bool preparationFailed_ = false;
 };

@@ -192,10 +192,6 @@ bool BuildVSTPluginMenu(TMenuItem& submenu, const TNotifyEvent& onClick) {
 
 const std::vector<VSTContraptionMaker*>& VSTPluginMakers() { return Makers(); }
 
-void RegisterVSTPluginMakers() {
-    for (VSTContraptionMaker* m : Makers()) SWContraptionFactory::Instance().RegisterMaker(*m);
-}
-
 void ReleaseVSTPluginMakers() {
     for (VSTContraptionMaker* m : Makers()) delete m;
     Makers().clear();

@@ -33,9 +33,6 @@ std::string VSTPluginFolder();
 
 // The plug-in makers made so far, in scan order.
 const std::vector<VSTContraptionMaker*>& VSTPluginMakers();
-// Registers every plug-in maker again with a new factory (one that a
-// document's end replaced), in scan order.
-void RegisterVSTPluginMakers();
 // Ends every plug-in maker and unloads its library (tests; no contraption of
 // theirs may be alive).
 void ReleaseVSTPluginMakers();

@@ -84,7 +84,6 @@ private:
     // false for a value that is not a number.
     static bool PluginRange(double value, float& out);
     void Send(int index);
-    void ClearCurrentPreset();
 
     VstEffectRecord* effect_;
     MGDynamicPropertyTable table_;

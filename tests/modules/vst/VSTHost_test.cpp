@@ -212,6 +212,32 @@ TEST_F(VstHostTest, CreationCallsInOrder) {
     EXPECT_EQ(log.Alive(), 1);
 }
 
+// The document has the library loaded and the effect opened before it takes
+// the graph locks; the creation under them takes that effect.
+TEST_F(VstHostTest, TheEffectIsPreparedAheadOfTheCreation) {
+    const std::string path = Add("effect", "Echo.so");
+    auto* maker = dynamic_cast<VSTContraptionMaker*>(SWContraptionFactory::Instance().FindMaker("Echo"));
+    ASSERT_NE(maker, nullptr);
+    maker->Prepare();
+    EXPECT_TRUE(maker->IsLoaded());
+    EXPECT_TRUE(maker->GetClassInfo().IsBuilt());
+    PluginLog log(path);
+    ASSERT_TRUE(log.Loaded());
+    EXPECT_EQ(log.Lines().size(), 10u) << "entry, identity, the five switches and the three names";
+    log.Clear();
+    maker->Prepare();
+    EXPECT_TRUE(log.Lines().empty()) << "one effect waits at a time";
+
+    SWContraption* c = Create("Echo");
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << "the prepared effect is taken";
+    EXPECT_EQ(Processor(c)->GetParameterCount(), 3);
+    SWContraption* d = Create("Echo");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(log.Lines("#2 entry").size(), 1u);
+    EXPECT_EQ(log.Alive(), 2);
+}
+
 // Calls back before the contraption exists, and the host's answers.
 TEST_F(VstHostTest, CallbacksBeforeTheContraptionAreAnsweredSafely) {
     const std::string path = Add("early", "Early.so");
