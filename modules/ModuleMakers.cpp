@@ -1,6 +1,11 @@
 #include "modules/ModuleMakers.h"
 
 #include "core/patch/SWContraptionFactory.h"
+#include "modules/flanger/FlangerMaker.h"
+#include "modules/flanger/PhaserMaker.h"
+#include "modules/reverb/NastyReverbMaker.h"
+#include "modules/ringmod/RingAMMaker.h"
+#include "modules/sdelay/SDelayMaker.h"
 #include "modules/testgen/TestGenMaker.h"
 
 namespace {
@@ -18,4 +23,9 @@ void RegisterModuleMakers() {
     // DigiGrunge, Invert, MGain, SGain, QGain, OGain.
     // Each family adds its makers below, in its place.
     Register(TestGenMaker());
+    Register(NastyReverbMaker());
+    Register(FlangerMaker());
+    Register(PhaserMaker());
+    Register(RingAMMaker());
+    Register(SDelayMaker());
 }
