@@ -3,6 +3,7 @@
 #include "core/patch/SWContraptionFactory.h"
 #include "modules/flanger/FlangerMaker.h"
 #include "modules/flanger/PhaserMaker.h"
+#include "modules/granulators/DLGranulatorMaker.h"
 #include "modules/reverb/NastyReverbMaker.h"
 #include "modules/ringmod/RingAMMaker.h"
 #include "modules/sdelay/SDelayMaker.h"
@@ -26,6 +27,7 @@ void RegisterModuleMakers() {
     Register(NastyReverbMaker());
     Register(FlangerMaker());
     Register(PhaserMaker());
+    Register(DLGranulatorMaker());
     Register(RingAMMaker());
     Register(SDelayMaker());
 }

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modules/common/ValueGuards.h"
+
 namespace {
-// Also takes a NaN to the low end.
-double Within(double v, double lowest, double highest) { return v >= lowest ? std::min(v, highest) : lowest; }
+using modguard::HoldWithin;
 
 std::int32_t Count(double v) {
-    return static_cast<std::int32_t>(Within(std::trunc(v), 0.0, SWGrainSegments::kMaxSegment));
+    return static_cast<std::int32_t>(HoldWithin(std::trunc(v), 0.0, SWGrainSegments::kMaxSegment));
 }
 }  // namespace
 
@@ -16,13 +17,13 @@ double SWGrainValue::Duration(double ms) { return ms > 0.0 ? std::min(ms, 60000.
 
 double SWGrainValue::Pitch(double ratio) { return ratio > 0.0 ? ratio : 0.25; }
 
-double SWGrainValue::InteronsetTime(double ms) { return Within(ms, 0.5, 2000.0); }
+double SWGrainValue::InteronsetTime(double ms) { return HoldWithin(ms, 0.5, 2000.0); }
 
-double SWGrainValue::Density(double perSecond) { return Within(perSecond, 0.1, 2000.0); }
+double SWGrainValue::Density(double perSecond) { return HoldWithin(perSecond, 0.1, 2000.0); }
 
 double SWGrainValue::Position(double ms) { return ms > 0.0 ? ms : 0.0; }
 
-double SWGrainValue::QuantizeAmount(double amount) { return Within(amount, 0.0, 1.0); }
+double SWGrainValue::QuantizeAmount(double amount) { return HoldWithin(amount, 0.0, 1.0); }
 
 SWGrainSegments SWGrainSegments::Make(double n, double shape, double skew) {
     SWGrainSegments s;
