@@ -136,7 +136,7 @@ void SWBubbleBlower::TakeSample() {
 }
 
 void SWBubbleBlower::FollowRanges() {
-    amplitudeGen_.Follow(amplitude);
+    amplitudeGen_.Follow(amplitude, SWGrainValue::Amplitude);
     panningGen_.Follow(panning);
     pitchGen_.Follow(pitchScaler, SWGrainValue::Pitch);
     inskipGen_.Follow(inskip, SWGrainValue::Position);

@@ -5,6 +5,7 @@
 
 #include "core/signal/MGPropertyUnits.h"
 #include "modules/common/SWTickWalker.h"
+#include "modules/common/ValueGuards.h"
 #include "modules/granulators/SWGrainPanLaw.h"
 #include "modules/granulators/SWGrainQuantiser.h"
 
@@ -73,7 +74,7 @@ void SWDLGranulator::Reset() {
 }
 
 void SWDLGranulator::FollowRanges() {
-    amplitudeGen_.Follow(amplitude);
+    amplitudeGen_.Follow(amplitude, SWGrainValue::Amplitude);
     panningGen_.Follow(panning);
     if (pitchGen_.Follow(pitchScaler, SWGrainValue::Pitch))
         pitchFeedback_ = PitchFeedbackShare(pitchGen_.Offset(), pitchGen_.Highest());
@@ -132,7 +133,7 @@ void SWDLGranulator::Process() {
     FeedBack(x_);
     WriteLine(x_);
 
-    if (wetDryMix.TakeChanged()) mix_.SetMix(wetDryMix.GetValue());
+    if (wetDryMix.TakeChanged()) mix_.SetMix(modguard::FiniteMix(wetDryMix.GetValue()));
     mix_.Apply(input_, leftOut);
     mix_.Apply(input_, rightOut);
 }

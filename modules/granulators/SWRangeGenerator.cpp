@@ -13,6 +13,8 @@ std::int32_t Count(double v) {
 }
 }  // namespace
 
+double SWGrainValue::Amplitude(double level) { return HoldWithin(level, -1000.0, 1000.0); }
+
 double SWGrainValue::Duration(double ms) { return ms > 0.0 ? std::min(ms, 60000.0) : 5.0; }
 
 double SWGrainValue::Pitch(double ratio) { return ratio > 0.0 ? ratio : 0.25; }

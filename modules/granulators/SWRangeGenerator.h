@@ -53,6 +53,9 @@ private:
 
 namespace SWGrainValue {
 
+// Held within -1000 .. 1000 (60 dB above full scale), so that twenty grains of a
+// document's huge amplitude still add up to numbers.
+double Amplitude(double level);
 // Milliseconds: at or below zero 5 (the shortest grain), above a minute a minute, so that the
 // sample counts of a grain always fit.
 double Duration(double ms);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct Row {
 // Where the clock stands: before 0 (an export's pre-roll), far out, or broken.
 const double kClocks[] = {-23.8, -1e9, 1e300, std::numeric_limits<double>::quiet_NaN()};
 
+std::string Describe(const Row& row, double clock) {
+    std::ostringstream os;
+    os << row.property << " " << row.text << " with the clock at " << clock;
+    return os.str();
+}
+
 bool Finite(const float* d, long n) {
     for (long i = 0; i < n; ++i)
         if (!std::isfinite(d[i])) return false;
@@ -49,8 +56,8 @@ TEST(GranulatorHostileValues, DelayLineGranulator) {
         {"AttDecRatio", "1e30 1e30"},     {"GrainSkew", "0 0"},            {"GrainSkew", "-1 2"},
         {"GrainSkew", "1e30 -1e30"},      {"MaxGrains", "-5"},             {"MaxGrains", "1000000"},
         {"Feedback", "1e300"},            {"Feedback", "-1e300"},          {"InputGain", "1e30"},
-        {"Amplitude", "-0.2 -0.1"},       {"Amplitude", "-1e30 1e30"},     {"WetDryMix", "1e30"},
-        {"Panning", "-5 5"},              {"Freeze", "1"},
+        {"Amplitude", "-0.2 -0.1"},       {"Amplitude", "-3e38 3e38"},     {"WetDryMix", "1e300"},
+        {"Panning", "-5 5"},              {"Freeze", "1"},                 {"Amplitude", "3e38 3e38"},
     };
     for (const Row& row : rows) {
         for (const double clock : kClocks) {
@@ -69,7 +76,7 @@ TEST(GranulatorHostileValues, DelayLineGranulator) {
                 rig.Render(1);
                 if (b == 30) dl.freeze.SetValue(!dl.freeze.GetValue());
             }
-            const std::string what = std::string(row.property) + " " + row.text + " at " + std::to_string(clock);
+            const std::string what = Describe(row, clock);
             EXPECT_TRUE(testkit::AllFinite(rig.Out(0)) && testkit::AllFinite(rig.Out(1))) << what;
             const MGDelayLine& line = dl.GetDelayLine();
             EXPECT_TRUE(Finite(line.Data(), line.GetLength() + 1)) << what;
@@ -92,7 +99,7 @@ TEST(GranulatorHostileValues, BubbleBlower) {
         {"GrainDuration", "0 0"},      {"GrainDuration", "1e30 1e30"}, {"AttDecRatio", "-3 -3"},
         {"AttDecRatio", "5 5"},        {"GrainSkew", "-1 -1"},         {"GrainSkew", "7 7"},
         {"GrainSkew", "0 0"},          {"MaxGrains", "-1"},            {"MaxGrains", "1000000"},
-        {"Amplitude", "-1e30 1e30"},   {"Panning", "-5 5"},
+        {"Amplitude", "3e38 3e38"},    {"Panning", "-5 5"},
     };
     for (const Row& row : rows) {
         for (const double clock : kClocks) {
@@ -104,7 +111,7 @@ TEST(GranulatorHostileValues, BubbleBlower) {
             Set(bb, row.property, row.text);
             rig.Play(120.0, clock);
             rig.Render(60);
-            const std::string what = std::string(row.property) + " " + row.text + " at " + std::to_string(clock);
+            const std::string what = Describe(row, clock);
             EXPECT_TRUE(testkit::AllFinite(rig.Out(0)) && testkit::AllFinite(rig.Out(1))) << what;
             EXPECT_LE(bb.GetActiveGrainCount(), SWBubbleBlower::kGrains) << what;
             for (int i = 0; i < bb.GetActiveGrainCount(); ++i)
