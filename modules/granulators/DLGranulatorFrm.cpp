@@ -84,13 +84,12 @@ TDLGranulatorForm::TDLGranulatorForm(TComponent* owner, SWContraption* contrapti
 void TDLGranulatorForm::FormCreate() { grainform::AddCentreTicks(*PitchSlider, *SkewSlider); }
 
 void TDLGranulatorForm::QuantComboBoxChange() {
-    const int i = QuantComboBox->ItemIndex();
-    if (i < 0) return;
-    processor_->quantizeClocks.SetValue(grainform::QuantizeChoices()[size_t(i)].clocks);
+    const int clocks = grainform::ChosenQuantizeClocks(*QuantComboBox);
+    if (clocks < 0) return;
+    processor_->quantizeClocks.SetValue(clocks);
     ClearCurrentPreset();
 }
 
 void TDLGranulatorForm::QuantizeClocksChanged(int) {
-    const int i = grainform::QuantizeChoiceOf(processor_->quantizeClocks.GetValue());
-    if (i >= 0) QuantComboBox->SetItemIndex(i);
+    grainform::ShowQuantizeChoice(*QuantComboBox, processor_->quantizeClocks.GetValue());
 }

@@ -1,9 +1,18 @@
 #include "modules/granulators/GrainEditorParts.h"
 
+#include <array>
+
 #include "modules/common/FormResource.h"
 #include "platform/forms/ComboBox.h"
 
 namespace grainform {
+
+namespace {
+
+struct QuantizeChoice {
+    const char* text;
+    int clocks;
+};
 
 const std::array<QuantizeChoice, 12>& QuantizeChoices() {
     static const std::array<QuantizeChoice, 12> choices{{{"[none]", 0},
@@ -21,16 +30,28 @@ const std::array<QuantizeChoice, 12>& QuantizeChoices() {
     return choices;
 }
 
-void FillQuantizeChoices(TComboBox& box) {
-    box.ClearItems();
-    for (const QuantizeChoice& c : QuantizeChoices()) box.AddItem(c.text);
-}
-
 int QuantizeChoiceOf(int clocks) {
     const auto& choices = QuantizeChoices();
     for (size_t i = 0; i < choices.size(); ++i)
         if (choices[i].clocks == clocks) return static_cast<int>(i);
     return -1;
+}
+
+}  // namespace
+
+void FillQuantizeChoices(TComboBox& box) {
+    box.ClearItems();
+    for (const QuantizeChoice& c : QuantizeChoices()) box.AddItem(c.text);
+}
+
+void ShowQuantizeChoice(TComboBox& box, int clocks) {
+    const int i = QuantizeChoiceOf(clocks);
+    if (i >= 0) box.SetItemIndex(i);
+}
+
+int ChosenQuantizeClocks(const TComboBox& box) {
+    const int i = box.ItemIndex();
+    return i >= 0 && i < static_cast<int>(QuantizeChoices().size()) ? QuantizeChoices()[size_t(i)].clocks : -1;
 }
 
 namespace {

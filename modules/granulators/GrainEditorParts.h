@@ -1,8 +1,6 @@
 #pragma once
 // What the two granulators' editors share: the quantize grid choices of their combo boxes,
 // and their columns of vertical sliders with a caption above each.
-#include <array>
-
 #include "controls/KWDWSlider.h"
 #include "controls/KWRangeSlider.h"
 
@@ -12,15 +10,13 @@ class TWinControl;
 
 namespace grainform {
 
-struct QuantizeChoice {
-    const char* text;
-    int clocks;  // clock ticks of the grid; 0 none
-};
-// "[none]", "1", "1/2", "1/2t", ... "1/32t".
-const std::array<QuantizeChoice, 12>& QuantizeChoices();
+// The grids a granulator's clock ticks can be: "[none]" (0), "1" (96), "1/2" (48), "1/2t" (32),
+// ... "1/32t" (2).
 void FillQuantizeChoices(TComboBox& box);
-// The item whose clocks these are; -1 for any other value.
-int QuantizeChoiceOf(int clocks);
+// Selects the item of these clocks; any other value leaves the selection as it is.
+void ShowQuantizeChoice(TComboBox& box, int clocks);
+// The clocks of the selected item; -1 while none is selected.
+int ChosenQuantizeClocks(const TComboBox& box);
 
 // The height of every slider of a column.
 constexpr int kColumnHeight = 111;
