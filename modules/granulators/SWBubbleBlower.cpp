@@ -55,17 +55,20 @@ void Envelope(SWBubbleGrain& g, std::uint32_t j, float* left, float* right) {
     const float lg = g.leftGain;
     const float rg = g.rightGain;
     float l, r;
-    if (g.state == SWBubbleGrain::Attack) {
-        const std::uint32_t n = std::min(MGBlockSize - j, g.attack);
-        g.attack -= n;
+    // A raised-cosine segment (the attack or the decay) for as much of it as the block holds;
+    // true when it has ended.
+    auto cosine = [&](std::uint32_t& samplesLeft) {
+        const std::uint32_t n = std::min(MGBlockSize - j, samplesLeft);
+        samplesLeft -= n;
         for (const std::uint32_t end = j + n; j < end; ++j) {
             src.Next(l, r);
             const float env = g.envelope.Tick() + 1.0f;
             left[j] += l * env * lg;
             right[j] += r * env * rg;
         }
-        if (g.attack == 0) g.state = SWBubbleGrain::Sustain;
-    }
+        return samplesLeft == 0;
+    };
+    if (g.state == SWBubbleGrain::Attack && cosine(g.attack)) g.state = SWBubbleGrain::Sustain;
     if (g.state == SWBubbleGrain::Sustain) {
         const std::uint32_t n = std::min(MGBlockSize - j, g.sustain);
         g.sustain -= n;
@@ -79,50 +82,27 @@ void Envelope(SWBubbleGrain& g, std::uint32_t j, float* left, float* right) {
             g.state = SWBubbleGrain::Decay;
         }
     }
-    if (g.state == SWBubbleGrain::Decay) {
-        const std::uint32_t n = std::min(MGBlockSize - j, g.decay);
-        g.decay -= n;
-        for (const std::uint32_t end = j + n; j < end; ++j) {
-            src.Next(l, r);
-            const float env = g.envelope.Tick() + 1.0f;
-            left[j] += l * env * lg;
-            right[j] += r * env * rg;
-        }
-        if (g.decay == 0) g.state = SWBubbleGrain::Finished;
-    }
+    if (g.state == SWBubbleGrain::Decay && cosine(g.decay)) g.state = SWBubbleGrain::Finished;
     g.readPosition = src.position;
 }
 
 }  // namespace
 
-SWBubbleBlower::SWBubbleBlower() : MGSignalProcessor(nullptr, 0, 2) {
-    SWGrainPanLaw();  // built here, never on the audio thread
-}
+SWBubbleBlower::SWBubbleBlower() : SWGranulator(0, 2) {}
 
 MGPropertyTable& SWBubbleBlower::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
         const MGPropertyUnits& abstract = MGAbstractUnits::Instance();
-        const MGPropertyUnits& ms = MGTimeMillisecondsUnits::Instance();
         c.AddProperty(table_, file, "File", abstract, 0, 0, true);
         c.AddProperty(table_, amplitude, "Amplitude", MGVolumeUnits::Instance(), 0.0, 1.0, true);
         c.AddProperty(table_, panning, "Panning", MGPanningUnits::Instance(), 0.0, 1.0, true);
-        c.AddProperty(table_, inskip, "Inskip", ms, 0.0, 15000.0, true);
+        c.AddProperty(table_, inskip, "Inskip", MGTimeMillisecondsUnits::Instance(), 0.0, 15000.0, true);
         c.AddProperty(table_, pitchScaler, "PitchScaler", MGTranspositionUnits::Instance(), 0.25, 4.0, true);
         c.AddProperty(table_, density, "Density", abstract, 0.1, 2000.0, true);
-        c.AddProperty(table_, quantizeAmount, "QuantizeAmount", MGFractionUnits::Instance(), 0.0, 1.0, true);
-        c.AddProperty(table_, quantizeClocks, "QuantizeClocks", abstract, 0, 0, true);
-        c.AddProperty(table_, grainDuration, "GrainDuration", ms, 5.0, 500.0, true);
-        c.AddProperty(table_, attDecRatio, "AttDecRatio", abstract, 0.0, 0.9, true);
-        c.AddProperty(table_, grainSkew, "GrainSkew", abstract, 0.05, 0.95, true);
-        c.AddProperty(table_, maxGrains, "MaxGrains", abstract, 1, 20, true);
+        AddClosingProperties(c, table_);
     });
     table_.SetClassInfo(info);
     return table_;
-}
-
-void SWBubbleBlower::Reset() {
-    allocator_.ReleaseAll();
-    nextOnset_ = 0;
 }
 
 void SWBubbleBlower::TakeSample() {
@@ -131,31 +111,16 @@ void SWBubbleBlower::TakeSample() {
     usableFrames_ = s ? static_cast<std::int32_t>(s->frames) - 2 : 0;
     stereo_ = s && s->IsStereo();
     rateRatio_ = s ? s->rateRatio : 1.0;
-    allocator_.ReleaseAll();
-    nextOnset_ = 0;
-}
-
-void SWBubbleBlower::FollowRanges() {
-    amplitudeGen_.Follow(amplitude, SWGrainValue::Amplitude);
-    panningGen_.Follow(panning);
-    pitchGen_.Follow(pitchScaler, SWGrainValue::Pitch);
-    inskipGen_.Follow(inskip, SWGrainValue::Position);
-    durationGen_.Follow(grainDuration, SWGrainValue::Duration);
-    shapeGen_.Follow(attDecRatio);
-    skewGen_.Follow(grainSkew);
+    Reset();
 }
 
 void SWBubbleBlower::Process() {
     if (sample_.Update()) TakeSample();
-    FollowRanges();
+    FollowRanges(inskip);
 
-    MGSignal& leftOut = OutletSignal(0);
-    MGSignal& rightOut = OutletSignal(1);
-    float* left = leftOut.Data();
-    float* right = rightOut.Data();
-    leftOut.Fill(0.0f);
-    rightOut.Fill(0.0f);
-    allocator_.Walk([&](SWBubbleGrain& g) { return RenderGrain(g, left, right); });
+    float* left = OutletSignal(0).Data();
+    float* right = OutletSignal(1).Data();
+    RenderGrains([&](SWBubbleGrain& g) { return RenderGrain(g, left, right); });
 
     // Level: one over the root of the mean number of overlapping grains, and the shape's loss.
     const double perSecond = SWGrainValue::Density(density.GetValue());
@@ -169,30 +134,28 @@ void SWBubbleBlower::Process() {
     // A far onset pending from a lower density comes no later than two mean intervals.
     const double latest = 2.0 / perSecond * MGSampleRate;
     if (nextOnset_ > latest) nextOnset_ = static_cast<std::int32_t>(latest);
-    std::int32_t w = nextOnset_;
-    while (w < static_cast<std::int32_t>(MGBlockSize)) {
-        // A skipped onset draws no grain values but still moves the chain on.
-        if (allocator_.GetActiveCount() < maxGrains.GetValue() && allocator_.GetActiveCount() < kGrains) {
-            const std::int32_t start = quantiser.Start(w);
-            SWBubbleGrain& g = *allocator_.Allocate();
-            StartGrain(g, static_cast<std::uint32_t>(start), e);
-            if (!RenderGrain(g, left, right)) allocator_.Release();
-        }
-        const double u = onsetGen_.Draw();
-        w = static_cast<std::int32_t>(w + (-std::log(u)) / perSecond * MGSampleRate);
-    }
-    nextOnset_ = w - static_cast<std::int32_t>(MGBlockSize);
+    PlayOnsets(
+        [&](SWBubbleGrain& g, std::int32_t w) {
+            StartGrain(g, static_cast<std::uint32_t>(quantiser.Start(w)), e);
+            return RenderGrain(g, left, right);
+        },
+        [&](std::int32_t w) {
+            // Exponential intervals: the mean is the sample rate over the density.
+            const double u = onsetGen_.Draw();
+            return static_cast<std::int32_t>(w + (-std::log(u)) / perSecond * MGSampleRate);
+        });
 }
 
 void SWBubbleBlower::StartGrain(SWBubbleGrain& g, std::uint32_t start, double level) {
-    // One draw from each generator, in this order, each as a float.
-    const float p = static_cast<float>(panningGen_.Draw());
-    const float k = static_cast<float>(skewGen_.Draw());
-    const float a = static_cast<float>(shapeGen_.Draw());
-    const float amp = static_cast<float>(amplitudeGen_.Draw());
-    const float d = static_cast<float>(durationGen_.Draw());
-    const float r = static_cast<float>(pitchGen_.Draw());
-    const float in = static_cast<float>(inskipGen_.Draw());
+    // Each value as a float.
+    const Draw v = DrawGrain();
+    const float p = static_cast<float>(v.pan);
+    const float k = static_cast<float>(v.skew);
+    const float a = static_cast<float>(v.shape);
+    const float amp = static_cast<float>(v.amplitude);
+    const float d = static_cast<float>(v.duration);
+    const float r = static_cast<float>(v.pitch);
+    const float in = static_cast<float>(v.position);
     const float l = static_cast<float>(amp * level);
 
     g.samples = samples_;

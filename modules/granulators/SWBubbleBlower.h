@@ -6,13 +6,11 @@
 // pulled towards the tempo clock's grid; every other grain value is drawn from a range.
 #include <cstdint>
 
-#include "core/patch/MGSignalProcessor.h"
 #include "core/signal/MGProperty.h"
 #include "core/signal/MGRotatingPhasor.h"
-#include "core/signal/MGVoiceAllocator.h"
 #include "modules/common/SWPcmSample.h"
 #include "modules/common/SWSampleFileSlot.h"
-#include "modules/granulators/SWRangeGenerator.h"
+#include "modules/granulators/SWGranulator.h"
 
 // One grain: a read head in the file under an envelope that a rotating phasor draws.
 struct SWBubbleGrain {
@@ -33,57 +31,36 @@ struct SWBubbleGrain {
     MGRotatingPhasor envelope;  // the envelope is its output + 1: 0 .. 2
 };
 
-class SWBubbleBlower : public MGSignalProcessor {
+class SWBubbleBlower : public SWGranulator<SWBubbleGrain> {
 public:
-    static constexpr int kGrains = 20;
-
     SWBubbleBlower();
 
-    void Reset() override;
     void Process() override;
     MGPropertyTable& GetPropertyTable() override;
 
-    int GetActiveGrainCount() const { return allocator_.GetActiveCount(); }
-    const SWBubbleGrain& GetActiveGrain(int i) const { return *allocator_.GetActive(i); }
-    // Samples from the start of the next block to the next onset.
-    std::int32_t GetNextOnset() const { return nextOnset_; }
     // The file in use; none before a file loaded and after one that could not be used.
     const SWPcmSample* GetSample() const { return sample_.CurrentAs<SWPcmSample>(); }
     // Frames a grain may read from: the file's frames less 2 (none without a file).
     std::int32_t GetUsableFrames() const { return usableFrames_; }
 
-    // In table order, the order of the values in documents and presets. Times in milliseconds.
+    // The table's order, the order of the values in documents and presets: "File",
+    // "Amplitude", "Panning", "Inskip", "PitchScaler", "Density", then "QuantizeAmount" to
+    // "MaxGrains". Times in milliseconds; the shared ones are the granulator's.
     MGCStringProperty file{nullptr};  // as the sound-file folders store it
-    MGRangeProperty amplitude{1.0f, 1.0f};
-    MGRangeProperty panning{0.0f, 1.0f};
     MGRangeProperty inskip{0.0f, 0.0f};  // where grains start, in milliseconds of the file
-    MGRangeProperty pitchScaler{1.0f, 1.0f};
     MGDoubleProperty density{10.0};  // grains per second
-    MGDoubleProperty quantizeAmount{0.0};
-    MGIntProperty quantizeClocks{24};  // clock ticks of the grid; 0 none
-    MGRangeProperty grainDuration{30.0f, 40.0f};
-    MGRangeProperty attDecRatio{0.5f, 0.5f};  // the sustained share of a grain
-    MGRangeProperty grainSkew{0.5f, 0.5f};    // the attack's share of the rest
-    MGIntProperty maxGrains{20};
 
 private:
     // The file changed: sounding grains stop and a new one starts at the block's first sample.
     void TakeSample();
-    void FollowRanges();
     void StartGrain(SWBubbleGrain& g, std::uint32_t start, double level);
     // One block of a grain added into the outlets; false once it has finished.
     bool RenderGrain(SWBubbleGrain& g, float* left, float* right);
 
     MGStaticPropertyTable table_;
 
-    SWRangeGenerator amplitudeGen_, panningGen_, pitchGen_, inskipGen_;
     // Its draws lie in [0.00001, 1), so the log of one is always finite.
     SWRangeGenerator onsetGen_{static_cast<float>(0.00001), 1.0 - static_cast<float>(0.00001)};
-    SWRangeGenerator durationGen_, shapeGen_, skewGen_;
-
-    std::int32_t nextOnset_ = 0;
-    SWBubbleGrain grains_[kGrains];
-    MGVoiceAllocator<SWBubbleGrain> allocator_{grains_, kGrains};
 
     // Loaded off the audio thread; the processor reads it while it is the current one.
     SWSampleFileSlot sample_{file, SWPcmSample::Load};

@@ -24,30 +24,22 @@ float OnePoleZ(double hz) {
 }  // namespace
 
 SWDLGranulator::SWDLGranulator()
-    : MGSignalProcessor(nullptr, 1, 2), limiter_(0.95f, 1.5f, kLimiterRamp, kLimiterRamp), lowPassZ_(OnePoleZ(16000.0)) {
-    SWGrainPanLaw();  // built here, never on the audio thread
-}
+    : SWGranulator(1, 2), limiter_(0.95f, 1.5f, kLimiterRamp, kLimiterRamp), lowPassZ_(OnePoleZ(16000.0)) {}
 
 MGPropertyTable& SWDLGranulator::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
-        const MGPropertyUnits& abstract = MGAbstractUnits::Instance();
         const MGPropertyUnits& ms = MGTimeMillisecondsUnits::Instance();
         const MGPropertyUnits& fraction = MGFractionUnits::Instance();
         c.AddProperty(table_, inputGain, "InputGain", MGGainUnits::Instance(), 0.0, 1.5, true);
         c.AddProperty(table_, amplitude, "Amplitude", MGVolumeUnits::Instance(), 0.0, 1.0, true);
         c.AddProperty(table_, panning, "Panning", MGPanningUnits::Instance(), 0.0, 1.0, true);
         c.AddProperty(table_, delayTime, "DelayTime", ms, 0.0, 9500.0, true);
-        c.AddProperty(table_, freeze, "Freeze", abstract, 0, 1, false);
+        c.AddProperty(table_, freeze, "Freeze", MGAbstractUnits::Instance(), 0, 1, false);
         c.AddProperty(table_, feedback, "Feedback", fraction, 0.0, 0.9, true);
         c.AddProperty(table_, wetDryMix, "WetDryMix", fraction, 0.0, 1.0, true);
         c.AddProperty(table_, pitchScaler, "PitchScaler", MGTranspositionUnits::Instance(), 0.25, 4.0, true);
         c.AddProperty(table_, interonsetTime, "InteronsetTime", ms, 0.5, 2000.0, true);
-        c.AddProperty(table_, quantizeAmount, "QuantizeAmount", fraction, 0.0, 1.0, true);
-        c.AddProperty(table_, quantizeClocks, "QuantizeClocks", abstract, 0, 0, true);
-        c.AddProperty(table_, grainDuration, "GrainDuration", ms, 5.0, 500.0, true);
-        c.AddProperty(table_, attDecRatio, "AttDecRatio", abstract, 0.0, 0.9, true);
-        c.AddProperty(table_, grainSkew, "GrainSkew", abstract, 0.05, 0.95, true);
-        c.AddProperty(table_, maxGrains, "MaxGrains", abstract, 1, 20, true);
+        AddClosingProperties(c, table_);
     });
     table_.SetClassInfo(info);
     return table_;
@@ -68,27 +60,17 @@ double SWDLGranulator::FeedbackGain(double feedback, double meanAmplitude, doubl
     return std::isfinite(gain) ? gain : 0.0;
 }
 
-void SWDLGranulator::Reset() {
-    allocator_.ReleaseAll();
-    nextOnset_ = 0;
-}
-
 void SWDLGranulator::FollowRanges() {
-    amplitudeGen_.Follow(amplitude, SWGrainValue::Amplitude);
-    panningGen_.Follow(panning);
-    if (pitchGen_.Follow(pitchScaler, SWGrainValue::Pitch))
-        pitchFeedback_ = PitchFeedbackShare(pitchGen_.Offset(), pitchGen_.Highest());
-    delayGen_.Follow(delayTime, SWGrainValue::Position);
+    const Followed changed = SWGranulator::FollowRanges(delayTime);
+    // The feedback's high-pass follows the shortest grain.
+    if (changed.duration) highPassZ_ = OnePoleZ(2000.0 / durationGen_.Offset() + 50.0);
+    if (changed.pitch) pitchFeedback_ = PitchFeedbackShare(pitchGen_.Offset(), pitchGen_.Highest());
     if (interonsetTime.TakeChanged()) {
         // In samples.
         const MGRangeProperty::Range r = interonsetTime.GetValue();
         const double low = SWGrainValue::InteronsetTime(r.low) * MGSampleRate * 0.001;
         onsetGen_.Set(low, SWGrainValue::InteronsetTime(r.high) * MGSampleRate * 0.001);
     }
-    if (durationGen_.Follow(grainDuration, SWGrainValue::Duration))
-        highPassZ_ = OnePoleZ(2000.0 / durationGen_.Offset() + 50.0);
-    shapeGen_.Follow(attDecRatio);
-    skewGen_.Follow(grainSkew);
 }
 
 void SWDLGranulator::Process() {
@@ -98,13 +80,9 @@ void SWDLGranulator::Process() {
     // The head stands still through this block only when the line was frozen and stays so.
     headStands_ = frozen_ && freezeWanted_;
 
-    MGSignal& leftOut = OutletSignal(0);
-    MGSignal& rightOut = OutletSignal(1);
-    float* left = leftOut.Data();
-    float* right = rightOut.Data();
-    leftOut.Fill(0.0f);
-    rightOut.Fill(0.0f);
-    allocator_.Walk([&](SWDLGrain& g) { return RenderGrain(g, left, right); });
+    float* left = OutletSignal(0).Data();
+    float* right = OutletSignal(1).Data();
+    RenderGrains([&](SWDLGrain& g) { return RenderGrain(g, left, right); });
 
     // Level: one over the root of the mean overlap once grains overlap, and the shape's loss.
     const double meanOnset = onsetGen_.Mean();
@@ -118,53 +96,42 @@ void SWDLGranulator::Process() {
     // A pending onset beyond the longest inter-onset time (the range just shrank) is drawn again.
     if (onsetGen_.Highest() < nextOnset_)
         nextOnset_ = static_cast<std::int32_t>(onsetGen_.Draw());
-    std::int32_t w = nextOnset_;
-    while (w < static_cast<std::int32_t>(MGBlockSize)) {
-        // A skipped onset still moves the chain on.
-        if (allocator_.GetActiveCount() < maxGrains.GetValue() && allocator_.GetActiveCount() < kGrains) {
-            SWDLGrain& g = *allocator_.Allocate();
+    PlayOnsets(
+        [&](SWDLGrain& g, std::int32_t w) {
             StartGrain(g, quantiser.Start(w), e);
-            if (!RenderGrain(g, left, right)) allocator_.Release();
-        }
-        w = static_cast<std::int32_t>(w + onsetGen_.Draw());
-    }
-    nextOnset_ = w - static_cast<std::int32_t>(MGBlockSize);
+            return RenderGrain(g, left, right);
+        },
+        [&](std::int32_t w) { return static_cast<std::int32_t>(w + onsetGen_.Draw()); });
 
     FeedBack(x_);
     WriteLine(x_);
 
     if (wetDryMix.TakeChanged()) mix_.SetMix(modguard::FiniteMix(wetDryMix.GetValue()));
-    mix_.Apply(input_, leftOut);
-    mix_.Apply(input_, rightOut);
+    mix_.Apply(input_, OutletSignal(0));
+    mix_.Apply(input_, OutletSignal(1));
 }
 
 void SWDLGranulator::StartGrain(SWDLGrain& g, std::int32_t start, double level) {
-    // One draw from each generator, in this order.
-    const double p = panningGen_.Draw();
-    const double k = skewGen_.Draw();
-    const double a = shapeGen_.Draw();
-    const double amp = amplitudeGen_.Draw();
-    const double d = durationGen_.Draw();
-    const double r = pitchGen_.Draw();
-    const double t = delayGen_.Draw();
+    const Draw v = DrawGrain();
+    const double d = v.duration * 0.001;  // seconds
 
-    g.rate = static_cast<float>(r);
-    g.delay = t * 0.001 + start / MGSampleRate + kBlockSeconds;
+    g.rate = static_cast<float>(v.pitch);
+    g.delay = v.position * 0.001 + start / MGSampleRate + kBlockSeconds;
     // Far enough behind the write head that the grain never overtakes it: a faster grain
     // gains on a moving head; while frozen the head stands and every grain gains on it.
     if (freezeWanted_)
-        g.delay = std::max(g.delay, g.rate * kBlockSeconds + g.rate * d * 0.001);
+        g.delay = std::max(g.delay, g.rate * kBlockSeconds + g.rate * d);
     else if (g.rate > 1.0f)
-        g.delay = std::max(g.delay, (g.rate - 1.0) * d * 0.001 + g.rate * kBlockSeconds);
+        g.delay = std::max(g.delay, (g.rate - 1.0) * d + g.rate * kBlockSeconds);
 
     g.startOffset = start;
-    const SWGrainSegments s = SWGrainSegments::Make(d * 0.001 * MGSampleRate, a, k);
+    const SWGrainSegments s = SWGrainSegments::Make(d * MGSampleRate, v.shape, v.skew);
     g.sustain = s.sustain;
     g.attack = s.attack;
     g.decay = s.decay;
 
-    const float l = static_cast<float>(amp * level);
-    const double pan = std::clamp(p, 0.01, 0.99);
+    const float l = static_cast<float>(v.amplitude * level);
+    const double pan = std::clamp(v.pan, 0.01, 0.99);
     const MGTableLookup& law = SWGrainPanLaw();
     g.leftGain = law.Lookup(pan);
     g.rightRatio = law.Lookup(1.0 - pan) / g.leftGain;

@@ -6,15 +6,13 @@
 // tempo clock's grid. Freeze stops the writing, so the grains keep reading the frozen line.
 #include <cstdint>
 
-#include "core/patch/MGSignalProcessor.h"
 #include "core/signal/MGDCBlocker.h"
 #include "core/signal/MGDelayLine.h"
 #include "core/signal/MGDynSigContext.h"
 #include "core/signal/MGNoise.h"
 #include "core/signal/MGProperty.h"
-#include "core/signal/MGVoiceAllocator.h"
 #include "core/signal/MGWetDryMix.h"
-#include "modules/granulators/SWRangeGenerator.h"
+#include "modules/granulators/SWGranulator.h"
 
 // One grain: a moving read head on the delay line under a linear attack, sustain and decay.
 struct SWDLGrain {
@@ -33,20 +31,13 @@ struct SWDLGrain {
     std::uint8_t state = Finished;
 };
 
-class SWDLGranulator : public MGSignalProcessor {
+class SWDLGranulator : public SWGranulator<SWDLGrain> {
 public:
-    static constexpr int kGrains = 20;
-
     SWDLGranulator();
 
-    void Reset() override;
     void Process() override;
     MGPropertyTable& GetPropertyTable() override;
 
-    int GetActiveGrainCount() const { return allocator_.GetActiveCount(); }
-    const SWDLGrain& GetActiveGrain(int i) const { return *allocator_.GetActive(i); }
-    // Samples from the start of the next block to the next onset.
-    std::int32_t GetNextOnset() const { return nextOnset_; }
     bool IsFrozen() const { return frozen_; }
 
     // The share of the feedback that a pitch range lets through: 0.05 for a range centred on
@@ -57,23 +48,16 @@ public:
     static double FeedbackGain(double feedback, double meanAmplitude, double pitchShare);
     const MGDelayLine& GetDelayLine() const { return delayLine_; }
 
-    // In table order, the order of the values in documents and presets. Times in
-    // milliseconds; "Freeze" is not stored.
+    // The table's order, the order of the values in documents and presets: "InputGain",
+    // "Amplitude", "Panning", "DelayTime", "Freeze" (not stored), "Feedback", "WetDryMix",
+    // "PitchScaler", "InteronsetTime", then "QuantizeAmount" to "MaxGrains". Times in
+    // milliseconds; the shared ones are the granulator's.
     MGDoubleProperty inputGain{1.0};
-    MGRangeProperty amplitude{1.0f, 1.0f};
-    MGRangeProperty panning{0.0f, 1.0f};
     MGRangeProperty delayTime{0.0f, 0.0f};
     MGBoolProperty freeze{false};
     MGDoubleProperty feedback{0.0};
     MGDoubleProperty wetDryMix{1.0};
-    MGRangeProperty pitchScaler{1.0f, 1.0f};
     MGRangeProperty interonsetTime{20.0f, 25.0f};
-    MGDoubleProperty quantizeAmount{0.0};
-    MGIntProperty quantizeClocks{24};  // clock ticks of the grid; 0 none
-    MGRangeProperty grainDuration{30.0f, 40.0f};
-    MGRangeProperty attDecRatio{0.5f, 0.5f};  // the sustained share of a grain
-    MGRangeProperty grainSkew{0.5f, 0.5f};    // the attack's share of the rest
-    MGIntProperty maxGrains{20};
 
 private:
     void FollowRanges();
@@ -87,12 +71,9 @@ private:
 
     MGStaticPropertyTable table_;
 
-    SWRangeGenerator amplitudeGen_, panningGen_, pitchGen_, delayGen_, onsetGen_, durationGen_, shapeGen_, skewGen_;
+    SWRangeGenerator onsetGen_;  // in samples
 
     MGDelayLine delayLine_{11.0};
-    std::int32_t nextOnset_ = 0;
-    SWDLGrain grains_[kGrains];
-    MGVoiceAllocator<SWDLGrain> allocator_{grains_, kGrains};
     MGSignal input_;  // the inlet, copied first: the outlets may feed it
     MGSignal read_;   // a grain's block from the delay line
     MGSignal x_;      // what goes into the delay line
