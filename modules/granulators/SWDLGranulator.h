@@ -8,7 +8,7 @@
 
 #include "core/signal/MGDCBlocker.h"
 #include "core/signal/MGDelayLine.h"
-#include "core/signal/MGDynSigContext.h"
+#include "core/signal/MGOutletLimiter.h"
 #include "core/signal/MGNoise.h"
 #include "core/signal/MGProperty.h"
 #include "core/signal/MGWetDryMix.h"
