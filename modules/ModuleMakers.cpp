@@ -6,6 +6,7 @@
 #include "modules/flanger/FlangerMaker.h"
 #include "modules/flanger/PhaserMaker.h"
 #include "modules/gains/GainMakers.h"
+#include "modules/granulators/BubbleBlowerMaker.h"
 #include "modules/granulators/DLGranulatorMaker.h"
 #include "modules/matrices/MatrixMakers.h"
 #include "modules/mixers/MixerMakers.h"
@@ -36,6 +37,7 @@ void RegisterModuleMakers() {
     Register(FlangerMaker());
     Register(PhaserMaker());
     Register(DLGranulatorMaker());
+    Register(BubbleBlowerMaker());
     Register(RingAMMaker());
     Register(SDelayMaker());
     for (SWContraptionMaker* m : MatrixMakers()) Register(*m);

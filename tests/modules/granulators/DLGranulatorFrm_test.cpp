@@ -37,6 +37,14 @@ TEST(GranulatorMakers, RegisteredInTheirPlaces) {
     EXPECT_TRUE(m->HasForm());
     EXPECT_GT(m->GetIndex(), f.FindMaker("Phaser")->GetIndex()) << "after 5Combs and the effects before it";
     EXPECT_LT(m->GetIndex(), f.FindMaker("RingAM")->GetIndex());
+
+    SWContraptionMaker* b = f.FindMaker("BubbleBlower");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetCategory(), "Signal Generators");
+    EXPECT_EQ(b->GetHelpContext(), 1021);
+    EXPECT_FALSE(b->IsOneInstance());
+    EXPECT_TRUE(b->HasForm());
+    EXPECT_EQ(b->GetIndex(), m->GetIndex() + 1) << "right after the delay-line granulator";
 }
 
 TEST_F(DLGranulatorFormTest, OpensWithItsControlsShowingTheValues) {
