@@ -56,17 +56,7 @@ TBubbleBlowerForm::TBubbleBlowerForm(TComponent* owner, SWContraption* contrapti
     SkewSlider = AddRangeColumn(this, "SkewSlider", 319, top, 45, 0.05, 0.95, Label9, "Label9", "Skew");
     SetUpSkewSlider(*SkewSlider);
 
-    Label12 = AddLabel(this, "Label12", "Max Grains:", 0, kRowTop + 3);
-    Label12->SetLeft(158 - Label12->Width());  // beside its edit
-    MaxGrainsNumberEdit = Add<KWNumberEdit>(this, "MaxGrainsNumberEdit", 162, kRowTop, 40, 21);
-    MaxGrainsNumberEdit->SetMin(1);
-    MaxGrainsNumberEdit->SetMax(20);
-    MaxGrainsNumberEdit->SetValue(20);
-    MaxGrainsNumberEdit->SetIncrement(1);
-    MaxGrainsNumberEdit->SetAutoIncrement(false);
-    MaxGrainsNumberEdit->SetIntegersOnly(true);
-    QuantComboBox = Add<TComboBox>(this, "QuantComboBox", 205, kRowTop, 49, 21);
-    FillQuantizeChoices(*QuantComboBox);
+    AddGrainRow(this, kRowTop, Label12, "Label12", MaxGrainsNumberEdit, QuantComboBox);
     QuantComboBox->OnChange = [this](TObject*) { QuantComboBoxChange(); };
 
     BindRangeSlider(DelaySlider, "Inskip", 0);

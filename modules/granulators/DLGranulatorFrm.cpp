@@ -48,17 +48,7 @@ TDLGranulatorForm::TDLGranulatorForm(TComponent* owner, SWContraption* contrapti
 
     FreezeCheckBox = Add<TCheckBox>(this, "FreezeCheckBox", 5, kRowTop + 2, 60, 17);
     FreezeCheckBox->SetCaption("Freeze");
-    MaxGrainsLabel = AddLabel(this, "MaxGrainsLabel", "Max Grains:", 0, kRowTop + 3);
-    MaxGrainsLabel->SetLeft(158 - MaxGrainsLabel->Width());  // beside its edit
-    MaxGrainsNumberEdit = Add<KWNumberEdit>(this, "MaxGrainsNumberEdit", 162, kRowTop, 40, 21);
-    MaxGrainsNumberEdit->SetMin(1);
-    MaxGrainsNumberEdit->SetMax(20);
-    MaxGrainsNumberEdit->SetValue(20);
-    MaxGrainsNumberEdit->SetIncrement(1);
-    MaxGrainsNumberEdit->SetAutoIncrement(false);
-    MaxGrainsNumberEdit->SetIntegersOnly(true);
-    QuantComboBox = Add<TComboBox>(this, "QuantComboBox", 205, kRowTop, 49, 21);
-    FillQuantizeChoices(*QuantComboBox);
+    AddGrainRow(this, kRowTop, MaxGrainsLabel, "MaxGrainsLabel", MaxGrainsNumberEdit, QuantComboBox);
     QuantComboBox->OnChange = [this](TObject*) { QuantComboBoxChange(); };
 
     BindRangeSlider(DelaySlider, "DelayTime", 0);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "controls/KWNumberEdit.h"
 #include "modules/common/FormResource.h"
 #include "platform/forms/ComboBox.h"
 
@@ -74,6 +75,21 @@ KWRangeSlider* AddRangeColumn(TWinControl* form, const char* name, int left, int
 KWDWSlider* AddSliderColumn(TWinControl* form, const char* name, int left, int top, int width, double min,
                             double max, TLabel*& label, const char* labelName, const char* caption) {
     return AddColumn<KWDWSlider>(form, name, left, top, width, min, max, label, labelName, caption);
+}
+
+void AddGrainRow(TWinControl* form, int top, TLabel*& label, const char* labelName, KWNumberEdit*& maxGrains,
+                 TComboBox*& quantize) {
+    label = formres::AddLabel(form, labelName, "Max Grains:", 0, top + 3);
+    label->SetLeft(158 - label->Width());  // beside its edit
+    maxGrains = formres::Add<KWNumberEdit>(form, "MaxGrainsNumberEdit", 162, top, 40, 21);
+    maxGrains->SetMin(1);
+    maxGrains->SetMax(20);
+    maxGrains->SetValue(20);
+    maxGrains->SetIncrement(1);
+    maxGrains->SetAutoIncrement(false);
+    maxGrains->SetIntegersOnly(true);
+    quantize = formres::Add<TComboBox>(form, "QuantComboBox", 205, top, 49, 21);
+    FillQuantizeChoices(*quantize);
 }
 
 void SetUpPitchSlider(KWRangeSlider& slider) {

@@ -4,6 +4,7 @@
 #include "controls/KWDWSlider.h"
 #include "controls/KWRangeSlider.h"
 
+class KWNumberEdit;
 class TComboBox;
 class TLabel;
 class TWinControl;
@@ -26,6 +27,11 @@ KWRangeSlider* AddRangeColumn(TWinControl* form, const char* name, int left, int
                               double max, TLabel*& label, const char* labelName, const char* caption);
 KWDWSlider* AddSliderColumn(TWinControl* form, const char* name, int left, int top, int width, double min,
                             double max, TLabel*& label, const char* labelName, const char* caption);
+
+// The row below the columns: "Max Grains:" beside its number edit (1 .. 20, whole numbers) at
+// left 162, and the quantize grid's drop-down list at left 205, filled with the choices.
+void AddGrainRow(TWinControl* form, int top, TLabel*& label, const char* labelName, KWNumberEdit*& maxGrains,
+                 TComboBox*& quantize);
 
 // The transposition slider: 0.25 .. 4 in octaves, a tick every half, none at the ends.
 void SetUpPitchSlider(KWRangeSlider& slider);

@@ -18,6 +18,7 @@
 #include "platform/forms/Labels.h"
 #include "platform/seams/file_dialogs.h"
 #include "tests/modules/EffectEditor.h"
+#include "tests/modules/granulators/GrainFormKit.h"
 #include "tests/modules/common/WaveFiles.h"
 
 using namespace fxtest;
@@ -62,27 +63,14 @@ TEST_F(BubbleBlowerFormTest, OpensWithItsControlsShowingTheValues) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Caption(), "BubbleBlower_1");
 
-    struct Column {
-        TControl* slider;
-        TLabel* label;
-        const char* caption;
-        int left, width;
-    } columns[] = {
+    grantest::ExpectColumns({
         {e->AmpSlider, e->Label2, "Amp", 5, 35},          {e->PanSlider, e->Label3, "Pan", 43, 35},
         {e->DelaySlider, e->InskipLabel, "Inskip", 81, 35}, {e->PitchSlider, e->Label4, "Trans", 119, 45},
         {e->DensitySlider, e->Label5, "Density", 164, 35}, {e->QuantSlider, e->Label13, "Quant", 204, 35},
         {e->GDurSlider, e->Label6, "GDur", 243, 35},       {e->TrapFactSlider, e->Label7, "Shape", 281, 35},
         {e->SkewSlider, e->Label9, "Skew", 319, 45},
-    };
-    for (const Column& c : columns) {
-        EXPECT_EQ(c.label->Caption(), c.caption);
-        EXPECT_EQ(c.slider->Left(), c.left) << c.caption;
-        EXPECT_EQ(c.slider->Top(), 65) << c.caption;
-        EXPECT_EQ(c.slider->Width(), c.width) << c.caption;
-        EXPECT_EQ(c.slider->Height(), 111) << c.caption;
-        EXPECT_EQ(c.label->Left(), c.left) << c.caption;
-        EXPECT_EQ(c.label->Top(), 51) << c.caption;
-    }
+    });
+    EXPECT_EQ(e->AmpSlider->Top(), 65);
     EXPECT_EQ(e->Label8->Caption(), "File:");
     EXPECT_EQ(e->FileNamePanel->BoundsRect(), TRect(25, 21, 25 + 286, 21 + 20));
     EXPECT_EQ(e->FileNamePanel->Alignment(), taLeftJustify);

@@ -13,6 +13,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Labels.h"
 #include "tests/modules/EffectEditor.h"
+#include "tests/modules/granulators/GrainFormKit.h"
 
 using namespace fxtest;
 
@@ -58,27 +59,14 @@ TEST_F(DLGranulatorFormTest, OpensWithItsControlsShowingTheValues) {
     EXPECT_EQ(e->Caption(), "DLGranulator_1");
 
     // The columns, left to right, each under its caption.
-    struct Column {
-        TControl* slider;
-        TLabel* label;
-        const char* caption;
-        int left, width;
-    } columns[] = {
+    grantest::ExpectColumns({
         {e->AmpSlider, e->AmpLabel, "Amp", 5, 35},           {e->PanSlider, e->PanLabel, "Pan", 43, 35},
         {e->DelaySlider, e->DelayLabel, "Delay", 81, 35},     {e->PitchSlider, e->PitchLabel, "Trans", 119, 45},
         {e->IOTSlider, e->IOTLabel, "IOT", 164, 35},          {e->QuantSlider, e->QuantLabel, "Quant", 204, 35},
         {e->GDurSlider, e->GDurLabel, "GDur", 243, 35},       {e->TrapFactSlider, e->TrapFactLabel, "Shape", 281, 35},
         {e->SkewSlider, e->SkewLabel, "Skew", 319, 45},       {e->FeedbackSlider, e->FeedbackLabel, "Feed", 367, 35},
         {e->MixSlider, e->MixLabel, "Mix", 405, 35},          {e->InputGainSlider, e->InputGainLabel, "InGain", 443, 35},
-    };
-    for (const Column& c : columns) {
-        EXPECT_EQ(c.label->Caption(), c.caption);
-        EXPECT_EQ(c.slider->Left(), c.left) << c.caption;
-        EXPECT_EQ(c.slider->Width(), c.width) << c.caption;
-        EXPECT_EQ(c.slider->Height(), 111) << c.caption;
-        EXPECT_EQ(c.label->Left(), c.left) << c.caption;
-        EXPECT_LT(c.label->Top() + c.label->Height(), c.slider->Top() + 2) << c.caption;
-    }
+    });
     EXPECT_EQ(e->FreezeCheckBox->Caption(), "Freeze");
     EXPECT_EQ(e->MaxGrainsLabel->Caption(), "Max Grains:");
     EXPECT_LT(e->MaxGrainsLabel->Left() + e->MaxGrainsLabel->Width(), e->MaxGrainsNumberEdit->Left());
