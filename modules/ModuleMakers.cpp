@@ -2,6 +2,7 @@
 
 #include "core/patch/SWContraptionFactory.h"
 #include "modules/busses/BussMakers.h"
+#include "modules/combs/Combs5Maker.h"
 #include "modules/digigrunge/DigiGrungeMaker.h"
 #include "modules/flanger/FlangerMaker.h"
 #include "modules/flanger/PhaserMaker.h"
@@ -10,9 +11,12 @@
 #include "modules/granulators/DLGranulatorMaker.h"
 #include "modules/matrices/MatrixMakers.h"
 #include "modules/mixers/MixerMakers.h"
+#include "modules/paraeq/ParaEQMakers.h"
 #include "modules/reverb/NastyReverbMaker.h"
 #include "modules/ringmod/RingAMMaker.h"
 #include "modules/sdelay/SDelayMaker.h"
+#include "modules/shaper/ShaperMaker.h"
+#include "modules/spatialiser/SSpatMaker.h"
 #include "modules/testgen/TestGenMaker.h"
 
 namespace {
@@ -36,11 +40,16 @@ void RegisterModuleMakers() {
     for (SWContraptionMaker* m : MixerMakers()) Register(*m);
     Register(FlangerMaker());
     Register(PhaserMaker());
+    Register(MParaEQMaker());
+    Register(SParaEQMaker());
+    Register(Combs5Maker());
     Register(DLGranulatorMaker());
     Register(BubbleBlowerMaker());
     Register(RingAMMaker());
     Register(SDelayMaker());
+    Register(SSpatMaker());
     for (SWContraptionMaker* m : MatrixMakers()) Register(*m);
+    Register(ShaperMaker());
     Register(DigiGrungeMaker());
     for (SWContraptionMaker* m : GainMakers()) Register(*m);
 }

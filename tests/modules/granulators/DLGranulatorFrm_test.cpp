@@ -36,7 +36,7 @@ TEST(GranulatorMakers, RegisteredInTheirPlaces) {
     EXPECT_EQ(m->GetHelpContext(), 1011);
     EXPECT_FALSE(m->IsOneInstance());
     EXPECT_TRUE(m->HasForm());
-    EXPECT_GT(m->GetIndex(), f.FindMaker("Phaser")->GetIndex()) << "after 5Combs and the effects before it";
+    EXPECT_GT(m->GetIndex(), f.FindMaker("5Combs")->GetIndex()) << "after the effects before it";
     EXPECT_LT(m->GetIndex(), f.FindMaker("RingAM")->GetIndex());
 
     SWContraptionMaker* b = f.FindMaker("BubbleBlower");
