@@ -1,12 +1,19 @@
 #pragma once
-// The About box. For now an empty window of its name, made at
-// program entry like every dialog; its controls come with its own work.
+// The About box: the program's icon, its name and version and the notices.
 #include "platform/forms/Forms.h"
+
+class TButton;
+class TImage;
+class TMemo;
 
 class TAboutForm : public TForm {
 public:
     explicit TAboutForm(TComponent* owner);
     ~TAboutForm() override;
+
+    TImage* IconImage;
+    TMemo* Memo1;
+    TButton* Button1;
 };
 
 extern TAboutForm* AboutForm;

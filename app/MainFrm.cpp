@@ -1257,9 +1257,22 @@ void TMainForm::EnableAudioItemClick(TObject*) {
             HourGlass wait;
             RealTimeEngine->StopAudio();
         } else {
-            RealTimeEngine->StartAudio();
+            StartAudio();
         }
     });
+}
+
+void TMainForm::StartAudio() {
+    // Audio switched on with nowhere to play would only look like it runs.
+    if (RealTimeEngine->WaveStream().OutputDeviceNames().size() <= 1) {
+        plat::Messages().Show(SWDocument::kMessageCaption,
+                              "Audio cannot start: no sound output device was found.\nSablewire plays through the "
+                              "ALSA sound devices of this computer; connect or enable one, then choose it in "
+                              "Edit > Settings.",
+                              plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+        return;
+    }
+    RealTimeEngine->StartAudio();
 }
 
 void TMainForm::ReportMidiInputFailure(const std::string& why) {
@@ -1295,7 +1308,7 @@ void TMainForm::Play(bool fromStart) {
         }
         if (fromStart) doc->SetClockPosition(0.0);
         doc->StartClock();
-        if (RealTimeEngine && !RealTimeEngine->IsAudioEnabled()) RealTimeEngine->StartAudio();
+        if (RealTimeEngine && !RealTimeEngine->IsAudioEnabled()) StartAudio();
     });
 }
 

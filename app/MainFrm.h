@@ -254,6 +254,9 @@ private:
     template <typename F>
     void Transport(F&& command);
     void Play(bool fromStart);
+    // Starts audio; without any sound output device says why it cannot and
+    // leaves it off.
+    void StartAudio();
     // A MIDI input that would not open says why.
     void ReportMidiInputFailure(const std::string& why);
 

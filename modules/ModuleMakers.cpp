@@ -16,6 +16,9 @@
 #include "modules/ringmod/RingAMMaker.h"
 #include "modules/sdelay/SDelayMaker.h"
 #include "modules/shaper/ShaperMaker.h"
+#include "modules/soundio/AuxMakers.h"
+#include "modules/soundio/SoundInFrm.h"
+#include "modules/soundio/SoundOutFrm.h"
 #include "modules/spatialiser/SSpatMaker.h"
 #include "modules/testgen/TestGenMaker.h"
 
@@ -34,6 +37,10 @@ void RegisterModuleMakers() {
     // DigiGrunge, Invert, MGain, SGain, QGain, OGain.
     // Each family adds its makers below, in its place.
     Register(TestGenMaker());
+    Register(SoundInMaker());
+    Register(SoundOutMaker());
+    for (SWContraptionMaker* m : AuxOutMakers()) Register(*m);
+    for (SWContraptionMaker* m : AuxInMakers()) Register(*m);
     Register(NastyReverbMaker());
     for (SWContraptionMaker* m : BussMakers()) Register(*m);
     Register(CrossfaderMaker());

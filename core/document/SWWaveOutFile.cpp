@@ -29,8 +29,8 @@ SWWaveOutFile::~SWWaveOutFile() {
     file_.Close();
 }
 
-std::uint64_t SWWaveOutFile::MaxFrames() const {
-    return channels_ ? kMaxDataBytes / (channels_ * 2u) : 0;
+std::uint64_t SWWaveOutFile::MaxFramesFor(int channels) {
+    return channels > 0 ? kMaxDataBytes / (static_cast<unsigned>(channels) * 2u) : 0;
 }
 
 bool SWWaveOutFile::openExisting() {

@@ -38,7 +38,8 @@ public:
     // The 32-bit sizes of the format hold no more frames.
     bool IsAtSizeLimit() const { return sizeLimitReached_; }
     // The most frames a file of this channel count can hold.
-    std::uint64_t MaxFrames() const;
+    std::uint64_t MaxFrames() const { return MaxFramesFor(channels_); }
+    static std::uint64_t MaxFramesFor(int channels);
 
 private:
     bool openExisting();

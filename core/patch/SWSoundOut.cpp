@@ -99,7 +99,7 @@ void SWSoundOut::ResetProperties() {
     action.SetValue(0);
     fileMode.SetValue(0);
     punchMode.SetValue(0);
-    recordDuration.SetValue(300);
+    recordDuration.SetValue(300.0);
     CloseFile();
     state_.store(kNoFile, std::memory_order_release);
     positionMs_.store(0.0, std::memory_order_relaxed);
@@ -128,7 +128,7 @@ void SWSoundOut::Process() {
         if (state == kRecording) {
             RecordBlock(stopDue);
             if (punch == 1 && !soundInRunning) stopDue = true;
-            if (punch == 2 && frameCount_ >= static_cast<long>(recordDuration.GetValue()) * kRate) stopDue = true;
+            if (punch == 2 && static_cast<double>(frameCount_) >= recordDuration.GetValue() * kRate) stopDue = true;
         } else if (state == kPlaying) {
             PlayBlock(stopDue);
             playedLast_ = true;

@@ -63,7 +63,7 @@ public:
     MGIntProperty action{0};    // 0 stop, 1 play, 2 record
     MGIntProperty fileMode{0};  // 0 append, 1 overwrite
     MGIntProperty punchMode{0};  // 0 manual, 1 with SoundIn, 2 timed
-    MGIntProperty recordDuration{300};  // whole seconds
+    MGDoubleProperty recordDuration{300.0};  // seconds
     MGStaticPropertyTable table;
 
 protected:

@@ -172,6 +172,19 @@ TEST_F(SoundOut, TimedAndSoundInPunchModes) {
     EXPECT_EQ(blocks, 345) << "the first block at which 88200 frames are recorded";
     EXPECT_EQ(ReadWave(path).samples.size(), 2u * 88320);
 
+    // Half a second is half a second, not none: 22050 frames reached at block 87.
+    out->fileMode.SetValue(1);
+    out->recordDuration.SetValue(0.5);
+    Command(2);
+    blocks = 0;
+    do {
+        Blocks(1);
+        ++blocks;
+    } while (out->GetRecorderState() == SWSoundOut::kRecording && blocks < 1000);
+    EXPECT_EQ(blocks, 87);
+    EXPECT_EQ(ReadWave(path).samples.size(), 2u * 87 * 256);
+    out->fileMode.SetValue(0);
+
     // With SoundIn: armed until SoundIn plays, stopped when it stops.
     SWSoundIn* in = pool.ClaimSoundIn();
     out->punchMode.SetValue(1);

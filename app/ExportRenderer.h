@@ -1,0 +1,66 @@
+#pragma once
+// The offline renderer of Export as Wave: the whole document, reset, run
+// block by block on the calling thread (with flush-to-zero, as the audio
+// thread runs it, so both give the same samples) and output port 0 written
+// as 16-bit stereo 44100 Hz frames. With a pre-roll, the clock is placed so
+// that the pre-roll ends at tick 7680 (bar 80), where the exported audio
+// begins; without one the export starts at tick 0. The pre-roll is rendered
+// and dropped, then the export is rendered and written, both in chunks of
+// 131072 frames, with the observer told after every chunk (it pumps the
+// windows' messages and says whether the user cancelled).
+//
+// Afterwards a clock that ran goes on from its whole-tick position and a
+// stopped one stands at 0, and SoundIn's place and play state are as they
+// were, whatever happened. A cancelled or failed export leaves no file.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class SWDocument;
+
+class SWExportRenderer {
+public:
+    static constexpr unsigned kChunkFrames = 131072;
+    static constexpr double kStartTick = 7680.0;  // bar 80
+
+    enum class Outcome {
+        Written,
+        Cancelled,
+        TooLarge,    // the frames would pass the wave format's 4 GB limit
+        NoSpace,     // the target's file system has too little room
+        OpenFailed,  // the file could not be created
+        WriteFailed  // writing or finishing the file failed (it is gone)
+    };
+
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        // The pre-roll is over; the file is being written.
+        virtual void Exporting(const std::string& /*path*/) {}
+        // A chunk is done: the progress grows by `step` (of 1 for the whole).
+        virtual void Step(double /*step*/) {}
+        virtual bool Cancelled() { return false; }
+        // A cancel was seen; the file goes.
+        virtual void Cancelling() {}
+    };
+
+    // Whether `recordFrames` fit a wave file and the target's free space
+    // (unknown space counts as enough). Written when they do.
+    static Outcome Check(const std::string& path, std::int64_t recordFrames);
+    // The same against a known free space (none: unknown, counts as enough).
+    static Outcome Check(std::int64_t recordFrames, std::optional<std::uint64_t> availableBytes);
+
+    // Renders and writes the export. soundInFile: SoundIn plays its file from
+    // the start once the pre-roll is over, and stands still before.
+    static Outcome Run(SWDocument& doc, const std::string& path, std::int64_t preRollFrames,
+                       std::int64_t recordFrames, bool soundInFile, Observer& observer);
+
+    // Renders `frames` (a multiple of 256) into interleaved left, right
+    // samples: SoundIn pulled without device input, the document's block,
+    // output port 0 converted as the device output is.
+    static void RenderChunk(SWDocument& doc, std::int16_t* samples, unsigned frames);
+
+    // The pre-roll as it is rendered: whole chunks with one more to spare,
+    // but never so long that the clock would have to start before tick 0.
+    static std::int64_t RenderedPreRoll(std::int64_t preRollFrames, double samplesPerTick);
+};

@@ -1,0 +1,290 @@
+#include "modules/soundio/SoundOutFrm.h"
+
+#include "app/EditorValues.h"
+#include "app/SoundFilePaths.h"
+#include "controls/KWNumberEdit.h"
+#include "core/patch/SWSoundOut.h"
+#include "core/signal/MGDynSigContext.h"
+#include "modules/common/FormResource.h"
+#include "modules/soundio/SWPortMaker.h"
+#include "modules/soundio/TransportGlyphs.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Labels.h"
+#include "platform/forms/MouseUpFilter.h"
+#include "platform/forms/SpeedButton.h"
+#include "platform/forms/TrackBar.h"
+#include "platform/seams/file_dialogs.h"
+#include "platform/seams/messages.h"
+
+using formres::Add;
+using formres::AddLabel;
+
+TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
+    : TContraptionForm(owner, contraption), processor_(static_cast<SWSoundOut*>(contraption->GetProcessor())) {
+    SetName("SoundOutForm");
+    SetCaption("Sound Output");
+    SetClientWidth(342);
+    SetClientHeight(133);
+    OnShow = [this](TObject*) { FormShow(); };
+
+    Label1 = AddLabel(this, "Label1", "File:", 3, 29);
+    FileNamePanel = Add<TPanel>(this, "FileNamePanel", 25, 26, 286, 20);
+    FileNamePanel->SetAlignment(taLeftJustify);
+    FileNamePanel->SetBevelOuter(bvLowered);
+    FileNamePanel->SetCaption("");
+
+    OpenButton = Add<TSpeedButton>(this, "OpenButton", 314, 26, 22, 20);
+    OpenButton->SetCaption("...");
+    OpenButton->SetHint("Select Output File");
+    OpenButton->SetShowHint(true);
+    OpenButton->OnClick = [this](TObject*) { OpenButtonClick(); };
+
+    // It only shows the position.
+    TrackBar1 = Add<TTrackBar>(this, "TrackBar1", -2, 53, 337, 25);
+    TrackBar1->SetMin(0);
+    TrackBar1->SetMax(10000);
+    TrackBar1->SetEnabled(false);
+
+    DurationLabel = Add<TLabel>(this, "DurationLabel", 160, 80, 176, 11);
+    DurationLabel->SetAutoSize(false);
+    DurationLabel->SetAlignment(taRightJustify);
+    DurationLabel->SetBounds(160, 80, 176, 11);
+
+    Label2 = AddLabel(this, "Label2", "Record mode:", 3, 84);
+    RecModeComboBox = Add<TComboBox>(this, "RecModeComboBox", 75, 81, 81, 21);
+    RecModeComboBox->SetItems({"Append", "Overwrite"});
+    RecModeComboBox->OnChange = [this](TObject*) { RecModeComboBoxChange(); };
+
+    Label3 = AddLabel(this, "Label3", "Punch mode:", 3, 109);
+    PunchModeComboBox = Add<TComboBox>(this, "PunchModeComboBox", 75, 106, 121, 21);
+    PunchModeComboBox->SetItems({"Manual", "SoundIn Sync", "Timed"});
+    PunchModeComboBox->OnChange = [this](TObject*) { PunchModeComboBoxChange(); };
+
+    RecDurationNumberEdit = Add<KWNumberEdit>(this, "RecDurationNumberEdit", 200, 106, 61, 21);
+    RecDurationNumberEdit->SetMax(10000);
+    RecDurationNumberEdit->SetMin(0.1);
+    RecDurationNumberEdit->SetValue(1);
+    RecDurationNumberEdit->SetIncrement(1);
+    RecDurationNumberEdit->SetAutoIncrement(false);
+    RecDurationNumberEdit->OnChange = [this](TObject*, double v) { RecDurationNumberEditChange(v); };
+
+    SecsLabel = AddLabel(this, "SecsLabel", "(sec)", 265, 109);
+
+    RecordStopButton = Add<TSpeedButton>(this, "RecordStopButton", 294, 106, 21, 20);
+    RecordStopButton->OnClick = [this](TObject*) { RecordStopButtonClick(); };
+    PlayStopButton = Add<TSpeedButton>(this, "PlayStopButton", 314, 106, 21, 20);
+    PlayStopButton->OnClick = [this](TObject*) { PlayStopButtonClick(); };
+    SetPlayGlyph("PLAY");
+    SetRecordGlyph("RECORD");
+
+    Timer1 = new TTimer(this);
+    Timer1->SetName("Timer1");
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(1000);
+    Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
+}
+
+template <class F>
+void TSoundOutForm::UnderContextLock(F&& f) {
+    MGDynSigContext* context = processor_->GetContext();
+    if (context) context->Lock();
+    f();
+    if (context) context->Unlock();
+}
+
+void TSoundOutForm::SetPlayGlyph(const char* name) {
+    playGlyph_ = name;
+    LoadTransportGlyph(PlayStopButton->Glyph(), name);
+    PlayStopButton->Invalidate();
+}
+
+void TSoundOutForm::SetRecordGlyph(const char* name) {
+    recordGlyph_ = name;
+    LoadTransportGlyph(RecordStopButton->Glyph(), name);
+    RecordStopButton->Invalidate();
+}
+
+void TSoundOutForm::ShowFileTimes() {
+    const double length = processor_->GetLength();
+    DurationLabel->SetCaption("duration: " + FormatSeconds(length / 1000.0));
+    TrackBar1->SetPosition(length != 0.0 ? static_cast<int>(processor_->GetPosition() / length * 10000.0) : 0);
+}
+
+void TSoundOutForm::EnableDuration() {
+    const bool timed = processor_->punchMode.GetValue() == 2 && PunchModeComboBox->Enabled();
+    RecDurationNumberEdit->SetEnabled(timed);
+    SecsLabel->SetEnabled(timed);
+}
+
+void TSoundOutForm::FormShow() {
+    RecModeComboBox->SetItemIndex(processor_->fileMode.GetValue());
+    PunchModeComboBox->SetItemIndex(processor_->punchMode.GetValue());
+}
+
+void TSoundOutForm::AfterRefresh() {
+    FileNamePanel->SetCaption(processor_->outputFile.GetValue());
+    ShowFileTimes();
+    SetPlayGlyph("PLAY");
+    SetRecordGlyph("RECORD");
+    bool play = false, record = false, recMode = false, punchMode = false, open = true;
+    switch (processor_->GetRecorderState()) {
+        case SWSoundOut::kIdle:
+            play = record = recMode = punchMode = true;
+            break;
+        case SWSoundOut::kRecording:
+        case SWSoundOut::kArmed:
+            SetRecordGlyph("STOP");
+            record = punchMode = true;
+            open = false;
+            Timer1->SetEnabled(true);
+            break;
+        case SWSoundOut::kPlaying:
+            SetPlayGlyph("STOP");
+            play = punchMode = true;
+            open = false;
+            Timer1->SetEnabled(true);
+            break;
+        default:
+            break;
+    }
+    PlayStopButton->SetEnabled(play);
+    RecordStopButton->SetEnabled(record);
+    RecModeComboBox->SetEnabled(recMode);
+    PunchModeComboBox->SetEnabled(punchMode);
+    // A new file while the recorder runs would leave its command behind.
+    OpenButton->SetEnabled(open);
+    RecDurationNumberEdit->SetValue(processor_->recordDuration.GetValue());
+    EnableDuration();
+    RecModeComboBox->SetItemIndex(processor_->fileMode.GetValue());
+    PunchModeComboBox->SetItemIndex(processor_->punchMode.GetValue());
+}
+
+void TSoundOutForm::OpenButtonClick() {
+    plat::FileDialogRequest request;
+    request.kind = plat::FileDialogKind::Save;
+    request.title = "Save Soundfile as...";
+    request.filter = "Wave file (*.wav)|*.wav";
+    request.defaultExt = "wav";
+    request.options = plat::ofPathMustExist;
+    const std::string current = processor_->outputFile.GetValue();
+    request.fileName = !current.empty() ? current : GetLastExportDir() + "/Untitled.wav";
+    const plat::FileDialogResult chosen = plat::FileDialogs().Run(request);
+    if (!chosen.ok) return;
+    plat::DiscardPendingMouseUp();
+    SetLastExportDir(chosen.fileName);
+
+    UnderContextLock([&] {
+        processor_->outputFile.SetValue(chosen.fileName);
+        processor_->Reset();
+    });
+    if (processor_->GetRecorderState() == SWSoundOut::kIdle) {
+        ShowFileTimes();
+        FileNamePanel->SetCaption(processor_->outputFile.GetValue());
+        SetPlayGlyph("PLAY");
+        SetRecordGlyph("RECORD");
+        for (TControl* c : {static_cast<TControl*>(PlayStopButton), static_cast<TControl*>(RecordStopButton),
+                            static_cast<TControl*>(RecModeComboBox), static_cast<TControl*>(PunchModeComboBox)})
+            c->SetEnabled(true);
+    } else {
+        DurationLabel->SetCaption("");
+        FileNamePanel->SetCaption("");
+        for (TControl* c : {static_cast<TControl*>(PlayStopButton), static_cast<TControl*>(RecordStopButton),
+                            static_cast<TControl*>(RecModeComboBox), static_cast<TControl*>(PunchModeComboBox)})
+            c->SetEnabled(false);
+        plat::Messages().Show("Sablewire",
+                              "The file \"" + chosen.fileName +
+                                  "\" cannot be recorded to: it cannot be created, or it is a wave file of "
+                                  "another kind than 16-bit stereo at 44100 Hz.",
+                              plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+    }
+    EnableDuration();
+    ClearCurrentPreset();
+}
+
+void TSoundOutForm::RecordStopButtonClick() {
+    UnderContextLock([&] {
+        const int state = processor_->GetRecorderState();
+        if (state == SWSoundOut::kRecording || state == SWSoundOut::kArmed) {
+            processor_->action.SetValue(0);  // the timer shows the stop once the recorder is idle
+        } else if (state != SWSoundOut::kNoFile) {
+            processor_->action.SetValue(2);
+            recordPaused_ = processor_->punchMode.GetValue() == 1;
+            SetRecordGlyph(recordPaused_ ? "REC_PAUSED" : "STOP");
+            PlayStopButton->SetEnabled(false);
+            RecModeComboBox->SetEnabled(false);
+            OpenButton->SetEnabled(false);
+            Timer1->SetEnabled(true);
+        }
+    });
+}
+
+void TSoundOutForm::PlayStopButtonClick() {
+    UnderContextLock([&] {
+        const int state = processor_->GetRecorderState();
+        if (state == SWSoundOut::kPlaying) {
+            processor_->action.SetValue(0);
+            SetPlayGlyph("PLAY");
+            RecordStopButton->SetEnabled(true);
+        } else if (state != SWSoundOut::kNoFile) {
+            processor_->action.SetValue(1);
+            SetPlayGlyph("STOP");
+            RecordStopButton->SetEnabled(false);
+            OpenButton->SetEnabled(false);
+            Timer1->SetEnabled(true);
+        }
+    });
+}
+
+void TSoundOutForm::Timer1Timer() {
+    ShowFileTimes();
+    const int state = processor_->GetRecorderState();
+    if (state == SWSoundOut::kRecording && recordPaused_) {
+        recordPaused_ = false;
+        SetRecordGlyph("STOP");
+    }
+    if (state == SWSoundOut::kIdle) {
+        SetPlayGlyph("PLAY");
+        SetRecordGlyph("RECORD");
+        recordPaused_ = false;
+        RecordStopButton->SetEnabled(true);
+        PlayStopButton->SetEnabled(true);
+        RecModeComboBox->SetEnabled(true);
+        OpenButton->SetEnabled(true);
+        Timer1->SetEnabled(false);
+    } else if (state == SWSoundOut::kNoFile) {
+        Timer1->SetEnabled(false);
+    }
+    if (processor_->TakeWriteFailure())
+        plat::Messages().Show("Sablewire",
+                              "The recording stopped: the file \"" + processor_->outputFile.GetValue() +
+                                  "\" could not be written (the disk may be full, or the file has reached the "
+                                  "largest size a wave file can have).",
+                              plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+}
+
+void TSoundOutForm::RecModeComboBoxChange() {
+    processor_->fileMode.SetValue(RecModeComboBox->ItemIndex());
+    ClearCurrentPreset();
+}
+
+void TSoundOutForm::PunchModeComboBoxChange() {
+    processor_->punchMode.SetValue(PunchModeComboBox->ItemIndex());
+    const bool timed = PunchModeComboBox->ItemIndex() == 2;
+    RecDurationNumberEdit->SetEnabled(timed);
+    SecsLabel->SetEnabled(timed);
+    ClearCurrentPreset();
+}
+
+void TSoundOutForm::RecDurationNumberEditChange(double seconds) {
+    // Kept as entered: half a second records half a second.
+    processor_->recordDuration.SetValue(seconds);
+    ClearCurrentPreset();
+}
+
+// ---------------------------------------------------------------------------
+
+SWContraptionMaker& SoundOutMaker() {
+    static SWPortMaker<SWSoundOutPort, TSoundOutForm> maker("SoundOut", 1001, 0);
+    return maker;
+}

@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Starts the real program on the X display it is given with a document on its
+command line and /STARTDACS, ALSA's "default" device pointed at ALSA's own file
+plug-in (an .asoundrc in a temporary home), and checks that the file written
+holds the document's test tone at its frequency. Then starts it once more with
+no sound device at all and checks that it still comes up and says why audio
+cannot start.
+
+    play_to_alsa_file.py <sablewire executable>
+"""
+import array
+import ctypes
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from start_sablewire import Display, wait_for  # noqa: E402
+
+RATE = 44100
+TONE_HZ = 1000.0
+AMPLITUDE = 0.5
+
+
+def document(path):
+    presets = "{ " + ", ".join(["{  }"] * 20) + " }"
+    lines = [
+        ".swh 0.6",
+        "tempo:", "\t120",
+        "contraptions:",
+        "\tTestGen\tTestGen_1\t{ %g, %g, 1 }\t%s{ }{ 20 20 F Z Z 0 0 Z Z Z Z  }\t" % (AMPLITUDE, TONE_HZ, presets),
+        "\tSoundOut\tSoundOut\t{ \"\", 0, 0, 0, 300 }\t%s{ }{ 200 20 F Z Z 0 0 Z Z Z Z  }\t" % presets,
+        "connections:",
+        "\tTestGen_1\t0\tSoundOut\t0",
+        "\tTestGen_1\t0\tSoundOut\t1",
+        "controllers:",
+        "end",
+    ]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def environment(tmp):
+    env = dict(os.environ)
+    env.pop("QT_QPA_PLATFORM", None)
+    env["HOME"] = tmp
+    env["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")
+    env["XDG_DATA_HOME"] = os.path.join(tmp, "data")
+    env["XDG_RUNTIME_DIR"] = tmp
+    store = os.path.join(tmp, "config", "sablewire", "Software", "Hollowmere", "Sablewire", "0.8")
+    os.makedirs(os.path.join(store, "Don't Request Initial Help"), exist_ok=True)
+    return env
+
+
+def title_ending(x, suffix):
+    for w in x.windows():
+        name = ctypes.c_char_p()
+        if x.x.XFetchName(x.dpy, w, ctypes.byref(name)) and name.value is not None:
+            hit = name.value.endswith(suffix)
+            x.x.XFree(name)
+            if hit:
+                return w
+    return None
+
+
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+IS_VIEWABLE = 2
+
+
+def titles(x, shown_only=False):
+    """The titles of the windows (only those on the screen when asked)."""
+    out = []
+    for w in x.windows():
+        if shown_only:
+            a = WindowAttributes()
+            if not x.x.XGetWindowAttributes(x.dpy, w, ctypes.byref(a)) or a.map_state != IS_VIEWABLE:
+                continue
+        name = ctypes.c_char_p()
+        if x.x.XFetchName(x.dpy, w, ctypes.byref(name)) and name.value is not None:
+            out.append(name.value)
+            x.x.XFree(name)
+    return out
+
+
+def stop(program, x, window):
+    if window:
+        x.close(window)
+    try:
+        return program.wait(timeout=20)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+def tone_frequency(samples):
+    """The frequency of a stereo 16-bit tone by its rising zero crossings (left channel)."""
+    left = samples[0::2]
+    crossings = [i for i in range(1, len(left)) if left[i - 1] < 0 <= left[i]]
+    if len(crossings) < 3:
+        return 0.0, 0
+    periods = (crossings[-1] - crossings[0]) / (len(crossings) - 1)
+    return RATE / periods, max(abs(v) for v in left)
+
+
+def plays_into_file(exe, x):
+    tmp = tempfile.mkdtemp(prefix="sw_alsa_")
+    try:
+        raw = os.path.join(tmp, "out.raw")
+        with open(os.path.join(tmp, ".asoundrc"), "w") as f:
+            f.write('pcm.!default {\n  type file\n  slave.pcm "null"\n  file "%s"\n  format "raw"\n}\n' % raw)
+        doc = os.path.join(tmp, "tone.swh")
+        document(doc)
+        program = subprocess.Popen([exe, doc, "/STARTDACS"], env=environment(tmp), cwd=tmp)
+        window = None
+        try:
+            window = wait_for(lambda: title_ending(x, b" - Sablewire"))
+            if not window:
+                raise SystemExit("the main window did not come up")
+            # Two seconds of sound, well past the start's fade.
+            if not wait_for(lambda: os.path.exists(raw) and os.path.getsize(raw) >= 4 * RATE * 2, timeout=30):
+                raise SystemExit("nothing was played into the ALSA file device (windows: %r)" % titles(x))
+        finally:
+            rc = stop(program, x, window)
+        if rc != 0:
+            raise SystemExit("the program ended with %d" % rc)
+        data = array.array("h")
+        with open(raw, "rb") as f:
+            data.frombytes(f.read())
+        if sys.byteorder != "little":
+            data.byteswap()
+        # A second from half a second in.
+        frequency, peak = tone_frequency(data[2 * RATE // 2: 2 * (RATE // 2 + RATE)])
+        if abs(frequency - TONE_HZ) > TONE_HZ * 0.01:
+            raise SystemExit("the file holds %.1f Hz, not %.0f Hz" % (frequency, TONE_HZ))
+        if not 0.4 * 32767 < peak <= 0.5 * 32767 + 1:
+            raise SystemExit("the tone's peak is %d" % peak)
+        print("played a %.1f Hz tone (peak %d) into the ALSA file device" % (frequency, peak))
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def runs_without_devices(exe, x):
+    tmp = tempfile.mkdtemp(prefix="sw_noalsa_")
+    try:
+        # An ALSA configuration that defines no device at all.
+        empty = os.path.join(tmp, "empty.conf")
+        open(empty, "w").close()
+        env = environment(tmp)
+        env["ALSA_CONFIG_PATH"] = empty
+        doc = os.path.join(tmp, "tone.swh")
+        document(doc)
+        program = subprocess.Popen([exe, doc, "/STARTDACS"], env=env, cwd=tmp)
+        window = None
+        try:
+            window = wait_for(lambda: title_ending(x, b" - Sablewire"))
+            if not window:
+                raise SystemExit("without sound devices the main window did not come up")
+            # A message box of the program's own on the screen.
+            said = wait_for(lambda: [t for t in titles(x, shown_only=True) if t == b"Sablewire"], timeout=10)
+            if program.poll() is not None:
+                raise SystemExit("without sound devices the program ended")
+            if not said:
+                raise SystemExit("without sound devices nothing said why audio cannot start")
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+        print("without sound devices it came up and said why audio cannot start")
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main():
+    exe = os.path.abspath(sys.argv[1])
+    x = Display()
+    x.x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
+    plays_into_file(exe, x)
+    runs_without_devices(exe, x)
+
+
+if __name__ == "__main__":
+    main()

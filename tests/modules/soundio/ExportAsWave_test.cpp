@@ -1,0 +1,328 @@
+// Export as Wave: a test generator into SoundOut rendered offline to a file
+// that another reader (Python's wave module) finds holding exactly the
+// samples of an offline run of the same patch; where the pre-roll puts the
+// clock; cancelling; failures that leave no file; the dialog's units.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "app/ExportAsWaveFrm.h"
+#include "app/ExportRenderer.h"
+#include "app/ProgressFrm.h"
+#include "controls/KWNumberEdit.h"
+#include "core/document/SWDocument.h"
+#include "core/patch/SWContraption.h"
+#include "core/patch/SWIOContraptionPool.h"
+#include "core/patch/SWSoundIn.h"
+#include "core/document/SWWaveOutFile.h"
+#include "modules/ModuleMakers.h"
+#include "modules/testgen/SWTestSignalGenerator.h"
+#include "platform/forms/Buttons.h"
+#include "platform/forms/Labels.h"
+#include "platform/sync/DenormalGuard.h"
+#include "platform/seams/file_dialogs.h"
+#include "tests/app/EditorFixture.h"
+#include "tests/core/patch/PatchTestKit.h"
+
+using edtest::ClickOn;
+
+namespace {
+constexpr unsigned kChunk = SWExportRenderer::kChunkFrames;
+
+struct ReadBack {
+    std::string header;  // "channels width rate frames"
+    std::vector<std::int16_t> samples;
+};
+
+// The file as Python's wave module reads it.
+ReadBack ReadWithPython(const std::string& wav, const std::string& raw) {
+    const std::string cmd =
+        "python3 -c 'import wave,sys; w=wave.open(sys.argv[1]); "
+        "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes()); "
+        "open(sys.argv[2],\"wb\").write(w.readframes(w.getnframes()))' '" +
+        wav + "' '" + raw + "' 2>&1";
+    ReadBack r;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, f)) r.header += buf;
+        pclose(f);
+    }
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    r.samples.resize(bytes.size() / 2);
+    std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * 2);
+    return r;
+}
+
+class Observer : public SWExportRenderer::Observer {
+public:
+    std::function<void()> onExporting;
+    int cancelAtStep = -1;
+    int steps = 0;
+    double progress = 0.0;
+    bool cancelling = false;
+    void Exporting(const std::string&) override {
+        if (onExporting) onExporting();
+    }
+    void Step(double step) override {
+        ++steps;
+        progress += step;
+    }
+    bool Cancelled() override { return cancelAtStep >= 0 && steps >= cancelAtStep; }
+    void Cancelling() override { cancelling = true; }
+};
+
+class ExportTest : public ::testing::Test, protected patchtest::MemorySeams {
+protected:
+    void SetUp() override {
+        doc = SWDocument::CreateInstance(dialogs, nullptr);
+        RegisterModuleMakers();
+        gen = doc->CreateContraptionByType("TestGen");
+        out = doc->CreateContraptionByType("SoundOut");
+        auto* g = static_cast<SWTestSignalGenerator*>(gen->GetProcessor());
+        g->amplitude.SetValue(0.8);
+        g->frequency.SetValue(1000.0);
+        ASSERT_TRUE(doc->Connect(*gen, 0, *out, 0));
+        ASSERT_TRUE(doc->Connect(*gen, 0, *out, 1));
+    }
+    void TearDown() override { delete doc; }
+
+    // The generator on its own, new, run block by block, its outlet
+    // converted as the device output is (x 32767, toward zero, held within
+    // +-32767) on both sides.
+    static std::vector<std::int16_t> OfflineRun(unsigned frames) {
+        SWTestSignalGenerator g;
+        g.amplitude.SetValue(0.8);
+        g.frequency.SetValue(1000.0);
+        plat::DenormalGuard ftz;
+        std::vector<std::int16_t> s;
+        for (unsigned b = 0; b < (frames + MGBlockSize - 1) / MGBlockSize; ++b) {
+            g.Process();
+            const MGSignal& o = g.OutletSignal(0);
+            for (unsigned i = 0; i < MGBlockSize; ++i) {
+                const float x = std::trunc(o[i] * 32767.0f);
+                const auto v = static_cast<std::int16_t>(std::fmax(-32767.0f, std::fmin(32767.0f, x)));
+                s.push_back(v);
+                s.push_back(v);
+            }
+        }
+        s.resize(2 * static_cast<std::size_t>(frames));
+        return s;
+    }
+
+    patchtest::FakeDialogs dialogs;
+    SWDocument* doc = nullptr;
+    SWContraption* gen = nullptr;
+    SWContraption* out = nullptr;
+    testkit::TempDir tmp;
+};
+}  // namespace
+
+TEST_F(ExportTest, WritesTheSamplesOfAnOfflineRun) {
+    // One bar at 120 beats per minute: trunc(918.75 x 96) frames.
+    const std::int64_t frames = TExportAsWaveForm::FramesFor(1.0, true, doc->GetSamplesPerTick());
+    EXPECT_EQ(frames, 88200);
+    const std::string path = tmp.Path("bar.wav");
+    Observer o;
+    double startTick = -1.0;
+    o.onExporting = [&] { startTick = doc->GetClockPosition(); };
+    ASSERT_EQ(SWExportRenderer::Run(*doc, path, 0, frames, false, o), SWExportRenderer::Outcome::Written);
+    EXPECT_EQ(startTick, 0.0) << "no pre-roll: the export starts at tick 0";
+    EXPECT_FALSE(doc->IsClockRunning()) << "a clock that stood still stands at 0 again";
+    EXPECT_EQ(doc->GetClockPosition(), 0.0);
+
+    const ReadBack r = ReadWithPython(path, tmp.Path("bar.raw"));
+    EXPECT_EQ(r.header, "2 2 44100 88200\n");
+    const std::vector<std::int16_t> expected = OfflineRun(88200);
+    ASSERT_EQ(r.samples.size(), expected.size());
+    EXPECT_TRUE(r.samples == expected);
+    EXPECT_GT(*std::max_element(r.samples.begin(), r.samples.end()), 20000) << "the tone is there";
+}
+
+TEST_F(ExportTest, APreRollEndsAtBarEightyAndTheClockComesBack) {
+    doc->SetClockPosition(100.7);
+    doc->StartClock();
+    struct {
+        double bars;
+        std::int64_t rendered;
+    } cases[] = {{1.0, kChunk}, {2.0, 2 * kChunk}, {0.001, kChunk}, {1000.0, 7055872}};
+    for (auto k : cases) {
+        const std::int64_t p = TExportAsWaveForm::FramesFor(k.bars, true, doc->GetSamplesPerTick());
+        EXPECT_EQ(SWExportRenderer::RenderedPreRoll(p, doc->GetSamplesPerTick()), k.rendered) << k.bars;
+        EXPECT_GE(SWExportRenderer::kStartTick - static_cast<double>(k.rendered) / doc->GetSamplesPerTick(), 0.0)
+            << "the clock never starts below 0";
+    }
+    Observer o;
+    double startTick = -1.0;
+    o.onExporting = [&] { startTick = doc->GetClockPosition(); };
+    const std::int64_t p = TExportAsWaveForm::FramesFor(1000.0, true, doc->GetSamplesPerTick());
+    ASSERT_EQ(SWExportRenderer::Run(*doc, tmp.Path("pre.wav"), p, 256, false, o), SWExportRenderer::Outcome::Written);
+    EXPECT_NEAR(startTick, 7680.0, 1e-6);
+    EXPECT_TRUE(doc->IsClockRunning());
+    EXPECT_EQ(doc->GetClockPosition(), 100.0) << "back at its whole tick";
+}
+
+TEST_F(ExportTest, CancelledOrFailedExportsLeaveNoFile) {
+    const std::string path = tmp.Path("gone.wav");
+    {
+        // In the pre-roll: no file is made at all.
+        Observer o;
+        o.cancelAtStep = 1;
+        EXPECT_EQ(SWExportRenderer::Run(*doc, path, 10, 3 * kChunk, false, o), SWExportRenderer::Outcome::Cancelled);
+        EXPECT_TRUE(o.cancelling);
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    {
+        // While writing: the part written goes.
+        Observer o;
+        bool existed = false;
+        o.onExporting = [&] { existed = true; };
+        o.cancelAtStep = 1;
+        EXPECT_EQ(SWExportRenderer::Run(*doc, path, 0, 3 * kChunk, false, o), SWExportRenderer::Outcome::Cancelled);
+        EXPECT_TRUE(existed);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(o.steps, 1);
+    }
+    {
+        // A file that cannot be written to the end: an error, and no half file.
+        struct rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 100000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        Observer o;
+        const auto outcome = SWExportRenderer::Run(*doc, path, 0, kChunk, false, o);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(outcome, SWExportRenderer::Outcome::WriteFailed);
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    Observer o;
+    EXPECT_EQ(SWExportRenderer::Run(*doc, tmp.Path("no/folder/x.wav"), 0, 256, false, o),
+              SWExportRenderer::Outcome::OpenFailed);
+    // Too long for the format, counted in 64 bits: refused before anything.
+    EXPECT_EQ(SWExportRenderer::Check(path, std::int64_t(1) << 31), SWExportRenderer::Outcome::TooLarge);
+    EXPECT_EQ(SWExportRenderer::Check(path, 88200), SWExportRenderer::Outcome::Written);
+    // The room asked for is bytes: four a frame, the header and 2048 more.
+    const std::uint64_t needed = 88200u * 4 + 44 + 2048;
+    EXPECT_EQ(SWExportRenderer::Check(88200, needed - 1), SWExportRenderer::Outcome::NoSpace);
+    EXPECT_EQ(SWExportRenderer::Check(88200, needed), SWExportRenderer::Outcome::Written);
+    EXPECT_EQ(SWExportRenderer::Check(88200, std::nullopt), SWExportRenderer::Outcome::Written) << "unknown: enough";
+    EXPECT_EQ(TExportAsWaveForm::FramesFor(10000.0, true, 110250.0), 105840000000) << "no 32-bit overflow";
+}
+
+TEST_F(ExportTest, ADocumentWithSoundInPlaysItsFileFromTheStart) {
+    const std::string src = tmp.Path("src.wav");
+    {
+        SWWaveOutFile f(src, 44100, 2, true);
+        std::vector<std::int16_t> s(2 * 4096);
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::int16_t>(i % 2 ? -1000 : 1000);
+        f.Write(s.data(), 4096);
+    }
+    SWContraption* inC = doc->CreateContraptionByType("SoundIn");
+    auto* in = static_cast<SWSoundIn*>(inC->GetProcessor());
+    doc->DeleteContraption(gen);
+    ASSERT_TRUE(doc->Connect(*inC, 0, *out, 0));
+    ASSERT_TRUE(doc->Connect(*inC, 1, *out, 1));
+    in->useADC.SetValue(false);
+    in->inputFile.SetValue(src);
+    in->Reset();
+    ASSERT_TRUE(in->fileIsGood.GetValue());
+    in->location.SetValue(30.0);
+    in->active.SetValue(false);
+    Observer o;
+    const std::string path = tmp.Path("processed.wav");
+    ASSERT_EQ(SWExportRenderer::Run(*doc, path, 44100, 8192, true, o), SWExportRenderer::Outcome::Written);
+    const ReadBack r = ReadWithPython(path, tmp.Path("processed.raw"));
+    ASSERT_EQ(r.samples.size(), 2u * 8192);
+    // Every frame of the file once (1000 x 2^-15 x 32767, toward zero), and
+    // nothing of it in the pre-roll.
+    int played = 0;
+    for (std::size_t f = 0; f + 1 < r.samples.size(); f += 2)
+        if (r.samples[f] == 999 && r.samples[f + 1] == -999) ++played;
+    EXPECT_EQ(played, 4096);
+    EXPECT_EQ(in->location.GetValue(), 30.0) << "put back";
+    EXPECT_FALSE(in->active.GetValue());
+}
+
+namespace {
+class ExportDialogTest : public ExportTest {
+protected:
+    void SetUp() override {
+        ExportTest::SetUp();
+        progress = new TProgressForm(nullptr);
+        form = new TExportAsWaveForm(nullptr);
+    }
+    void TearDown() override {
+        delete form;
+        delete progress;
+        ExportTest::TearDown();
+    }
+    plat::ScriptedFileDialogs files;
+    plat::ScopedFileDialogs useFiles{files};
+    TProgressForm* progress = nullptr;
+    TExportAsWaveForm* form = nullptr;
+};
+}  // namespace
+
+TEST_F(ExportDialogTest, UnitsFollowTheModeAndTheExportRuns) {
+    form->FormShow();
+    EXPECT_EQ(form->Caption(), "Export as Wave File...");
+    EXPECT_FALSE(form->InputFileRadioButton->Enabled()) << "no SoundIn with a file";
+    EXPECT_EQ(form->RecordUnitsLabel->Caption(), "(bars)");
+    EXPECT_EQ(form->RecordNumberEdit->Value(), 1.0);
+
+    ClickOn(form->TimedSegmentRadioButton);
+    EXPECT_EQ(form->RecordUnitsLabel->Caption(), "(seconds)");
+    EXPECT_DOUBLE_EQ(form->RecordNumberEdit->Value(), 2.001) << "one bar at 120 bpm, and a millisecond";
+    ClickOn(form->PatternRadioButton);
+    EXPECT_DOUBLE_EQ(form->RecordNumberEdit->Value(), 1.0) << "back within a millisecond's rounding";
+
+    const std::string path = tmp.Path("dialog.wav");
+    files.Answer(path);
+    form->ExportButtonClick();
+    ASSERT_EQ(files.requests().size(), 1u);
+    EXPECT_EQ(files.requests()[0].title, "Save Pattern as...");
+    EXPECT_NE(files.requests()[0].options & plat::ofOverwritePrompt, 0u);
+    EXPECT_EQ(form->ModalResult(), mrOk);
+    EXPECT_FALSE(progress->Visible());
+    EXPECT_EQ(progress->Caption(), "Exporting Wave File...");
+    EXPECT_EQ(progress->Label1->Caption(), "Exporting to:");
+    EXPECT_EQ(progress->Label2->Caption(), path);
+    EXPECT_EQ(ReadWithPython(path, tmp.Path("dialog.raw")).header, "2 2 44100 88200\n");
+    EXPECT_TRUE(messages.shown().empty());
+
+    // A file that cannot be made.
+    files.Answer(tmp.Path("no/folder/x.wav"));
+    form->ExportButtonClick();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "An error occurred while saving the file.\n");
+    EXPECT_EQ(messages.shown()[0].caption, "Sablewire");
+}
+
+TEST_F(ExportDialogTest, CancelInTheProgressWindow) {
+    form->FormShow();
+    form->RecordNumberEdit->SetValue(10.0);  // 882000 frames: several chunks
+    const std::string path = tmp.Path("cancel.wav");
+    files.Answer(path);
+    QTimer::singleShot(0, [this] { ClickOn(progress->Button1); });
+    form->ExportButtonClick();
+    EXPECT_TRUE(progress->Cancelled());
+    EXPECT_EQ(progress->Label1->Caption(), "Cancelling...");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(progress->Visible());
+    EXPECT_TRUE(messages.shown().empty()) << "a cancel is no error";
+}
