@@ -16,4 +16,4 @@ TUnknownContraptionsForm::~TUnknownContraptionsForm() {
     if (UnknownContraptionsForm == this) UnknownContraptionsForm = nullptr;
 }
 
-void TUnknownContraptionsForm::Execute(const std::vector<std::string>&) { ShowModal(); }
+TModalResult TUnknownContraptionsForm::Execute(const std::vector<std::string>&) { return ShowModal(); }

@@ -13,7 +13,7 @@ public:
 
     // Shows the types a document named that this program does not have (one
     // entry per skipped line), modally.
-    void Execute(const std::vector<std::string>& typeNames);
+    TModalResult Execute(const std::vector<std::string>& typeNames);
 };
 
 extern TUnknownContraptionsForm* UnknownContraptionsForm;
