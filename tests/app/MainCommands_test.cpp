@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTimer>
 
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 
 #include "app/SableDocDialogs.h"
 #include "app/SoundFilePaths.h"
+#include "app/UnknownContraptionsFrm.h"
 #include "core/patch/TContraptionFormState.h"
 #include "platform/forms/EditActions.h"
 #include "tests/app/PatchWindowKit.h"
@@ -558,4 +560,31 @@ TEST_F(PatchWindowTest, TheDocumentKeepsThePanesAndTheFileDialogsAskAsTheyShould
             EXPECT_EQ(f->Panel2->Width(), c.width < 0 ? f->WinSplit1->MaxTargetSize() : c.width);
         }
     }
+}
+
+TEST_F(PatchWindowTest, ADocumentNamingTypesThisProgramLacksOpensWithoutThemAndSaysSo) {
+    NewAt(20, 20, "TestGen");
+    const std::string path = tmp_.Path("strange.swh");
+    files_.Answer(path);
+    f->FileSaveAsItemClick(nullptr);
+    std::string text = ReadFile(path);
+    text.insert(text.find("connections:"), "\tWarpDrive\tWarpDrive_1\n");
+    std::ofstream(path, std::ios::trunc) << text;
+    f->FileNewItemClick(nullptr);
+
+    auto* report = new TUnknownContraptionsForm(nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = report->Visible();
+        report->SetModalResult(mrOk);
+    });
+    files_.Answer(path);
+    f->FileOpenItemClick(nullptr);
+    EXPECT_TRUE(shown) << "the report was shown";
+    // Saved, it would lose the lines it could not read: untitled.
+    EXPECT_TRUE(doc->IsUntitled());
+    EXPECT_EQ(f->Caption(), "Untitled - Sablewire");
+    EXPECT_EQ(doc->GetContraptionCount(), 1);
+    EXPECT_EQ(Panel()->NodeCount(), 1);
+    delete report;
 }

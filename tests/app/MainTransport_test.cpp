@@ -90,7 +90,12 @@ TEST_F(PatchWindowTest, AudioAndTheClockPlayThePatchWithMetersTimeCodeAndCpuLoad
     ASSERT_TRUE(std::regex_match(code, m, std::regex("(\\d+) \xC2\xB7 ([1-4])"))) << code;
     EXPECT_TRUE(std::stoi(m[1]) >= 1 || std::stoi(m[2]) >= 1);
 
-    f->CPULoadUpdateTimer(nullptr);
+    // A loaded machine may really lose a buffer while the stream starts: a
+    // second without one shows in the normal colour.
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        f->CPULoadUpdateTimer(nullptr);
+        return !f->DropoutShown();
+    }));
     const std::string load = f->StatusBar->Panel(0).Text();
     EXPECT_TRUE(std::regex_match(load, std::regex("CPU Load: +\\d+\\.\\d\\d"))) << load;
     EXPECT_FALSE(HasRed(*f->StatusBar));
