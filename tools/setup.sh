@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build make pkg-config
+  g++ clang cmake ninja-build make pkg-config
   qt6-base-dev libgl-dev
   libasound2-dev alsa-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev

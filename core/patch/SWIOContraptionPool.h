@@ -66,7 +66,7 @@ private:
 
     std::unique_ptr<SWSoundIn> soundIn_;
     bool soundInClaimed_ = false;
-    std::array<std::unique_ptr<SWAuxIn>, kPorts> auxIn_{};  // index 0 unused
+    std::array<std::unique_ptr<SWAuxIn>, kPorts> auxIn_;  // index 0 unused
     std::array<bool, kPorts> auxInClaimed_{};
     struct Pair {
         MGSignal* left = nullptr;
@@ -75,6 +75,6 @@ private:
     std::array<Pair, kPorts> inputBuffers_{};
     std::unique_ptr<SWSoundOut> soundOut_;
     bool soundOutClaimed_ = false;
-    std::array<std::unique_ptr<SWAuxOut>, kPorts> auxOut_{};  // index 0 unused
+    std::array<std::unique_ptr<SWAuxOut>, kPorts> auxOut_;  // index 0 unused
     std::array<bool, kPorts> auxOutClaimed_{};
 };

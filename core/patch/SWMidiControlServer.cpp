@@ -28,15 +28,18 @@ bool SWMidiControlClient::IsValidSource(int type, int channel, int number) {
 }
 
 bool SWMidiControlClient::SetSource(int type, int channel, int number) {
-    if (!IsValidSource(type, channel, number)) return false;
+    const bool valid = IsValidSource(type, channel, number);
     SWMidiControlServer& server = SWMidiControlServer::Instance();
     std::lock_guard<plat::PiMutex> hold(server.Lock());
-    if (type_ != TypeNone) server.RemoveClient(*this, SWMidiControlServer::MakeKey(type_, channel_, number_));
-    type_ = static_cast<std::uint8_t>(type);
+    if (registered_) server.RemoveClient(*this, SWMidiControlServer::MakeKey(type_, channel_, number_));
+    type_ = type;
     channel_ = channel;
     number_ = number;
-    if (type_ != TypeNone) server.AddClient(*this, SWMidiControlServer::MakeKey(type_, channel_, number_));
-    return true;
+    // The key of a source the server never sends could alias another source
+    // (a channel above 15 runs into the type bits), so it is not registered.
+    registered_ = valid && type_ != TypeNone;
+    if (registered_) server.AddClient(*this, SWMidiControlServer::MakeKey(type_, channel_, number_));
+    return valid;
 }
 
 SWMidiControlServer& SWMidiControlServer::Instance() {

@@ -50,8 +50,11 @@ public:
     // under the server lock; type 0 leaves the client unregistered (channel and
     // number are kept as given). A source the server can never send (a type
     // other than the five, a channel outside 0..15, a number the type does not
-    // have) is refused: false, and nothing changes.
+    // have, such as controllers 98 to 127) is kept as given, so that a document
+    // writes it back as it read it, but it is not registered and receives
+    // nothing: false then.
     bool SetSource(int type, int channel, int number);
+    // Whether the server can send the source (type 0, no source, counts).
     static bool IsValidSource(int type, int channel, int number);
 
     // A disabled client stays registered but receives nothing.
@@ -64,9 +67,10 @@ public:
 
 private:
     std::atomic<bool> enabled_{true};
-    std::uint8_t type_ = TypeNone;
+    int type_ = TypeNone;
     int channel_ = 0;
     int number_ = 0;
+    bool registered_ = false;
 };
 
 // A client that calls one member operation of its owner with the value.

@@ -211,14 +211,8 @@ std::istream& SWPropertyController::ReadFromText(std::istream& is) {
     if (!ReadSettings(is, settings)) return is;
     const int count = ClientCount();
     std::array<Source, 2> sources{};
-    for (int i = 0; i < count; ++i) {
-        Source& s = sources[static_cast<std::size_t>(i)];
-        if (!ReadSource(is, s)) return is;
-        if (!SWMidiControlClient::IsValidSource(s.type, s.channel, s.number)) {
-            Fail(is);
-            return is;
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        if (!ReadSource(is, sources[static_cast<std::size_t>(i)])) return is;
     if (!ReadRecords(is)) {
         if (is) Fail(is);
         return is;
@@ -266,7 +260,11 @@ SWPresetPropController::~SWPresetPropController() {
 
 void SWPresetPropController::ReceiveValue(int value) {
     const int v = ClampValue(value);
-    if (v < 20 * 128) pending_.store(v >> 7, std::memory_order_release);
+    if (v >= 20 * 128) return;
+    // A request for an empty slot is ignored here, not at the recall: it must
+    // not cancel an earlier request for a stored slot still waiting.
+    const int slot = v >> 7;
+    if (GetContraption().IsPresetStored(slot)) pending_.store(slot, std::memory_order_release);
 }
 
 bool SWPresetPropController::RecallPending() {

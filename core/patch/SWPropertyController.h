@@ -74,10 +74,10 @@ public:
     // number, then the record list, tokens separated by one blank:
     //   -1 -1 0 { } 0 0 30 -1 176 0 7 {  }
     std::ostream& WriteToText(std::ostream& os) const;
-    // Reads the same. A malformed text or a source the server can never send
-    // fails the stream and changes nothing; on success the sources are set
-    // (and registered) and the records are added to the list. A text without
-    // a record list leaves the list as it is.
+    // Reads the same. A malformed text fails the stream and changes nothing; on
+    // success the sources are set (and registered; one the server can never
+    // send is kept as it stands and receives nothing) and the records are added
+    // to the list. A text without a record list leaves the list as it is.
     std::istream& ReadFromText(std::istream& is);
 
     // Reads past one controller text of any kind without keeping anything;
@@ -119,8 +119,8 @@ private:
 
 // Selects one of the 20 presets: 7-bit values 0..19 choose the slot; higher
 // values and empty slots are ignored. The recall replaces texts and may race
-// the user's preset edits, so the MIDI thread only notes the slot asked for;
-// RecallPendingPresets does the recall on the user-interface thread.
+// the user's preset edits, so the MIDI thread only notes the stored slot last
+// asked for; RecallPendingPresets does the recall on the user-interface thread.
 class SWPresetPropController final : public SWRecordedPropController<SWPresetTimepoint> {
 public:
     explicit SWPresetPropController(SWPropControllerTable& table);

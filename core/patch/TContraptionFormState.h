@@ -15,7 +15,7 @@
 class MGProperty;
 class SWContraption;
 
-class TContraptionFormState : public plat::EditorOwner {
+class TContraptionFormState final : public plat::EditorOwner {
 public:
     explicit TContraptionFormState(SWContraption& contraption);
     // Ends an open editor.

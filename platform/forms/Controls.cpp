@@ -345,6 +345,13 @@ void TControl::SetBounds(int l, int t, int w, int h) {
     if (align_ != alNone) RequestAlign();
 }
 
+void TControl::OffsetBounds(int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
+    left_ += dx;
+    top_ += dy;
+    ApplyGeometry();
+}
+
 void TControl::SetSizeFromWindow(int w, int h) {
     if (w == width_ && h == height_) return;
     width_ = w;

@@ -246,6 +246,10 @@ public:
     void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
     // The one place bounds change; a control may override it to adjust them.
     virtual void SetBounds(int left, int top, int width, int height);
+    // Moves the control by (dx, dy) because its parent scrolled: its place in
+    // the parent's content stays the same, so SetBounds (and whatever a
+    // control does there) is not involved.
+    void OffsetBounds(int dx, int dy);
     TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
     void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
     // The client area lies inside the non-client margins (border, scroll bars).

@@ -85,8 +85,8 @@ void TScrollBox::ScrollTo(TControlScrollBar& bar, int position) {
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
         if (c->Align() != alNone) continue;
-        if (bar.horizontal_) c->SetBounds(c->Left() + delta, c->Top(), c->Width(), c->Height());
-        else c->SetBounds(c->Left(), c->Top() + delta, c->Width(), c->Height());
+        if (bar.horizontal_) c->OffsetBounds(delta, 0);
+        else c->OffsetBounds(0, delta);
     }
     EnableAlign();
     updating_ = was;

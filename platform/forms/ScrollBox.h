@@ -2,7 +2,8 @@
 // A scroll box: a windowed control whose children may reach beyond its client
 // area. The scroll range follows the children (the farthest right and bottom
 // edge of every visible, unaligned child, from the content's origin), and
-// scrolling moves the children themselves, so a child's Left + the
+// scrolling moves the children themselves (OffsetBounds: a scroll is no
+// change of bounds that a child hears of), so a child's Left + the
 // horizontal position is its place in the content.
 #include <memory>
 

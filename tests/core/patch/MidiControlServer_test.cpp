@@ -147,7 +147,7 @@ TEST_F(MidiControlServerTest, DisabledClientsAreSkippedAndOrderIsRegistrationOrd
     EXPECT_TRUE(b.values.empty());
 }
 
-TEST_F(MidiControlServerTest, SetSourceMovesTheRegistrationAndRefusesImpossibleSources) {
+TEST_F(MidiControlServerTest, SetSourceMovesTheRegistrationAndKeepsImpossibleSourcesUnregistered) {
     RecordingClient client;
     ASSERT_TRUE(client.SetSource(B0, 1, 10));
     ASSERT_TRUE(client.SetSource(B0, 1, 11));
@@ -156,16 +156,29 @@ TEST_F(MidiControlServerTest, SetSourceMovesTheRegistrationAndRefusesImpossibleS
     Send(0xB1, 11, 5);
     EXPECT_EQ(client.values.size(), 1u);
 
-    const int bad[][3] = {{0x90, 0, 0}, {B0, 16, 1}, {B0, -1, 1}, {B0, 0, 98}, {F0, 0, 32},
-                          {0xC0, 0, 1}, {0xE0, 0, 5}, {0xB5, 0, 1}, {-1, 0, 0}};
-    for (const auto& s : bad) EXPECT_FALSE(client.SetSource(s[0], s[1], s[2])) << s[0] << " " << s[1] << " " << s[2];
-    int type, channel, number;
-    client.GetSource(type, channel, number);
-    EXPECT_EQ(type, B0);
-    EXPECT_EQ(channel, 1);
-    EXPECT_EQ(number, 11);
+    // Sources no message can reach are kept as given, and receive nothing:
+    // not the message their key would alias (channel 16 is channel 0 again),
+    // nor the source they replaced.
+    const int bad[][3] = {{0x90, 0, 0}, {B0, 16, 11}, {B0, -1, 1}, {B0, 0, 98}, {F0, 0, 32},
+                          {0xC0, 0, 1}, {0xE0, 0, 5}, {0xB5, 0, 1}, {-1, 0, 0}, {B0, 17, 11}};
+    for (const auto& s : bad) {
+        SCOPED_TRACE(::testing::Message() << s[0] << " " << s[1] << " " << s[2]);
+        ASSERT_TRUE(client.SetSource(B0, 1, 11));
+        EXPECT_FALSE(client.SetSource(s[0], s[1], s[2]));
+        int type, channel, number;
+        client.GetSource(type, channel, number);
+        EXPECT_EQ(type, s[0]);
+        EXPECT_EQ(channel, s[1]);
+        EXPECT_EQ(number, s[2]);
+        client.values.clear();
+        Send(0xB1, 11, 5);
+        Send(0xB0, 11, 5);
+        EXPECT_TRUE(client.values.empty());
+    }
 
     // Type 0 unregisters and keeps channel and number.
+    ASSERT_TRUE(client.SetSource(B0, 1, 11));
+    Send(0xB1, 11, 5);
     ASSERT_TRUE(client.SetSource(0, 1, 11));
     Send(0xB1, 11, 5);
     EXPECT_EQ(client.values.size(), 1u);

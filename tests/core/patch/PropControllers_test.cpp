@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/patch/MGSignalProcessor.h"
 #include "core/patch/SWContraption.h"
@@ -241,16 +242,36 @@ TEST_F(PropControllersTest, PresetControllerRecallsOnTheUserInterfaceThreadOnly)
     EXPECT_EQ(c->GetCurrentPreset(), 3);
     EXPECT_EQ(SWPresetPropController::RecallPendingPresets(), 0);
 
-    // Slot 20 and above, and empty slots, are ignored; the last request wins.
-    Send(0xC9, 20);
-    EXPECT_EQ(pc.GetPendingPreset(), -1);
-    Send(0xC9, 7);
+    // Slot 20 and above, and empty slots, are ignored; of the program changes
+    // between two ticks the last one that names a stored slot is recalled.
+    struct Case {
+        std::vector<int> programs;  // sent between two ticks, from preset 3
+        int recalled;               // -1: none
+    };
+    const Case cases[] = {
+        {{20}, -1},
+        {{7}, -1},
+        {{7, 4}, 4},
+        {{4, 7}, 4},  // the later request for an empty slot cancels nothing
+        {{4, 20}, 4},
+        {{4, 3}, 3},
+        {{4, 7, 3, 20, 7}, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::PrintToString(k.programs));
+        c->RecallPreset(3);
+        for (int program : k.programs) Send(0xC9, program);
+        EXPECT_EQ(pc.GetPendingPreset(), k.recalled);
+        SWPresetPropController::RecallPendingPresets();
+        EXPECT_EQ(c->GetCurrentPreset(), k.recalled < 0 ? 3 : k.recalled);
+        EXPECT_EQ(p.freq.GetValue(), k.recalled == 4 ? 200.0 : 100.0);
+    }
+
+    // A slot emptied after the request is not recalled.
+    Send(0xC9, 4);
+    c->ClearPreset(4);
     EXPECT_EQ(SWPresetPropController::RecallPendingPresets(), 0);
     EXPECT_EQ(c->GetCurrentPreset(), 3);
-    Send(0xC9, 7);
-    Send(0xC9, 4);
-    EXPECT_EQ(SWPresetPropController::RecallPendingPresets(), 1);
-    EXPECT_EQ(p.freq.GetValue(), 200.0);
 }
 
 TEST_F(PropControllersTest, TableTextRoundTripsAndReadControllersAreLive) {
@@ -303,9 +324,6 @@ TEST_F(PropControllersTest, BadEntriesFailTheStreamAndMakeNoController) {
         {"entry at a text property, the rest kept", ". . . " + good + ". " + good + ". . . ", onlySlot2},
         {"entry at min == max", ". . . . . . . " + good + ". ", ". *"},
         {"slots missing", ". . . " + good, onlySlot2},
-        {"unknown message type", ". . . -1 -1 0 { } 0 0 30 -1 144 0 7 {  } . . . . . ", ". *"},
-        {"channel out of range", ". . . -1 -1 0 { } 0 0 30 -1 176 16 7 {  } . . . . . ", ". *"},
-        {"controller 98", ". . . -1 -1 0 { } 0 0 30 -1 176 0 98 {  } . . . . . ", ". *"},
         {"flag out of range", ". . . -1 -1 0 { } 300 0 30 -1 176 0 7 {  } . . . . . ", ". *"},
         {"switch not 0 or 1", ". . . -1 -1 0 { } 0 2 30 -1 176 0 7 {  } . . . . . ", ". *"},
         {"braces missing", ". . . -1 -1 0 0 0 30 -1 176 0 7 {  } . . . . . ", ". *"},
@@ -313,7 +331,6 @@ TEST_F(PropControllersTest, BadEntriesFailTheStreamAndMakeNoController) {
         {"truncated entry", ". . . -1 -1 0 { } 0 0", ". *"},
         {"unterminated records", ". . . -1 -1 0 { } 0 0 30 -1 176 0 7 { 0 1", ". *"},
         {"record of the wrong shape", ". . . -1 -1 0 { } 0 0 30 -1 176 0 7 { 0 1 2 } . . . . . ", ". *"},
-        {"bad preset entry", "-1 -1 0 { } 0 0 30 -1 192 0 5 {  } *", ". *"},
         {"range with one source", ". . . . -1 -1 0 { } 0 0 30 -1 176 0 7 {  } . . . . ", ". *"},
     };
     for (const Case& k : cases) {
@@ -325,6 +342,46 @@ TEST_F(PropControllersTest, BadEntriesFailTheStreamAndMakeNoController) {
         EXPECT_TRUE(is.fail());
         EXPECT_EQ(TextOf(t), k.written);
         EXPECT_EQ(t.HasControllers(), k.written != ". *");
+    }
+}
+
+TEST_F(PropControllersTest, SourcesTheServerNeverSendsAreKeptAsTheyStand) {
+    // Each text names a source no message can reach (the preset controller or
+    // the one of property 2 or 3); the message sent is the one its key would
+    // alias, or the nearest one that exists.
+    struct Case {
+        const char* what;
+        std::string text;
+        int status, data1, data2;
+    };
+    const std::string none = "-1 -1 0 { } 0 0 30 -1 ";
+    const Case cases[] = {
+        {"controller 98", ". . . " + none + "176 0 98 {  } . . . . . ", 0xB0, 98, 127},
+        {"controller 127", ". . . " + none + "176 0 127 {  } . . . . . ", 0xB0, 127, 127},
+        {"14-bit pair 40", ". . . " + none + "240 0 40 {  } . . . . . ", 0xB0, 40, 127},
+        {"channel 16", ". . . " + none + "176 16 7 {  } . . . . . ", 0xB0, 7, 127},
+        {"a note, not a controller", ". . . " + none + "144 0 7 {  } . . . . . ", 0x90, 7, 127},
+        {"program change with a number", none + "192 0 5 {  } *", 0xC0, 0, 0},
+        {"range, the width source out of reach", ". . . . " + none + "176 3 10 176 3 120 {  } . . . . ", 0xB3, 120, 127},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto fresh = Make();
+        ControlledProcessor& p = Proc(*fresh);
+        SWPropControllerTable& t = Table(*fresh);
+        fresh->StorePreset(0);
+        std::istringstream is(k.text);
+        t.ReadFromText(is);
+        EXPECT_FALSE(is.fail());
+        EXPECT_EQ(TextOf(t), k.text) << "written back as it was read";
+        const double freq = p.freq.GetValue();
+        const MGRangeProperty::Range span = p.span.GetValue();
+        fresh->ClearCurrentPreset();
+        Send(k.status, k.data1, k.data2);
+        EXPECT_EQ(p.freq.GetValue(), freq);
+        EXPECT_EQ(p.span.GetValue().high, span.high);
+        SWPresetPropController::RecallPendingPresets();
+        EXPECT_EQ(fresh->GetCurrentPreset(), -1);
     }
 }
 

@@ -87,3 +87,25 @@ TEST_F(ScrollBoxTest, UserScrollsByIncrementsAndTheWheel) {
     EXPECT_EQ(box->VertScrollBar().Position(), 10 * QApplication::wheelScrollLines());
     EXPECT_EQ(a->Top(), -box->VertScrollBar().Position());
 }
+
+TEST_F(ScrollBoxTest, ScrollingIsNoChangeOfBoundsForTheChildren) {
+    // A child that adjusts every bounds change it is given (as the editors
+    // snap theirs) must not hear of scrolling.
+    struct Snapping : TPanel {
+        using TPanel::TPanel;
+        int calls = 0;
+        void SetBounds(int l, int t, int w, int h) override {
+            ++calls;
+            TPanel::SetBounds(l, t, w, h);
+        }
+    };
+    auto* s = new Snapping(form);
+    s->SetParent(box);
+    s->SetBounds(30, 40, 500, 300);
+    s->calls = 0;
+    box->HorzScrollBar().SetPosition(25);
+    box->VertScrollBar().SetPosition(15);
+    EXPECT_EQ(s->calls, 0);
+    EXPECT_EQ(s->Left(), 5);
+    EXPECT_EQ(s->Top(), 25);
+}

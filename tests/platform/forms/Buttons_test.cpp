@@ -1,0 +1,130 @@
+// Check boxes, radio buttons, combo boxes and push buttons: a user's action
+// raises the event, a setter called from code raises nothing.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTimer>
+
+#include "platform/forms/Buttons.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/ExtCtrls.h"
+#include "tests/platform/forms/TestWindows.h"
+
+namespace {
+struct ButtonsTest : ::testing::Test {
+    TForm* form = testwin::MakeActiveForm();
+    void TearDown() override { delete form; }
+    template <class C>
+    C* Make(int x, int y) {
+        auto* c = new C(form);
+        c->SetParent(form);
+        c->SetLeft(x);
+        c->SetTop(y);
+        return c;
+    }
+    static void ClickOn(TControl* c) {
+        c->SimulateMouse(QEvent::MouseButtonPress, mbLeft, 0, 3, 3);
+        c->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 3, 3);
+    }
+};
+}  // namespace
+
+TEST_F(ButtonsTest, CheckBoxRaisesOnClickForTheUserOnly) {
+    auto* box = Make<TCheckBox>(10, 10);
+    std::vector<bool> seen;
+    box->OnClick = [&](TObject*) { seen.push_back(box->Checked()); };
+    box->SetChecked(true);
+    box->SetChecked(false);
+    EXPECT_TRUE(seen.empty()) << "Checked from code is silent";
+    ClickOn(box);
+    ClickOn(box);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false})) << "the new state is there when OnClick runs";
+    box->SetFocus();
+    testwin::SendKey(box, Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, true})) << "Space clicks";
+    // A right press neither toggles nor clicks.
+    box->SimulateMouse(QEvent::MouseButtonPress, mbRight, 0, 3, 3);
+    box->SimulateMouse(QEvent::MouseButtonRelease, mbRight, 0, 3, 3);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(box->Checked());
+}
+
+TEST_F(ButtonsTest, RadioButtonsOfOneParentExcludeEachOtherWhenClicked) {
+    auto* a = Make<TRadioButton>(10, 10);
+    auto* b = Make<TRadioButton>(10, 40);
+    auto* elsewhere = new TPanel(form);
+    elsewhere->SetParent(form);
+    elsewhere->SetBounds(200, 0, 150, 100);
+    auto* c = new TRadioButton(form);
+    c->SetParent(elsewhere);
+    c->SetChecked(true);
+    int clicksA = 0, clicksB = 0;
+    a->OnClick = [&](TObject*) { ++clicksA; };
+    b->OnClick = [&](TObject*) { ++clicksB; };
+
+    a->SetChecked(true);
+    b->SetChecked(true);
+    EXPECT_TRUE(a->Checked()) << "code sets each button alone";
+    a->SetChecked(false);
+    b->SetChecked(false);
+    EXPECT_FALSE(a->Checked() || b->Checked()) << "code may leave none checked";
+    EXPECT_EQ(clicksA + clicksB, 0);
+
+    ClickOn(b);
+    EXPECT_TRUE(b->Checked());
+    EXPECT_EQ(clicksB, 1);
+    ClickOn(a);
+    EXPECT_TRUE(a->Checked());
+    EXPECT_FALSE(b->Checked());
+    EXPECT_TRUE(c->Checked()) << "another parent's group is left alone";
+    ClickOn(a);
+    EXPECT_EQ(clicksA, 1) << "a click on the checked button changes nothing";
+}
+
+TEST_F(ButtonsTest, ComboBoxRaisesOnChangeForTheUserOnly) {
+    auto* combo = Make<TComboBox>(10, 10);
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    combo->SetItems({"one", "two", "three"});
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    combo->SetItemIndex(2);
+    EXPECT_EQ(combo->Text(), "three");
+    combo->SetItemIndex(7);
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    combo->SetItemIndex(0);
+    combo->AddItem("four");
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(changes, 0) << "nothing set from code is a change";
+    // The user steps to the next item with the keyboard.
+    combo->SetFocus();
+    testwin::SendKey(combo->Combo(), Qt::Key_Down);
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ButtonsTest, ButtonSetsItsFormsModalResultBeforeOnClick) {
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(50, 50, 200, 100);
+    auto* ok = new TButton(dialog);
+    ok->SetParent(dialog);
+    ok->SetCaption("OK");
+    ok->SetModalResult(mrOk);
+    TModalResult seen = mrNone;
+    ok->OnClick = [&](TObject*) { seen = dialog->ModalResult(); };
+    QTimer::singleShot(0, [&] { ClickOn(ok); });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_EQ(seen, mrOk);
+    // A button without a modal result only clicks.
+    auto* other = new TButton(dialog);
+    other->SetParent(dialog);
+    other->SetTop(40);
+    int clicks = 0;
+    other->OnClick = [&](TObject*) {
+        ++clicks;
+        dialog->SetModalResult(mrCancel);
+    };
+    QTimer::singleShot(0, [&] { ClickOn(other); });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_EQ(clicks, 1);
+    delete dialog;
+}
