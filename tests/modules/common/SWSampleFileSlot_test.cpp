@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
+#include "app/SoundFilePaths.h"
 #include "core/signal/MGProperty.h"
 #include "modules/common/SWPcmSample.h"
 #include "modules/common/SWSampleFileSlot.h"
@@ -162,4 +164,18 @@ TEST(SWPcmSample, LoadsWhatTheFileReallyHolds) {
     EXPECT_EQ(SWPcmSample::Load(testkit::WriteWave(tmp.Path("0.wav"), 44100, 1, 0, ramp)), nullptr);
     EXPECT_EQ(SWPcmSample::Load(tmp.Path("missing.wav")), nullptr);
     EXPECT_EQ(SWPcmSample::Load(""), nullptr);
+}
+
+TEST(SWSampleFileSlot, AStoredNameIsFoundUnderTheSoundFileFolders) {
+    testkit::TempDir tmp;
+    std::filesystem::create_directory(tmp.Path("kit"));
+    testkit::WriteWave(tmp.Path("kit/loop.wav"), 44100, 1, 123, [](unsigned, int) { return 1; });
+    const std::vector<std::string> before = SoundFilePaths().Folders();
+    SoundFilePaths().SetFolders({tmp.str() + "/"});
+    MGCStringProperty file{"kit/loop.wav"};
+    SWSampleFileSlot slot(file, SWPcmSample::Load);
+    slot.Update();
+    SoundFilePaths().SetFolders(before);
+    ASSERT_NE(slot.CurrentAs<SWPcmSample>(), nullptr);
+    EXPECT_EQ(slot.CurrentAs<SWPcmSample>()->frames, 123u);
 }
