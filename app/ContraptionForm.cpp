@@ -239,7 +239,9 @@ void TContraptionForm::PropertyChanged(MGProperty& property, bool now) {
     auto it = bindings_.find(&property);
     if (it == bindings_.end()) return;
     if (!now) {
-        for (auto& b : it->second) b->pending.store(true, std::memory_order_relaxed);
+        // The value was written before this call; release makes it visible
+        // to the flush that takes the mark.
+        for (auto& b : it->second) b->pending.store(true, std::memory_order_release);
         return;
     }
     std::vector<int> groups;
@@ -252,21 +254,24 @@ void TContraptionForm::PropertyChanged(MGProperty& property, bool now) {
     for (int g : groups) NotifyGroup(g);
 }
 
-void TContraptionForm::RefreshBindings(bool onlyPending) {
+bool TContraptionForm::RefreshBindings(bool onlyPending) {
     std::vector<int> groups;
+    bool refreshed = false;
     for (auto& [property, list] : bindings_)
         for (auto& b : list) {
-            if (onlyPending && !b->pending.load(std::memory_order_relaxed)) continue;
+            if (onlyPending && !b->pending.load(std::memory_order_acquire)) continue;
+            refreshed = true;
             b->Refresh();
             if (b->GroupId() != 0) groups.push_back(b->GroupId());
         }
     if (!onlyPending) {
         CallGroupHandlers(nullptr);
-        return;
+        return refreshed;
     }
     std::sort(groups.begin(), groups.end());
     groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
     CallGroupHandlers(&groups);
+    return refreshed;
 }
 
 void TContraptionForm::CallGroupHandlers(const std::vector<int>* only) {
@@ -280,24 +285,25 @@ void TContraptionForm::CallGroupHandlers(const std::vector<int>* only) {
 
 void TContraptionForm::UpdateAllControls(bool now) {
     if (!now) {
-        dirty_.store(true, std::memory_order_relaxed);
+        dirty_.store(true, std::memory_order_release);
         return;
     }
+    dirty_.store(false, std::memory_order_relaxed);
     RefreshBindings(false);
     AfterRefresh();
     ShowCurrentPreset();
-    dirty_.store(false, std::memory_order_relaxed);
 }
 
 void TContraptionForm::FlushPendingUpdates() {
-    if (dirty_.exchange(false, std::memory_order_relaxed)) {
+    if (dirty_.exchange(false, std::memory_order_acquire)) {
         // A full refresh is due: the same as an immediate one.
         RefreshBindings(false);
         AfterRefresh();
         ShowCurrentPreset();
         return;
     }
-    RefreshBindings(true);
+    // The changed controls, and what no binding shows once when any changed.
+    if (RefreshBindings(true)) AfterRefresh();
 }
 
 void TContraptionForm::FlushAllEditors() {

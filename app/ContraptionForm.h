@@ -50,7 +50,8 @@
 // - A handler of your own that writes a property (SetValue) calls
 //   ClearCurrentPreset afterwards, unless the module says otherwise.
 // - Override AfterRefresh to show what no binding covers; it runs after every
-//   full refresh.
+//   refresh (when the editor opens, after a preset recall, and at the flush
+//   of MIDI changes when any control changed).
 // - Do not touch the header components except to read them.
 //
 // Threads: everything is for the user-interface thread, except
@@ -136,9 +137,9 @@ public:
     // AfterRefresh and the preset button; else only mark the editor for a
     // full refresh at the next flush.
     void UpdateAllControls(bool now);
-    // The flush of the MIDI changes: a pending full refresh (AfterRefresh
-    // included), else the marked controls, and each marked group's handler
-    // once however many of its properties changed.
+    // The flush of the MIDI changes: a pending full refresh, else the marked
+    // controls, each marked group's handler once however many of its
+    // properties changed, and AfterRefresh once when anything was shown.
     void FlushPendingUpdates();
     // Recalls the presets that MIDI program changes asked for (refreshing
     // their editors), then flushes every open editor in the order they were
@@ -207,7 +208,7 @@ public:
     TMenuItem* PropPopupQuickmapAutomation = nullptr;
 
 protected:
-    // What no binding shows; called at the end of every full refresh.
+    // What no binding shows; called at the end of every refresh.
     virtual void AfterRefresh() {}
     // A press anywhere on the editor raises it.
     virtual void WMParentNotify(TMessage& msg);
@@ -228,7 +229,8 @@ private:
     int IndexOfProperty(std::string_view property) const;
     // The scroll positions of the pane (0 when the parent is no scroll box).
     void ScrollPositions(int& h, int& v) const;
-    void RefreshBindings(bool onlyPending);
+    // True when any control was refreshed.
+    bool RefreshBindings(bool onlyPending);
     void CallGroupHandlers(const std::vector<int>* only);
     void ShowCurrentPreset();
     void TellFormState();

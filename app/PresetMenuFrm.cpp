@@ -91,14 +91,13 @@ bool TPresetMenuForm::Execute(int x, int y) {
     chosen_ = -1;
     QPointer<QWidget> alive(this);
     Show();
-    raise();
+    // The grid holds the mouse, so that a press outside it reaches it, and
+    // the keys, for Escape.
     SetMouseCapture(true);
     grabKeyboard();
     // The menu runs its own loop; the popup and the item handlers run inside.
-    while (alive && Visible() && !(Application && Application->Terminated())) {
-        if (QWidget::mouseGrabber() != this) grabMouse();
+    while (alive && Visible() && !(Application && Application->Terminated()))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
     if (!alive) return false;
     releaseKeyboard();
     SetMouseCapture(false);
@@ -141,6 +140,11 @@ void TPresetMenuForm::MouseDown(TMouseButton button, TShiftState shift, int x, i
     PasteItem->SetEnabled(clipboard_);
     QPoint at = QCursor::pos();
     PresetPopupMenu->Popup(at.x(), at.y());
+    // The popup took the mouse for itself; the grid holds it again.
+    if (Visible()) {
+        SetMouseCapture(false);
+        SetMouseCapture(true);
+    }
 }
 
 void TPresetMenuForm::Click() {

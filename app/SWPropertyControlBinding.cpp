@@ -52,6 +52,9 @@ SWPropertyControlBinding::SWPropertyControlBinding(TContraptionForm& editor, int
 }
 
 void SWPropertyControlBinding::Refresh() {
+    // The mark goes first: a change that lands while the control is being
+    // refreshed marks it again for the next flush.
+    pending.exchange(false, std::memory_order_acquire);
     refreshing_ = true;
     try {
         UpdateControl();
@@ -60,7 +63,6 @@ void SWPropertyControlBinding::Refresh() {
         throw;
     }
     refreshing_ = false;
-    pending.store(false, std::memory_order_relaxed);
 }
 
 void SWPropertyControlBinding::RequireKind(std::uint16_t kind, const char* what) const {

@@ -1,6 +1,7 @@
 #include "modules/ModuleMakers.h"
 
 #include "core/patch/SWContraptionFactory.h"
+#include "modules/testgen/TestGenMaker.h"
 
 namespace {
 
@@ -9,9 +10,6 @@ void Register(SWContraptionMaker& maker) { SWContraptionFactory::Instance().Regi
 }  // namespace
 
 void RegisterModuleMakers() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     // The order of the New menu: TestGen, SoundIn, SoundOut, AuxOut1..AuxOut7,
     // AuxIn1..AuxIn7, Drums, Bassline, 10Harmonics, NastyReverb, M2Buss..M12Buss,
     // S2Buss..S12Buss, Crossfader, M2Mixer..M12Mixer, S2Mixer..S12Mixer,
@@ -19,5 +17,5 @@ void RegisterModuleMakers() {
     // BubbleBlower, RingAM, SDelay, SSpat, LoopPlayer, 4x4Matrix, 8x8Matrix, Shaper,
     // DigiGrunge, Invert, MGain, SGain, QGain, OGain.
     // Each family adds its makers below, in its place.
-    (void)Register;
+    Register(TestGenMaker());
 }

@@ -346,6 +346,16 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
         const std::string header = TrimEnd(lines[i]);
         const std::size_t begin = i + 1;
         std::size_t end = begin;
+        // The tempo is read from the next line whether or not it starts with a
+        // tab; a line that holds no number is left to be read as a header.
+        double bpm = 0.0;
+        const bool tempo = header == "tempo:";
+        bool tempoRead = false;
+        if (tempo && begin < lines.size()) {
+            std::istringstream ls(lines[begin]);
+            tempoRead = proptext::ReadDouble(ls, bpm);
+            if (tempoRead) end = begin + 1;
+        }
         while (end < lines.size() && IsTabLine(lines[end])) ++end;
         i = end;
 
@@ -353,10 +363,8 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
             seenEnd = true;
             break;
         }
-        if (header == "tempo:") {
-            double bpm = 0.0;
-            std::istringstream ls(begin < end ? lines[begin] : std::string());
-            if (begin == end || !proptext::ReadDouble(ls, bpm) || !context_->SetTempo(bpm))
+        if (tempo) {
+            if (!tempoRead || !context_->SetTempo(bpm))
                 damage.Add(begin < end ? begin : begin - 1, "the tempo could not be read");
             continue;
         }

@@ -8,8 +8,8 @@
 #include "platform/files/RiffWalker.h"
 
 namespace {
-// Recording and export write on the audio thread: a large buffer keeps the
-// system calls rare.
+// Recording and export write whole chunks: a large buffer keeps the system
+// calls rare.
 constexpr std::size_t kFileBuffer = 256 * 1024;
 constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
 }  // namespace
@@ -120,12 +120,10 @@ void SWWaveOutFile::Restart() {
 
 bool SWWaveOutFile::UpdateHeader() {
     if (!file_.IsOpen()) return false;
-    const std::uint64_t keep = file_.Tell();
+    // The two sizes are written in place: seeking the buffered stream there and
+    // back would read a whole buffer of samples just to change eight bytes.
     const std::uint64_t length = file_.Size();
-    const std::uint64_t riff = length >= 8 ? std::min<std::uint64_t>(length - 8, 0xFFFFFFFFull) : 0;
-    const std::uint64_t data = std::uint64_t(frameCount_) * channels_ * 2u;
-    bool ok = file_.Seek(riffSizePos_) && file_.WriteU32(static_cast<std::uint32_t>(riff)) &&
-              file_.Seek(dataSizePos_) && file_.WriteU32(static_cast<std::uint32_t>(data));
-    file_.Seek(keep);
-    return ok && file_.Flush();
+    const std::uint32_t riff = static_cast<std::uint32_t>(length >= 8 ? std::min<std::uint64_t>(length - 8, 0xFFFFFFFFull) : 0);
+    const std::uint32_t data = static_cast<std::uint32_t>(std::uint64_t(frameCount_) * channels_ * 2u);
+    return file_.WriteAt(riffSizePos_, &riff, 4) && file_.WriteAt(dataSizePos_, &data, 4);
 }

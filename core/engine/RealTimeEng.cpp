@@ -68,6 +68,7 @@ TRealTimeEngine::~TRealTimeEngine() {
     } catch (...) {
         // Closing at exit: nobody is left to tell.
     }
+    UseFileThread(false);
     SaveSettings();
     syncSource_.store(nullptr, std::memory_order_release);
     controllers_->SetChannelMessageHandler(nullptr, nullptr);
@@ -187,13 +188,34 @@ void TRealTimeEngine::StartAudio() {
     historyWrite_ = historyRead_ = 0;
     historyCountdown_ = kBlocksPerHistoryEntry;
 
-    if (out_.slots > 0) stream_->StartStream();
+    if (out_.slots > 0) {
+        UseFileThread(true);
+        try {
+            stream_->StartStream();
+        } catch (...) {
+            UseFileThread(false);
+            throw;
+        }
+    } else {
+        UseFileThread(false);
+    }
     audioEnabled_ = true;
 }
 
 void TRealTimeEngine::StopAudio() {
     audioEnabled_ = false;
-    stream_->StopStream();
+    try {
+        stream_->StopStream();
+    } catch (...) {
+        UseFileThread(false);
+        throw;
+    }
+    UseFileThread(false);
+}
+
+void TRealTimeEngine::UseFileThread(bool use) {
+    SWIOContraptionPool::Instance().SetFileThread(use ? &fileThread_ : nullptr);
+    fileThread_.MakeCurrent(use);
 }
 
 void TRealTimeEngine::UpdateAudioPorts() {
@@ -327,7 +349,7 @@ void TRealTimeEngine::ReadInputPort(const std::int16_t* buffer, int stride, MGSi
 
 void TRealTimeEngine::ProcessBuffer(KWWaveStream& stream, const std::int16_t* const* input,
                                     std::int16_t* const* output, int frames, std::int32_t timeMs) {
-    if (!dropoutSeen_.load(std::memory_order_relaxed) && stream.TakeDropouts())
+    if (!dropoutSeen_.load(std::memory_order_relaxed) && (stream.TakeDropouts() || fileThread_.TakeDropouts() > 0))
         dropoutSeen_.store(true, std::memory_order_release);
 
     const int blocks = frames / static_cast<int>(MGBlockSize);

@@ -16,6 +16,7 @@
 
 #include "core/engine/KWMidiIn.h"
 #include "core/engine/KWWaveStream.h"
+#include "core/engine/SWFileThread.h"
 #include "core/signal/MGSignal.h"
 #include "platform/seams/posting.h"
 
@@ -46,6 +47,8 @@ public:
     TRealTimeEngine& operator=(const TRealTimeEngine&) = delete;
 
     KWWaveStream& WaveStream() { return *stream_; }
+    // Where SoundIn and SoundOut read and write their files while the stream runs.
+    SWFileThread& FileThread() { return fileThread_; }
     KWMidiIn& ControllersInput() { return *controllers_; }
     KWMidiIn& SyncInput() { return *sync_; }
 
@@ -88,7 +91,7 @@ public:
 
     // The newest meter history entry that is already heard. Takes the stream lock.
     MeterSnapshot GetMeterSnapshot();
-    // Whether the stream lost buffers since the last call.
+    // Whether the stream lost buffers, or the file thread was late, since the last call.
     bool TakeDropoutFlag() { return dropoutSeen_.exchange(false, std::memory_order_acq_rel); }
 
     // The stream's buffer closure.
@@ -136,7 +139,11 @@ private:
     void ProcessBlocks(SWDocument& doc, const std::int16_t* const* input, std::int16_t* const* output, int frames,
                        std::int32_t t0);
     void WriteOutputs(std::int16_t* const* output, int block);
+    // File work goes to the file thread while the stream runs, and is inline otherwise.
+    void UseFileThread(bool use);
 
+    // Outlives the stream, whose output thread wakes it.
+    SWFileThread fileThread_;
     std::unique_ptr<KWWaveStream> stream_;
     std::unique_ptr<KWMidiIn> controllers_;
     std::unique_ptr<KWMidiIn> sync_;

@@ -209,9 +209,11 @@ std::ostream& SWContraption::WriteToText(std::ostream& os) {
 
 std::istream& SWContraption::ReadFromText(std::istream& is) {
     processor_->ReadProperties(is);
-    if (!is) return is;
+    // Whatever the properties hold now, even after a text that broke off, the
+    // processor starts from them.
     processor_->Reset();
     currentPreset_ = -1;
+    if (!is) return is;
 
     char c;
     if (!proptext::OpenBraces(is, c)) return is;

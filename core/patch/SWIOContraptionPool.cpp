@@ -1,5 +1,6 @@
 #include "core/patch/SWIOContraptionPool.h"
 
+#include "core/engine/SWFileThread.h"
 #include "core/patch/SWAuxIn.h"
 #include "core/patch/SWAuxOut.h"
 #include "core/patch/SWSoundIn.h"
@@ -41,6 +42,7 @@ SWSoundIn* SWIOContraptionPool::ClaimSoundIn() {
     if (!soundIn_) {
         soundIn_ = std::make_unique<SWSoundIn>();
         inputBuffers_[0] = Pair{&soundIn_->OutputLeft(), &soundIn_->OutputRight()};
+        if (fileThread_) fileThread_->Attach(*soundIn_);
     }
     soundInClaimed_ = true;
     return soundIn_.get();
@@ -59,7 +61,10 @@ SWAuxIn* SWIOContraptionPool::ClaimAuxIn(int k) {
 
 SWSoundOut* SWIOContraptionPool::ClaimSoundOut() {
     if (soundOutClaimed_) return nullptr;
-    if (!soundOut_) soundOut_ = std::make_unique<SWSoundOut>();
+    if (!soundOut_) {
+        soundOut_ = std::make_unique<SWSoundOut>();
+        if (fileThread_) fileThread_->Attach(*soundOut_);
+    }
     soundOut_->ClearLatches();
     soundOutClaimed_ = true;
     return soundOut_.get();
@@ -141,3 +146,17 @@ bool SWIOContraptionPool::GetOutputPortBuffers(int port, const MGSignal*& left, 
 SWSoundIn* SWIOContraptionPool::GetSoundIn() const { return soundInClaimed_ ? soundIn_.get() : nullptr; }
 
 SWSoundOut* SWIOContraptionPool::GetSoundOut() const { return soundOutClaimed_ ? soundOut_.get() : nullptr; }
+
+void SWIOContraptionPool::SetFileThread(SWFileThread* thread) {
+    if (thread == fileThread_) return;
+    fileThread_ = thread;
+    auto move = [thread](SWFileClient* client) {
+        if (!client) return;
+        if (thread)
+            thread->Attach(*client);
+        else
+            client->DetachFromFileThread();
+    };
+    move(soundIn_.get());
+    move(soundOut_.get());
+}

@@ -13,6 +13,7 @@
 
 class SWAuxIn;
 class SWAuxOut;
+class SWFileThread;
 class SWSoundIn;
 class SWSoundOut;
 
@@ -60,6 +61,10 @@ public:
     SWSoundIn* GetSoundIn() const;
     SWSoundOut* GetSoundOut() const;
 
+    // The file thread that SoundIn and SoundOut do their file work on, those made
+    // later included; none: they work inline. The engine sets it while audio runs.
+    void SetFileThread(SWFileThread* thread);
+
 private:
     SWIOContraptionPool() = default;
     void DeleteProcessors();
@@ -77,4 +82,5 @@ private:
     bool soundOutClaimed_ = false;
     std::array<std::unique_ptr<SWAuxOut>, kPorts> auxOut_;  // index 0 unused
     std::array<bool, kPorts> auxOutClaimed_{};
+    SWFileThread* fileThread_ = nullptr;
 };

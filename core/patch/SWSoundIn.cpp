@@ -20,7 +20,7 @@ constexpr double kMaxLoopDelayMs = 24.0 * 3600.0 * 1000.0;
 
 SWSoundIn::SWSoundIn() : MGSignalProcessor(nullptr, 0, 2) {}
 
-SWSoundIn::~SWSoundIn() = default;
+SWSoundIn::~SWSoundIn() { DetachFromFileThread(); }
 
 MGPropertyTable& SWSoundIn::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
@@ -63,12 +63,15 @@ void SWSoundIn::CloseFile() {
         std::lock_guard<plat::PiMutex> g(fileLock_);
         old.swap(file_);
         info_ = SWWaveFileInfo{};
-        endBuffer_ = -1;
+        endIn_ = -1;
+        channels_ = 0;
+        positioned_ = false;
+        for (Buffer& b : buffers_) b.state.store(kFull, std::memory_order_relaxed);
     }
 }
 
-// The file is probed and opened before the lock is taken, so the audio thread waits
-// only for the exchange of handles.
+// The file is probed and opened before the lock is taken, so the file side waits only
+// for the exchange of handles.
 void SWSoundIn::OpenFile() {
     const std::string path = inputFile.GetValue();
     SWWaveFileInfo info;
@@ -85,9 +88,16 @@ void SWSoundIn::OpenFile() {
         info_ = file_ ? info : SWWaveFileInfo{};
         currentFrame_ = 0;
         pendingSilence_ = 0;
-        endBuffer_ = -1;
+        endIn_ = -1;
+        nextRefill_ = 0;
+        // No block runs now: the audio side starts over too.
+        channels_ = static_cast<int>(info_.channels);
         inUse_ = 0;
         readIndex_ = 0;
+        positioned_ = false;
+        startDone_.store(startWanted_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        awaitingStart_.store(false, std::memory_order_release);
+        for (Buffer& b : buffers_) b.state.store(kFull, std::memory_order_relaxed);
     }
     if (valid) {
         duration.SetValue(info.frames / info.sampleRate * 1000.0);
@@ -122,28 +132,42 @@ void SWSoundIn::PullBlock(const std::int16_t* device, int channelOffset, int str
         return;
     }
 
-    std::lock_guard<plat::PiMutex> g(fileLock_);
-    if (active.TakeChanged() && active.GetValue() && file_) PositionForPlaying();
+    if (active.TakeChanged() && active.GetValue() && channels_ > 0) {
+        // Both buffers are filled from the play position before anything sounds.
+        startWanted_.store(++startsAsked_, std::memory_order_release);
+        awaitingStart_.store(true, std::memory_order_release);
+        RequestFileWork();
+    }
+    if (awaitingStart_.load(std::memory_order_relaxed) &&
+        startDone_.load(std::memory_order_acquire) == startsAsked_) {
+        awaitingStart_.store(false, std::memory_order_release);
+        positioned_ = true;
+        inUse_ = 0;
+        readIndex_ = 0;
+    }
     unsigned f = 0;
-    if (active.GetValue() && fileIsGood.GetValue() && file_) {
-        const int c = static_cast<int>(info_.channels);
-        const auto atEnd = [this] { return inUse_ == endBuffer_ && readIndex_ >= endIndex_; };
+    if (active.GetValue() && fileIsGood.GetValue() && channels_ > 0 && positioned_ &&
+        !awaitingStart_.load(std::memory_order_relaxed)) {
+        const int c = channels_;
         int lmax = 0, rmax = 0;
         for (; f < MGBlockSize; ++f) {
-            if (atEnd()) {
+            if (readIndex_ >= kBufferSamples) {
+                // This buffer is played out: it is filled again while the other one plays.
+                buffers_[inUse_].state.store(kWanted, std::memory_order_release);
+                RequestFileWork();
+                inUse_ ^= 1;
+                readIndex_ = 0;
+            }
+            const Buffer& b = buffers_[inUse_];
+            if (b.state.load(std::memory_order_acquire) != kFull) {
+                CountDropout();  // not filled in time: silence until it is
+                break;
+            }
+            if (b.endIndex >= 0 && readIndex_ >= b.endIndex) {
                 ReachEnd();
                 break;
             }
-            if (readIndex_ >= kBufferSamples) {
-                Refill(inUse_);
-                inUse_ ^= 1;
-                readIndex_ = 0;
-                if (atEnd()) {
-                    ReachEnd();
-                    break;
-                }
-            }
-            const std::int16_t* s = &buffers_[inUse_][readIndex_];
+            const std::int16_t* s = &b.samples[readIndex_];
             const std::int16_t right = c == 2 ? s[1] : s[0];
             l[f] = SWSampleFromPcm(s[0]);
             r[f] = SWSampleFromPcm(right);
@@ -158,6 +182,29 @@ void SWSoundIn::PullBlock(const std::int16_t* device, int channelOffset, int str
     std::fill(r + f, r + MGBlockSize, 0.0f);
 }
 
+void SWSoundIn::ReachEnd() {
+    active.SetValue(false);
+    location.Publish(autoRewind.GetValue() ? 0.0 : duration.GetValue());
+}
+
+void SWSoundIn::ServiceFiles() {
+    std::lock_guard<plat::PiMutex> g(fileLock_);
+    if (!file_) return;
+    const std::uint32_t wanted = startWanted_.load(std::memory_order_acquire);
+    if (wanted != startDone_.load(std::memory_order_relaxed)) {
+        // Fills both buffers afresh: refills asked for before are void.
+        PositionForPlaying();
+        startDone_.store(wanted, std::memory_order_release);
+        return;
+    }
+    // Buffers are asked for in turn; fill them in that order.
+    while (buffers_[nextRefill_].state.load(std::memory_order_acquire) == kWanted) {
+        Refill(nextRefill_);
+        buffers_[nextRefill_].state.store(kFull, std::memory_order_release);
+        nextRefill_ ^= 1;
+    }
+}
+
 void SWSoundIn::PositionForPlaying() {
     if (autoRewind.GetValue()) {
         file_->Seek(info_.dataOffset);
@@ -166,22 +213,16 @@ void SWSoundIn::PositionForPlaying() {
     }
     // Silence owed by the end of a looped file carries into the buffers filled now.
     pendingSilence_ = 0;
-    endBuffer_ = -1;
+    endIn_ = -1;
     Refill(0);
     Refill(1);
-    inUse_ = 0;
-    readIndex_ = 0;
-}
-
-void SWSoundIn::ReachEnd() {
-    active.SetValue(false);
-    location.SetValue(autoRewind.GetValue() ? 0.0 : duration.GetValue());
-    location.ClearChanged();
-    endBuffer_ = -1;
+    for (Buffer& b : buffers_) b.state.store(kFull, std::memory_order_release);
+    nextRefill_ = 0;
 }
 
 void SWSoundIn::Refill(int b) {
-    std::int16_t* buf = buffers_[b].data();
+    Buffer& target = buffers_[b];
+    std::int16_t* buf = target.samples.data();
     const int c = static_cast<int>(info_.channels);
     const double rate = info_.sampleRate;
 
@@ -193,14 +234,15 @@ void SWSoundIn::Refill(int b) {
         currentFrame_ = frame >= info_.frames ? info_.frames : static_cast<std::uint64_t>(frame);
         file_->Seek(info_.dataOffset + currentFrame_ * c * 2);
         pendingSilence_ = 0;
-        endBuffer_ = -1;
+        endIn_ = -1;
     }
-    if (endBuffer_ >= 0 && endBuffer_ != b) {
+    target.endIndex = -1;
+    if (endIn_ >= 0 && endIn_ != b) {
         // The data already ended in the other buffer.
         std::memset(buf, 0, sizeof(std::int16_t) * kBufferSamples);
         return;
     }
-    if (endBuffer_ == b) endBuffer_ = -1;
+    endIn_ = -1;
 
     int pos = 0;
     while (pos < kBufferSamples) {
@@ -231,11 +273,10 @@ void SWSoundIn::Refill(int b) {
             pendingSilence_ = static_cast<std::uint64_t>(ms * 0.001 * rate) * c;
             continue;
         }
-        endBuffer_ = b;
-        endIndex_ = pos;
+        endIn_ = b;
+        target.endIndex = pos;
         std::memset(buf + pos, 0, sizeof(std::int16_t) * (kBufferSamples - pos));
         break;
     }
-    location.SetValue(pendingSilence_ > 0 ? duration.GetValue() : currentFrame_ / rate * 1000.0);
-    location.ClearChanged();
+    location.Publish(pendingSilence_ > 0 ? duration.GetValue() : currentFrame_ / rate * 1000.0);
 }

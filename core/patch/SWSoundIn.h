@@ -4,11 +4,19 @@
 // delay of silence, rewinding, and seeking by "Location". The engine pulls it once per
 // block before the graph runs (the export pulls it without device input); its own
 // Process does nothing.
+//
+// The file is read by ServiceFiles: on the engine's file thread while audio runs,
+// otherwise inline (see core/engine/SWFileThread.h). The block that uses up a buffer
+// asks for it to be filled again while the other one plays; a buffer not filled in
+// time plays silence. Starting to play asks for both buffers to be filled from the
+// start position, and the file sounds from the first block that finds them ready.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "core/document/SWWaveFileInfo.h"
+#include "core/engine/SWFileThread.h"
 #include "core/patch/MGSignalProcessor.h"
 #include "platform/sync/PiMutex.h"
 
@@ -16,7 +24,7 @@ namespace plat {
 class BinaryFile;
 }
 
-class SWSoundIn : public MGSignalProcessor {
+class SWSoundIn : public MGSignalProcessor, public SWFileClient {
 public:
     // Samples per file buffer: one second of mono, half a second of stereo.
     static constexpr int kBufferSamples = 44100;
@@ -26,7 +34,8 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override {}
-    // Reopens "InputFile" and takes its changed bit. User-interface thread.
+    // Reopens "InputFile" and takes its changed bit. User-interface thread, with the
+    // signal-context lock held (or no audio running).
     void Reset() override;
     // Every property back to its initial value (each through SetValue); the file closes.
     void ResetProperties();
@@ -42,7 +51,11 @@ public:
 
     // Whether the processor reads the device rather than its file.
     bool ReadsDevice() const { return useADC.GetValue(); }
+    // "Active": the file is playing, or about to.
     bool IsPlaying() const { return active.GetValue(); }
+    // Playing and sounding: not waiting for its first buffers (what a recording
+    // synchronised with SoundIn follows).
+    bool IsSounding() const { return IsPlaying() && !awaitingStart_.load(std::memory_order_acquire); }
 
     MGBoolProperty useADC{true};
     MGCStringProperty inputFile{""};
@@ -55,25 +68,50 @@ public:
     MGDoubleProperty duration{0.0};  // milliseconds
     MGStaticPropertyTable table;
 
+protected:
+    void ServiceFiles() override;
+
 private:
+    // A buffer is filled by the file side and played by the audio side; its state
+    // hands it over.
+    enum BufferState { kFull, kWanted };
+    struct Buffer {
+        std::array<std::int16_t, kBufferSamples> samples{};
+        // Where the data of a file that does not loop ends in it, or -1.
+        int endIndex = -1;
+        std::atomic<int> state{kFull};
+    };
+
     void OpenFile();
-    void PositionForPlaying();
-    // Fills buffer b from the file (under the file lock).
-    void Refill(int b);
-    // Reaching the last sample of a file that does not loop.
-    void ReachEnd();
     void CloseFile();
+    // Reaching the last sample of a file that does not loop (audio side).
+    void ReachEnd();
+
+    // The file side, under the file lock.
+    void PositionForPlaying();
+    void Refill(int b);
 
     plat::PiMutex fileLock_{plat::PiMutex::Kind::Recursive};
-    std::unique_ptr<plat::BinaryFile> file_;
-    SWWaveFileInfo info_;
-    std::array<std::array<std::int16_t, kBufferSamples>, 2> buffers_{};
+    std::array<Buffer, 2> buffers_;
+
+    // Audio side. The channel count of the open file (0: none) changes only while no
+    // block runs (the signal-context lock).
+    int channels_ = 0;
     int inUse_ = 0;
     int readIndex_ = 0;
-    std::uint64_t currentFrame_ = 0;  // the next frame to read from the file
+    bool positioned_ = false;  // the buffers hold this file from the play position
+    std::uint32_t startsAsked_ = 0;
+    std::atomic<bool> awaitingStart_{false};
+
+    // Between the sides: starts asked for, and starts done.
+    std::atomic<std::uint32_t> startWanted_{0};
+    std::atomic<std::uint32_t> startDone_{0};
+
+    // File side.
+    std::unique_ptr<plat::BinaryFile> file_;
+    SWWaveFileInfo info_;
+    std::uint64_t currentFrame_ = 0;    // the next frame to read from the file
     std::uint64_t pendingSilence_ = 0;  // samples of loop delay still to insert
-    // Where the data of a file that does not loop ends: buffer and sample index,
-    // or buffer -1 while the end is not in a buffer.
-    int endBuffer_ = -1;
-    int endIndex_ = 0;
+    int endIn_ = -1;                    // the buffer in which the data ended, or -1
+    int nextRefill_ = 0;                // buffers are filled in turn
 };

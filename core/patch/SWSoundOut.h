@@ -6,16 +6,25 @@
 // "Action" is a command: the processor takes it at the next block and carries it out
 // from then on, leaving the property at 0 (stop). So a document, a paste or a preset
 // stored while recording holds 0 and never starts a recording again when read.
+//
+// The file itself is read and written by ServiceFiles: on the engine's file thread
+// while audio runs, otherwise inline (see core/engine/SWFileThread.h). Process only
+// hands over: recorded samples go into a ring, played ones come from chunks read
+// ahead, and the commands that start and stop go in order through a queue of their
+// own. Stopping a recording writes what is left and fixes the header in place.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
+#include "core/engine/SWFileThread.h"
+#include "core/engine/SWSpscRing.h"
 #include "core/patch/SWAuxOut.h"
+#include "platform/sync/PiMutex.h"
 
 class SWWaveOutFile;
 
-class SWSoundOut : public SWAuxOut {
+class SWSoundOut : public SWAuxOut, public SWFileClient {
 public:
     // Recorder states.
     static constexpr int kNoFile = -1;
@@ -57,30 +66,82 @@ public:
     MGIntProperty recordDuration{300};  // whole seconds
     MGStaticPropertyTable table;
 
+protected:
+    void ServiceFiles() override;
+
 private:
+    // What the audio side asks of the file side, in order. `at` is the number of
+    // recorded samples pushed before it was asked; `session` names the recording or
+    // playback it starts.
+    struct Command {
+        enum Kind : std::uint8_t { Record, FinishRecording, Play, StopPlaying };
+        Kind kind = StopPlaying;
+        bool overwrite = false;
+        std::uint32_t session = 0;
+        int slot = 0;
+        std::uint64_t at = 0;
+    };
+    // A chunk read ahead for playback. The file side fills it and tags it with the
+    // playback it belongs to; the audio side plays it and sets the tag to 0.
+    struct PlayChunk {
+        std::array<std::int16_t, 2 * kChunkFrames> samples{};
+        unsigned frames = 0;    // read from the file; the rest is zeros
+        unsigned endFrame = 0;  // the file's position after reading it
+        bool last = false;      // it reached the end of the file
+        std::atomic<std::uint32_t> session{0};
+    };
+    static constexpr int kPlayChunks = 3;
+    static constexpr int kRecordChunks = 4;
+
+    // Audio side.
     void TakeCommand(bool soundInRunning, bool& stopDue);
-    void RecordBlock();
+    void RecordBlock(bool& stopDue);
     void PlayBlock(bool& stopDue);
-    // Writes what the buffer holds; false when the file took less.
-    bool FlushBuffer();
     // Ends a recording or playback: buffered frames written and the header fixed
     // unless it was playing; back to idle.
     void Stop();
-    void PublishPosition();
-    void DeleteFile();
+    void Ask(const Command& c);
+
+    // File side, under the file lock.
+    void DoCommand(const Command& c);
+    // Writes the recorded samples up to `upTo` pushed (or only whole chunks).
+    void WriteRecorded(std::uint64_t upTo, bool wholeChunks);
+    void ReadAhead();
+    void PublishFilePosition();
+    // Everything asked for done, the file finished and closed, both sides empty.
+    // No block runs meanwhile.
+    void CloseFile();
 
     MGSignal playLeft_;
     MGSignal playRight_;
-    std::unique_ptr<SWWaveOutFile> file_;
-    int running_ = 0;  // the action being carried out
-    // The block just processed was played from the file: the port plays it even when
-    // playback ended with it.
-    bool playedLast_ = false;
-    long frameCount_ = 0;
-    std::array<std::int16_t, 2 * kChunkFrames> buffer_{};
-    int fill_ = 0;  // samples
     std::atomic<int> state_{kNoFile};
     std::atomic<double> positionMs_{0.0};
     std::atomic<double> lengthMs_{0.0};
     std::atomic<bool> writeFailed_{false};
+
+    // Audio side.
+    int running_ = 0;  // the action being carried out
+    // The block just processed was played from the file: the port plays it even when
+    // playback ended with it.
+    bool playedLast_ = false;
+    long frameCount_ = 0;  // frames recorded since the recording started
+    int fill_ = 0;         // samples played of the current chunk
+    int playChunk_ = 0;
+    std::uint32_t session_ = 0;  // the recording or playback under way, counted from 1
+    bool playSounded_ = false;   // this playback has played a chunk
+
+    // Between the sides.
+    SWSpscRing<Command> commands_{16};
+    SWSpscRing<std::int16_t> recorded_{kRecordChunks * 2 * kChunkFrames};
+    std::array<PlayChunk, kPlayChunks> chunks_;
+    std::atomic<std::uint32_t> failedSession_{0};  // the recording a write failed in
+
+    // File side.
+    plat::PiMutex fileLock_{plat::PiMutex::Kind::Recursive};
+    std::unique_ptr<SWWaveOutFile> file_;
+    bool recording_ = false;      // recorded samples go to the file
+    std::uint32_t recordSession_ = 0;
+    std::uint32_t fillSession_ = 0;  // the playback being read ahead, or 0
+    int fillChunk_ = 0;
+    std::array<std::int16_t, 2 * kChunkFrames> writeBuffer_{};
 };

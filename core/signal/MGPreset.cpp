@@ -47,7 +47,8 @@ std::istream& MGPreset::Read(std::istream& is) {
     } else {
         scratch = CloneStored();
     }
-    if (proptext::ReadValues(is, c, scratch) < 0) return is;
+    proptext::ReadValues(is, c, scratch);
+    if (!is) return is;
     values_ = std::move(scratch);
     hasValues_ = true;
     return is;

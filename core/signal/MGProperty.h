@@ -131,6 +131,10 @@ public:
         value_.store(value, std::memory_order_relaxed);
         MarkChanged();
     }
+    // A value the processor shows of its own (a play position): stored without
+    // the changed bit, so that it is never taken back as a request, and a
+    // request already flagged stays flagged.
+    void Publish(double value) { value_.store(value, std::memory_order_relaxed); }
 
 private:
     std::atomic<double> value_;

@@ -25,15 +25,15 @@ const MGPropertyInfo& MGPropertyTable::NullInfo() {
 std::istream& MGPropertyTable::Read(std::istream& is) {
     char c;
     if (!proptext::OpenBraces(is, c)) return is;
-    // Values are read into clones first; the properties change only once the
-    // whole text has proved good.
+    // A text that breaks off keeps the values read before the fault (and the
+    // stream fails); a value that is itself malformed leaves its property as
+    // it was. Values are read into clones, so a half-read value never shows.
     const std::vector<int> stored = StoredIndices();
     std::vector<std::unique_ptr<MGProperty>> scratch;
     if (c != '}')
         for (int i : stored) scratch.push_back(GetProperty(i).Clone());
     const int read = proptext::ReadValues(is, c, scratch);
-    for (std::size_t k = 0; read > 0 && k < static_cast<std::size_t>(read); ++k)
-        GetProperty(stored[k]).Assign(*scratch[k]);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(read); ++k) GetProperty(stored[k]).Assign(*scratch[k]);
     return is;
 }
 

@@ -48,9 +48,10 @@ public:
 
     // The table text: "{ ", the stored values joined by ", ", " }".
     // Reading matches values by position: fewer values leave the rest as they
-    // are, extra values are skipped, a comma before "}" is accepted. A
-    // malformed text puts the stream into its bad or failed state and changes
-    // no property; a good one sets the changed bit of every property it reads.
+    // are, extra values are skipped, a comma before "}" is accepted. Every
+    // value read sets its property and the property's changed bit. A malformed
+    // text puts the stream into its bad or failed state; the values read
+    // before the fault are kept, a malformed value itself changes nothing.
     virtual std::istream& Read(std::istream& is);
     virtual std::ostream& Write(std::ostream& os) const;
 

@@ -1,8 +1,8 @@
 #pragma once
 // A sine oscillator that rotates a point by a fixed angle per sample, in single precision.
-// The point keeps its phase when the angle changes. sin w and cos w are rounded to floats,
-// so the radius drifts a little every sample; an owner that runs for long renormalises once
-// a block.
+// The point keeps its phase when the angle changes. Fill never renormalises it, so a block's
+// samples are the plain rotation; the rounding lets the radius (the level) wander over many
+// blocks, and an owner that plays for long calls Renormalise between blocks.
 #include <cmath>
 
 #include "core/signal/MGSignal.h"
@@ -27,11 +27,13 @@ struct MGRotatingPhasor {
         return ny;
     }
 
-    // Pulls the point back onto the unit circle (one Newton step towards radius 1).
+    // Puts the point back on the unit circle, keeping its phase.
     void Renormalise() {
-        const float k = (3.0f - (x * x + y * y)) * 0.5f;
-        x *= k;
-        y *= k;
+        const double r = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y);
+        if (r > 0.0) {
+            x = static_cast<float>(x / r);
+            y = static_cast<float>(y / r);
+        }
     }
 
     void Fill(MGSignal& out) {

@@ -184,23 +184,25 @@ bool OpenBraces(std::istream& is, char& c) {
 }
 
 int ReadValues(std::istream& is, char c, const std::vector<std::unique_ptr<MGProperty>>& values) {
-    std::size_t read = 0;
+    int read = 0;
     while (c != '}') {
         is.putback(c);
-        if (read == values.size()) {  // extra values are ignored
-            if (!SkipPastClose(is)) return -1;
+        if (static_cast<std::size_t>(read) == values.size()) {  // extra values are ignored
+            SkipPastClose(is);
             break;
         }
-        values[read++]->Read(is);
-        if (!is || !GetNonBlank(is, c)) return -1;
+        values[static_cast<std::size_t>(read)]->Read(is);
+        if (!is) break;
+        ++read;
+        if (!GetNonBlank(is, c)) break;
         if (c == ',') {
-            if (!GetNonBlank(is, c)) return -1;
+            if (!GetNonBlank(is, c)) break;
         } else if (c != '}') {
             is.setstate(std::ios::badbit);
-            return -1;
+            break;
         }
     }
-    return static_cast<int>(read);
+    return read;
 }
 
 void WriteValues(std::ostream& os, std::size_t n, const std::function<const MGProperty&(std::size_t)>& at) {

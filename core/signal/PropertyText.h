@@ -64,8 +64,9 @@ bool OpenBraces(std::istream& is, char& c);
 
 // The values of a braces text (table or preset), c being the first non-blank
 // character after its "{": reads values[0], values[1], ... in turn until "}",
-// skipping values beyond the last one. Returns how many were read, or -1 when
-// the text is malformed (the stream is then bad or failed).
+// skipping values beyond the last one. Returns how many values were read
+// whole; a malformed text leaves the stream bad or failed, and the count says
+// how many were read before the fault.
 int ReadValues(std::istream& is, char c, const std::vector<std::unique_ptr<MGProperty>>& values);
 
 // "{ ", the n values at(0) .. at(n - 1) joined by ", ", " }".

@@ -1,20 +1,39 @@
 #include "platform/files/BinaryFile.h"
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sync/AudioThread.h"
+
 static_assert(std::endian::native == std::endian::little, "file formats are written little-endian");
 
 namespace plat {
+
+namespace {
+
+std::atomic<long> callsOnAudioThread{0};
+std::atomic<long> callsElsewhere{0};
+
+void Count() noexcept {
+    (IsAudioThread() ? callsOnAudioThread : callsElsewhere).fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+FileCallCounts GetFileCallCounts() noexcept {
+    return {callsOnAudioThread.load(std::memory_order_relaxed), callsElsewhere.load(std::memory_order_relaxed)};
+}
 
 BinaryFile::~BinaryFile() { Close(); }
 
 bool BinaryFile::Open(const std::string& path, Mode mode, std::size_t bufferBytes) {
     Close();
     if (path.empty()) return false;
+    Count();
     const char* m = mode == Mode::Read ? "rb" : mode == Mode::ReadWrite ? "r+b" : "w+b";
     f_ = std::fopen(path.c_str(), m);
     if (!f_) return false;
@@ -28,6 +47,7 @@ bool BinaryFile::Open(const std::string& path, Mode mode, std::size_t bufferByte
 
 void BinaryFile::Close() {
     if (f_) {
+        Count();
         std::fclose(f_);
         f_ = nullptr;
     }
@@ -42,18 +62,21 @@ void BinaryFile::switchTo(Last op) {
 
 bool BinaryFile::Seek(std::uint64_t offset) {
     if (!f_) return false;
+    Count();
     last_ = Last::None;
     return ::fseeko(f_, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 std::uint64_t BinaryFile::Tell() {
     if (!f_) return 0;
+    Count();
     off_t p = ::ftello(f_);
     return p < 0 ? 0 : static_cast<std::uint64_t>(p);
 }
 
 std::uint64_t BinaryFile::Size() {
     if (!f_) return 0;
+    Count();
     std::fflush(f_);
     struct stat st;
     if (fstat(fileno(f_), &st) != 0) return 0;
@@ -62,17 +85,38 @@ std::uint64_t BinaryFile::Size() {
 
 std::size_t BinaryFile::Read(void* data, std::size_t bytes) {
     if (!f_ || bytes == 0) return 0;
+    Count();
     switchTo(Last::Read);
     return std::fread(data, 1, bytes, f_);
 }
 
 std::size_t BinaryFile::Write(const void* data, std::size_t bytes) {
     if (!f_ || bytes == 0) return 0;
+    Count();
     switchTo(Last::Write);
     return std::fwrite(data, 1, bytes, f_);
 }
 
-bool BinaryFile::Flush() { return f_ && std::fflush(f_) == 0; }
+bool BinaryFile::Flush() {
+    if (!f_) return false;
+    Count();
+    return std::fflush(f_) == 0;
+}
+
+bool BinaryFile::WriteAt(std::uint64_t offset, const void* data, std::size_t bytes) {
+    if (!f_ || !Flush()) return false;
+    Count();
+    const char* p = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = ::pwrite(fileno(f_), p, bytes, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        bytes -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
 
 bool BinaryFile::ReadU16(std::uint16_t& v) { return Read(&v, 2) == 2; }
 bool BinaryFile::ReadU32(std::uint32_t& v) { return Read(&v, 4) == 4; }
@@ -83,6 +127,7 @@ bool BinaryFile::WriteId(const char* id) { return Write(id, 4) == 4; }
 
 bool RemoveFile(const std::string& path) {
     if (path.empty()) return false;
+    Count();
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 

@@ -34,6 +34,10 @@ public:
     std::size_t Read(void* data, std::size_t bytes);
     std::size_t Write(const void* data, std::size_t bytes);
     bool Flush();
+    // Writes bytes at an offset, after what is buffered, without moving the
+    // stream's position and without reading anything back (a seek of a
+    // buffered stream may read a whole buffer). True when all were written.
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t bytes);
 
     bool ReadU16(std::uint16_t& v);
     bool ReadU32(std::uint32_t& v);
@@ -53,5 +57,13 @@ private:
 
 // Removes a file; true when it is gone afterwards.
 bool RemoveFile(const std::string& path);
+
+// Every file operation of this layer that reaches the system, counted by where
+// it ran: the audio thread (see platform/sync/AudioThread.h) must make none.
+struct FileCallCounts {
+    long onAudioThread = 0;
+    long elsewhere = 0;
+};
+FileCallCounts GetFileCallCounts() noexcept;
 
 }  // namespace plat

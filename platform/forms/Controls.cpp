@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/forms/Menus.h"
+#include "platform/forms/WindowHooks.h"
 
 // ---- input state ------------------------------------------------------------------
 namespace plat {
@@ -140,6 +141,9 @@ TWinControl* FindWindow(WindowHandle h) {
 }  // namespace plat
 
 namespace {
+// An own window: a frameless tool window (no task-bar entry) above its owner.
+constexpr Qt::WindowFlags kOwnWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
+
 bool ButtonFromQt(Qt::MouseButton b, TMouseButton& out) {
     switch (b) {
         case Qt::LeftButton: out = mbLeft; return true;
@@ -271,7 +275,9 @@ void TControl::SetParent(TWinControl* p) {
     TWinControl* old = parent_;
     if (old) old->RemoveControl(this);
     parent_ = p;
-    QWidget::setParent(p);
+    if (p && ownWindow_) QWidget::setParent(ownWindowOwner_, kOwnWindowFlags);
+    else if (p && isWindow()) QWidget::setParent(p, windowFlags() & ~Qt::WindowType_Mask);  // a window no more
+    else QWidget::setParent(p);
     if (p) {
         p->InsertControl(this);
         if (parentColor_) {
@@ -279,7 +285,7 @@ void TControl::SetParent(TWinControl* p) {
         }
         if (parentFont_) ParentFontChanged(p->Font());
         ApplyGeometry();
-        QWidget::setVisible(visible_);
+        if (!ownWindow_) QWidget::setVisible(visible_);
         if (align_ != alNone) p->Realign();
     }
     if (old && align_ != alNone) old->Realign();
@@ -318,8 +324,33 @@ TPoint TControl::ScreenToClient(TPoint p) const {
     return {l.x() - o.x, l.y() - o.y};
 }
 
+void TControl::SetOwnWindow(QWidget* owner) {
+    const bool was = OwnWindow();
+    ownWindow_ = owner != nullptr;
+    ownWindowOwner_ = owner;
+    // An own window that changes owners moves at once, keeping its showing.
+    if (was && ownWindow_ && parentWidget() != owner) {
+        const bool shown = isVisible();
+        QWidget::setParent(owner, kOwnWindowFlags);
+        ApplyGeometry();
+        if (shown) ShowOwnWindow(true);
+    }
+}
+
+void TControl::ShowOwnWindow(bool show) {
+    if (!OwnWindow()) return;
+    if (show) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        QWidget::show();
+    } else {
+        QWidget::hide();
+    }
+}
+
 void TControl::ApplyGeometry() {
-    if (parent_) {
+    if (OwnWindow()) {
+        setGeometry(left_, top_, width_, height_);
+    } else if (parent_) {
         TPoint o = parent_->ClientOffset();
         setGeometry(o.x + left_, o.y + top_, width_, height_);
     } else if (isForm_) {
@@ -343,6 +374,7 @@ void TControl::SetBounds(int l, int t, int w, int h) {
         Resize();
     }
     if (align_ != alNone) RequestAlign();
+    if (parent_) parent_->ChildChanged(this);
 }
 
 void TControl::OffsetBounds(int dx, int dy) {
@@ -380,10 +412,11 @@ void TControl::SetAlign(TAlign a) {
 void TControl::SetVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
-    if (parent_ || isForm_) QWidget::setVisible(v);
+    if ((parent_ || isForm_) && !OwnWindow()) QWidget::setVisible(v);
     if (!v && plat::g_capture == this) plat::g_capture = nullptr;
     VisibleChanged();
     if (align_ != alNone) RequestAlign();
+    if (parent_) parent_->ChildChanged(this);
 }
 
 void TControl::SetEnabled(bool e) {
@@ -653,14 +686,19 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner), handle_(plat::g_n
 }
 
 TWinControl::~TWinControl() {
+    plat::NotifyWindowDestroying(this);
     plat::Windows().erase(handle_);
     for (TControl* c : controls_) c->parent_ = nullptr;
     controls_.clear();
 }
 
-void TWinControl::InsertControl(TControl* c) { controls_.push_back(c); }
+void TWinControl::InsertControl(TControl* c) {
+    controls_.push_back(c);
+    ControlListChanged(c, true);
+}
 void TWinControl::RemoveControl(TControl* c) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+    ControlListChanged(c, false);
 }
 
 void TWinControl::PlaceChildren() {

@@ -344,6 +344,17 @@ protected:
     void hideEvent(QHideEvent* e) override;
     void Notification(TComponent* component, TOperation op) override;
 
+    // A control that is a window of its own while it keeps its parent control
+    // (a tool window floating over its form): from the next SetParent on, its
+    // widget is a frameless tool window above owner's window, its bounds are
+    // screen coordinates and Visible no longer shows it (ShowOwnWindow does).
+    // nullptr makes it an ordinary child again at the next SetParent; an own
+    // window given another owner moves to it at once.
+    void SetOwnWindow(QWidget* owner);
+    bool OwnWindow() const { return ownWindow_ && parent_; }
+    // Shows or hides an own window without activating it.
+    void ShowOwnWindow(bool show);
+
     // Applies the stored bounds to the widget.
     void ApplyGeometry();
     void SetSizeFromWindow(int w, int h);
@@ -376,6 +387,8 @@ private:
     unsigned controlStyle_ = csCaptureMouse | csClickEvents | csDoubleClicks;
     bool clicked_ = false;
     bool explicitGrab_ = false;
+    bool ownWindow_ = false;
+    QPointer<QWidget> ownWindowOwner_;
     TControlCanvas canvas_;
 };
 
@@ -427,6 +440,11 @@ protected:
     virtual void DoEnter();
     virtual void DoExit();
     virtual void AlignControls(TControl* control, TRect& rect);
+    // A child's bounds or visibility changed (aligned or not; aligned children
+    // also realign). Containers that place their children themselves do it here.
+    virtual void ChildChanged(TControl* child) { (void)child; }
+    // A child joined (inserting) or left the list of controls.
+    virtual void ControlListChanged(TControl* child, bool inserting) { (void)child, (void)inserting; }
     bool IsWindowed() const override { return true; }
 
     void keyPressEvent(QKeyEvent* e) override;

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/forms/QtServices.h"
+#include "platform/forms/WindowHooks.h"
 
 TApplication* Application = nullptr;
 
@@ -237,6 +238,7 @@ TApplication::TApplication(int& argc, char** argv, plat::AppSetup setup) : TComp
     QApplication::setApplicationName(QString::fromStdString(title_));
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
+    plat::StartInputTracking();
     if (setup == plat::AppSetup::Program) {
         posting_ = std::make_unique<plat::QtPosting>();
         messages_ = std::make_unique<plat::QtMessages>();

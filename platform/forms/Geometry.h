@@ -3,6 +3,8 @@
 // rectangle holds Left..Right-1 and Top..Bottom-1. No Qt here, so that pure
 // logic can use these types without an application object.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 struct TPoint {
     int x = 0;
@@ -51,4 +53,18 @@ inline bool IntersectRect(TRect& out, const TRect& a, const TRect& b) {
 inline TRect UnionRect(const TRect& a, const TRect& b) {
     return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
             std::max(a.Bottom, b.Bottom)};
+}
+
+// a * b / c with a 64-bit product, rounded to the nearest integer (halves away
+// from zero), as the windows' own helper does: -1 when c is 0 or the result
+// does not fit an int.
+inline int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    std::int64_t p = std::int64_t(a) * b;
+    bool negative = (p < 0) != (c < 0);
+    std::uint64_t ap = p < 0 ? std::uint64_t(-p) : std::uint64_t(p);
+    std::uint64_t ac = c < 0 ? std::uint64_t(-std::int64_t(c)) : std::uint64_t(c);
+    std::uint64_t q = (ap + ac / 2) / ac;
+    if (q > std::uint64_t(std::numeric_limits<int>::max())) return -1;
+    return negative ? -int(q) : int(q);
 }

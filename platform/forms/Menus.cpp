@@ -70,6 +70,9 @@ void TPopupMenu::Popup(int x, int y) {
     } else {
         QMenu menu;
         plat::FillQtMenu(menu, *items_);
+        int w = menu.sizeHint().width();
+        if (alignment_ == paRight) x -= w;
+        else if (alignment_ == paCenter) x -= w / 2;
         QAction* a = menu.exec(QPoint(x, y));
         if (a) chosen = static_cast<TMenuItem*>(a->data().value<void*>());
     }

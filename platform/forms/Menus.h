@@ -49,6 +49,10 @@ private:
     std::vector<TMenuItem*> items_;
 };
 
+// Where a pop-up menu opens against its point: to the right of it (paLeft),
+// to the left of it (paRight) or centred on it.
+enum TPopupAlignment { paLeft, paRight, paCenter };
+
 class TPopupMenu : public TComponent {
 public:
     explicit TPopupMenu(TComponent* owner);
@@ -57,6 +61,8 @@ public:
     TMenuItem& Items() { return *items_; }
     bool AutoPopup() const { return autoPopup_; }
     void SetAutoPopup(bool v) { autoPopup_ = v; }
+    TPopupAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TPopupAlignment a) { alignment_ = a; }
     TComponent* PopupComponent() const { return popupComponent_; }
     void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
 
@@ -67,6 +73,7 @@ public:
 private:
     TMenuItem* items_;
     bool autoPopup_ = true;
+    TPopupAlignment alignment_ = paLeft;
     TComponent* popupComponent_ = nullptr;
 };
 

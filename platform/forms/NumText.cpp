@@ -6,12 +6,13 @@
 
 namespace plat {
 
-std::string FloatToStr(double v) {
+std::string FloatToStr(double v, int precision, bool exponents) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
     if (v == 0) return "0";
+    precision = precision < 1 ? 1 : precision > 17 ? 17 : precision;
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
     std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
     bool neg = s.front() == '-';
     if (neg) s.remove_prefix(1);
@@ -23,7 +24,7 @@ std::string FloatToStr(double v) {
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string out = neg ? "-" : "";
-    if (exp < -4 || exp >= 15) {
+    if (exponents && (exp < -4 || exp >= precision)) {
         out += digits[0];
         if (digits.size() > 1) {
             out += '.';

@@ -6,10 +6,11 @@
 
 namespace plat {
 
-// Shortest form with at most 15 significant digits: fixed notation for
-// exponents -4..14 ("0.0001", "120", "37.3"), else "1E-5" / "-2.5E20".
+// Shortest form with at most `precision` (1..17) significant digits: fixed
+// notation for exponents -4..precision - 1 ("0.0001", "120", "37.3"), else
+// "1E-5" / "-2.5E20"; without exponents always fixed ("0.00001").
 // Not-a-number and infinities give "NAN", "INF" and "-INF".
-std::string FloatToStr(double v);
+std::string FloatToStr(double v, int precision = 15, bool exponents = true);
 
 // printf "%0.*f" with '.'; decimals are held within 0..30.
 std::string FormatFixed(double v, int decimals);

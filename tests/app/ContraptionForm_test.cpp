@@ -2,7 +2,9 @@
 // of every kind, opened in a properties pane of the test's own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "app/SWValueHint.h"
 #include "controls/KWFlatButton.h"
@@ -10,12 +12,12 @@
 #include "core/patch/SWPropControllerTable.h"
 #include "core/patch/SWPropertyController.h"
 #include "platform/forms/Labels.h"
-#include "tests/app/EditorTestKit.h"
+#include "tests/app/ProbeEditor.h"
 
 using namespace edtest;
 
 namespace {
-class ContraptionFormTest : public EditorFixture {};
+class ContraptionFormTest : public ProbeFixture {};
 
 // Takes every changed bit, as the processor's next block would.
 void TakeAll(ProbeProcessor& p) {
@@ -139,9 +141,10 @@ TEST_F(ContraptionFormTest, DeferredChangesAreShownAtTheFlush) {
     EXPECT_DOUBLE_EQ(e->FreqEdit->Value(), 2000.0) << "every control of the property";
     EXPECT_EQ(e->group1 - g1, 1);
     EXPECT_EQ(e->group2 - g2, 0);
-    EXPECT_EQ(e->afterRefresh, after) << "only the changed controls";
+    EXPECT_EQ(e->afterRefresh, after + 1) << "once, for what no binding shows";
     TContraptionForm::FlushAllEditors();
     EXPECT_EQ(e->group1 - g1, 1) << "nothing pending any more";
+    EXPECT_EQ(e->afterRefresh, after + 1);
 
     // A full refresh asked for later shows everything, AfterRefresh included.
     p.span.SetValue(100.0f, 200.0f);
@@ -151,7 +154,7 @@ TEST_F(ContraptionFormTest, DeferredChangesAreShownAtTheFlush) {
     EXPECT_FLOAT_EQ(static_cast<float>(e->Range->Value0()), 100.0f);
     EXPECT_EQ(e->group1 - g1, 2);
     EXPECT_EQ(e->group2 - g2, 1);
-    EXPECT_EQ(e->afterRefresh, after + 1);
+    EXPECT_EQ(e->afterRefresh, after + 2);
 
     // At once: the control and its group.
     p.enabled.SetValue(false);
@@ -326,4 +329,37 @@ TEST_F(ContraptionFormTest, BindingMistakesAreReported) {
         EXPECT_EQ(messages.shown()[0].caption, "Bug Report Time!");
         EXPECT_EQ(messages.shown()[0].text, "A contraption form has been created without an associated contraption.");
     }
+}
+
+// A MIDI thread keeps changing a property while the editor is opened,
+// flushed, closed by hand and opened again: every notice reaches an editor
+// that is whole, and the last value is what the editor shows.
+TEST_F(ContraptionFormTest, MidiNoticesWhileEditorsComeAndGo) {
+    SWContraption* c = Make();
+    ProbeProcessor& p = Proc(c);
+    std::atomic<bool> stop{false};
+    std::atomic<long> sent{0};
+    std::thread midi([&] {
+        long n = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            p.gain.SetValue(double(n % 100) / 100.0);
+            c->NotifyPropertyChanged(p.gain, false);
+            sent.store(++n, std::memory_order_relaxed);
+        }
+    });
+    for (int round = 0; round < 30; ++round) {
+        TProbeForm* e = Open(c);
+        ASSERT_NE(e, nullptr);
+        const long from = sent.load();
+        while (sent.load() < from + 50) std::this_thread::yield();
+        TContraptionForm::FlushAllEditors();
+        ClickOn(e->CloseButton);
+        QApplication::processEvents();  // the closed editor goes
+    }
+    stop = true;
+    midi.join();
+    TProbeForm* e = Open(c);
+    c->NotifyPropertyChanged(p.gain, false);
+    TContraptionForm::FlushAllEditors();
+    EXPECT_DOUBLE_EQ(e->Knob->Value(), p.gain.GetValue());
 }

@@ -203,6 +203,8 @@ TEST_F(Document, DamagedDocumentsAreFailuresThatKeepWhatCouldBeRead) {
          false, 4, 3, damaged + "a MIDI controller", {}},
         {"tempo 0", Replace(kDocument, "\t97.5", "\t0"), false, 4, 3, damaged + "the tempo could not be read (line 3)", {}},
         {"tempo nan", Replace(kDocument, "\t97.5", "\tnan"), false, 4, 3, damaged + "the tempo", {}},
+        {"no tempo value", Replace(kDocument, "tempo:\n\t97.5\n", "tempo:\n"), false, 4, 3,
+         damaged + "the tempo could not be read (line 2)", {}},
         {"a bad window section", Replace(kDocument, "\t420\n\t1", "\twide\n\t1"), false, 4, 3, damaged + "a window section", {}},
         {"an unknown section", Replace(kDocument, "contraptions:\n", "mixer:\n\tfoo\n\t\n\tbar\ncontraptions:\n"), true, 4, 3,
          "", {}},
@@ -250,6 +252,54 @@ TEST_F(Document, DamagedDocumentsAreFailuresThatKeepWhatCouldBeRead) {
             EXPECT_FALSE(doc->Save());
             EXPECT_EQ(dialogs.asked, std::vector<std::string>{"save name"});
             EXPECT_EQ(Bytes(path), k.text);
+        }
+    }
+}
+
+TEST_F(Document, DocumentsReadAsTheFormatAllows) {
+    const std::string damaged = "Error Reading Document: The document is damaged: a contraption could not be read";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;               // Read succeeded
+        std::string message;   // start of the one message box, or "" for none
+        double gain;           // Lead_3's first two values afterwards
+        int mode;
+        bool writesBack;       // written again, the text is the same
+    };
+    const Case cases[] = {
+        {"a tempo line without its tab", Replace(kDocument, "tempo:\n\t97.5\n", "tempo:\n97.5\n"), true, "", 0.25, 2,
+         false},
+        {"a controller the server never sends",
+         Replace(Replace(kDocument, "176 0 7 {  }", "176 0 120 {  }"), "192 0 0", "192 3 9"), true, "", 0.25, 2, true},
+        {"a property text that breaks off", Replace(kDocument, "{ 0.25, 2, 0, \"c:", "{ 0.75, 3; 0, \"c:"), false,
+         damaged, 0.75, 3, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        doc->New();
+        messages.clear();
+        bool changed = false;
+        EXPECT_EQ(doc->ReadFromString(k.text, changed), k.ok);
+        if (k.message.empty()) {
+            EXPECT_TRUE(messages.shown().empty()) << testing::PrintToString(Texts());
+        } else {
+            ASSERT_EQ(messages.shown().size(), 1u);
+            EXPECT_EQ(Texts()[0].substr(0, k.message.size()), k.message);
+        }
+        EXPECT_EQ(doc->GetTempo(), 97.5);
+        EXPECT_EQ(Count(), 4);
+        EXPECT_EQ(Find("Sink_1")->GetConnectionCount(), 3);
+        SWContraption* lead = Find("Lead_3");
+        ASSERT_NE(lead, nullptr);
+        EXPECT_EQ(Gen(lead).gain.GetValue(), k.gain);
+        EXPECT_EQ(Gen(lead).mode.GetValue(), k.mode);
+        EXPECT_EQ(Gen(lead).enabled.GetValue(), !k.ok) << "the third value follows the fault";
+        EXPECT_EQ(Gen(lead).resets, 1) << "reset after its properties, whatever they held";
+        EXPECT_EQ(lead->GetCurrentPreset(), -1);
+        EXPECT_TRUE(lead->GetControllerTable()->HasControllers());
+        if (k.writesBack) {
+            EXPECT_EQ(doc->WriteToString(), k.text);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/files/BinaryFile.h"
 #include "platform/midi/MemoryMidi.h"
 #include "platform/registry/Registry.h"
 #include "platform/wave/AlsaWave.h"
@@ -53,7 +54,8 @@ protected:
     MemoryWaveDevice* In(int id) { return wave.Device(WaveDirection::Input, id); }
 
     // One device buffer: the clock moves on by a buffer, every open output plays its
-    // oldest buffer, and the stream fills and writes the next one.
+    // oldest buffer, and the stream fills and writes the next one. The file thread
+    // then catches up, as it does between buffers in real time.
     void Step() {
         wave.StepClock(kBufferMs);
         long before[2] = {Out(0) ? Out(0)->QueueCalls() : 0, Out(1) ? Out(1)->QueueCalls() : 0};
@@ -70,6 +72,7 @@ protected:
         }));
         engine->WaveStream().Lock();
         engine->WaveStream().Unlock();
+        engine->FileThread().WaitIdle();
     }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) Step();
@@ -377,6 +380,97 @@ TEST_F(Engine, SoundInPlaysAFileAndSoundOutRecordsOne) {
         ASSERT_EQ(left[first + f], want) << f;
     }
     EXPECT_EQ(w.dataSize, w.samples.size() * 2);
+}
+
+TEST_F(Engine, RecordsAndPlaysBackWithNoFileCallOnTheAudioThread) {
+    // SoundIn loops a file with a gap; SoundOut records it for as long as it sounds.
+    const int frames = 30000;
+    const int gap = 4410;  // 100 ms
+    const std::string source = dir.Path("source.wav");
+    std::vector<std::int16_t> samples;
+    for (int f = 0; f < frames; ++f) {
+        samples.push_back(static_cast<std::int16_t>(f % 20000 + 7));
+        samples.push_back(static_cast<std::int16_t>(-(f % 15000) - 3));
+    }
+    iokit::WriteWave(source, 2, 44100, samples);
+    const std::string take = dir.Path("take.wav");
+
+    SWContraption* in = patch->Make(patch->soundIn);
+    SWContraption* out = patch->Make(patch->soundOut);
+    patch->doc->Connect(*in, 0, *out, 0);
+    patch->doc->Connect(*in, 1, *out, 1);
+    auto* si = static_cast<SWSoundIn*>(in->GetProcessor());
+    auto* so = static_cast<SWSoundOut*>(out->GetProcessor());
+    si->useADC.SetValue(false);
+    si->inputFile.SetValue(source);
+    si->loop.SetValue(true);
+    si->loopDelay.SetValue(100.0);
+    si->Reset();
+    so->outputFile.SetValue(take);
+    so->Reset();
+    so->punchMode.SetValue(1);
+    so->action.SetValue(2);
+    EXPECT_FALSE(so->IsOnFileThread());
+    engine->StartAudio();
+    EXPECT_TRUE(si->IsOnFileThread());
+    EXPECT_TRUE(so->IsOnFileThread());
+    EXPECT_EQ(SWFileThread::Current(), &engine->FileThread());
+    const plat::FileCallCounts before = plat::GetFileCallCounts();
+
+    si->active.SetValue(true);
+    Steps(200);
+    si->active.SetValue(false);
+    Steps(2);
+    EXPECT_EQ(so->GetRecorderState(), SWSoundOut::kIdle) << "stopped with SoundIn";
+    EXPECT_GT(plat::GetFileCallCounts().elsewhere, before.elsewhere + 10) << "the file thread read and wrote";
+
+    // Read back independently: SoundIn's samples from its first one, x 2^-15 then x 32767, truncated.
+    const auto recorded = iokit::ReadWave(take);
+    ASSERT_TRUE(recorded.ok);
+    const std::size_t n = recorded.samples.size() / 2;
+    EXPECT_GE(n, 199u * kFrames) << "about 200 buffers";
+    EXPECT_EQ(n % 256, 0u) << "whole blocks";
+    EXPECT_EQ(recorded.dataSize, recorded.samples.size() * 2);
+    EXPECT_EQ(recorded.riffSize, recorded.fileSize - 8);
+    auto expected = [&](std::size_t f, int channel) {
+        const std::size_t at = f % (frames + gap);
+        if (at >= static_cast<std::size_t>(frames)) return 0;
+        return static_cast<int>(static_cast<float>(samples[2 * at + channel]) / 32768.0f * 32767.0f);
+    };
+    for (std::size_t f = 0; f < n; ++f) {
+        ASSERT_EQ(recorded.samples[2 * f], expected(f, 0)) << f;
+        ASSERT_EQ(recorded.samples[2 * f + 1], expected(f, 1)) << f;
+    }
+
+    // Played back to the device, to its end, leaving the file as it was.
+    const std::size_t playedBefore = wave.Played(0).size();
+    so->action.SetValue(1);
+    Steps(1);
+    int played = 1;
+    while (so->GetRecorderState() == SWSoundOut::kPlaying && played < 300) {
+        Steps(1);
+        ++played;
+    }
+    EXPECT_EQ(so->GetRecorderState(), SWSoundOut::kIdle);
+    EXPECT_GE(played, 200);
+    Steps(6);  // the buffers queued at the device are heard too
+    std::vector<int> heard;
+    const auto buffers = wave.Played(0);
+    for (std::size_t b = playedBefore; b < buffers.size(); ++b)
+        for (std::size_t i = 0; i < buffers[b].size(); i += 2) heard.push_back(buffers[b][i]);
+    std::size_t start = 0;
+    while (start < heard.size() && heard[start] == 0) ++start;
+    ASSERT_GE(heard.size(), start + n);
+    for (std::size_t f = 0; f < n; ++f) {
+        const int want = static_cast<int>(static_cast<float>(recorded.samples[2 * f]) / 32768.0f * 32767.0f);
+        ASSERT_EQ(heard[start + f], want) << f;
+    }
+    Stop();
+    EXPECT_EQ(iokit::ReadWave(take).samples, recorded.samples);
+    EXPECT_EQ(si->GetDropouts() + so->GetDropouts(), 0);
+    EXPECT_EQ(plat::GetFileCallCounts().onAudioThread, before.onAudioThread) << "no file call on the audio thread";
+    EXPECT_FALSE(so->IsOnFileThread()) << "inline again once audio is off";
+    EXPECT_EQ(SWFileThread::Current(), nullptr);
 }
 
 TEST_F(Engine, FollowsAnExternalMidiClock) {

@@ -164,8 +164,18 @@ private:
     }
 };
 
+// The clipboard, help and message boxes in memory, while it lives.
+struct MemorySeams {
+    plat::MemoryClipboard clipboard;
+    plat::ScopedClipboard useClipboard{clipboard};
+    plat::RecordingHelp help;
+    plat::ScopedHelp useHelp{help};
+    plat::ScriptedMessages messages;
+    plat::ScopedMessages useMessages{messages};
+};
+
 // A document with the test types registered, and the seams in memory.
-class PatchFixture : public ::testing::Test {
+class PatchFixture : public ::testing::Test, protected MemorySeams {
 protected:
     void SetUp() override {
         doc = SWDocument::CreateInstance(dialogs, nullptr);
@@ -188,14 +198,8 @@ protected:
 
     TestMakers makers;
     FakeDialogs dialogs;
-    plat::MemoryClipboard clipboard;
-    plat::ScopedClipboard useClipboard{clipboard};
     plat::RecordingEditorHost host;
     plat::ScopedEditorHost useHost{host};
-    plat::RecordingHelp help;
-    plat::ScopedHelp useHelp{help};
-    plat::ScriptedMessages messages;
-    plat::ScopedMessages useMessages{messages};
     SWDocument* doc = nullptr;
     testkit::TempDir tmp;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for the I/O processor tests: a temporary folder, wave files written and read
-// back byte by byte (independently of the program's own wave code), and a source pipe
-// that plays chosen values.
+// back byte by byte (independently of the program's own wave code), a source pipe
+// that plays chosen values, and a way to hold a file thread up.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <condition_variable>
+#include <mutex>
+
+#include "core/engine/SWFileThread.h"
 #include "core/signal/MGDynSigPipe.h"
 #include "tests/TempDir.h"
 
@@ -104,6 +108,52 @@ public:
     }
     float left = 0.0f;
     float right = 0.0f;
+};
+
+// A client of a file thread that keeps the thread busy while held, so that the
+// rings of the other clients can run dry or full. Attach the others first: while
+// the thread is held, attaching waits for it.
+class FileThreadBlocker : public SWFileClient {
+public:
+    explicit FileThreadBlocker(SWFileThread& thread) : thread_(thread) {}
+    ~FileThreadBlocker() {
+        Release();
+        DetachFromFileThread();
+    }
+    // Returns once the thread is held.
+    void Hold() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            held_ = true;
+        }
+        thread_.Attach(*this);
+        RequestFileWork();
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait(l, [this] { return holding_; });
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            held_ = false;
+        }
+        cv_.notify_all();
+    }
+
+protected:
+    void ServiceFiles() override {
+        std::unique_lock<std::mutex> l(m_);
+        holding_ = true;
+        cv_.notify_all();
+        cv_.wait(l, [this] { return !held_; });
+        holding_ = false;
+    }
+
+private:
+    SWFileThread& thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false;
+    bool holding_ = false;
 };
 
 }  // namespace iokit

@@ -202,3 +202,49 @@ TEST_F(SoundIn, SettingLocationMovesPlaybackAtTheNextRefillWithinTheFile) {
         EXPECT_EQ(Pull(1)[0], c.first) << c.ms;
     }
 }
+
+TEST_F(SoundIn, OnAFileThreadABufferNotReadInTimePlaysSilenceAndTheFileGoesOnWhereItWas) {
+    SWFileThread thread;
+    Open(Stereo(100000));
+    thread.Attach(*in);
+    ASSERT_TRUE(in->IsOnFileThread());
+    in->active.SetValue(true);
+    // The file sounds once the file thread has read its first buffers.
+    std::vector<int> left = Pull(1);
+    thread.WaitIdle();
+    EXPECT_TRUE(in->IsPlaying());
+    std::vector<int> more = Pull(2);
+    left.insert(left.end(), more.begin(), more.end());
+    EXPECT_TRUE(in->IsSounding());
+
+    // Held up, the file thread fills nothing: two buffers play, then silence.
+    iokit::FileThreadBlocker blocker(thread);
+    blocker.Hold();
+    more = Pull(200);
+    left.insert(left.end(), more.begin(), more.end());
+    EXPECT_GT(in->GetDropouts(), 0);
+    EXPECT_EQ(left.back(), 0);
+    const long dropouts = in->GetDropouts();
+
+    blocker.Release();
+    thread.WaitIdle();
+    more = Pull(100);
+    left.insert(left.end(), more.begin(), more.end());
+    EXPECT_EQ(in->GetDropouts(), dropouts);
+
+    // Every frame in order, none lost, whatever silence came between.
+    std::vector<int> data;
+    for (int v : left)
+        if (v != 0) data.push_back(v);
+    ASSERT_GE(data.size(), 44100u + 20000u);
+    for (std::size_t f = 0; f < data.size(); ++f) ASSERT_EQ(data[f], Value(static_cast<int>(f))) << f;
+
+    // Detached, it reads inline again: the next buffer is there when it is needed.
+    thread.Detach(*in);
+    EXPECT_FALSE(in->IsOnFileThread());
+    more = Pull(100);
+    ASSERT_LE(data.size() + more.size(), 100000u);
+    for (std::size_t i = 0; i < more.size(); ++i)
+        ASSERT_EQ(more[i], Value(static_cast<int>(data.size() + i))) << i;
+    EXPECT_EQ(in->GetDropouts(), dropouts);
+}

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/patch/SWIOContraptionPool.h"
@@ -253,4 +255,68 @@ TEST_F(SoundOut, LeavingARecordingAnyWayKeepsWhatWasRecorded) {
     EXPECT_EQ(w.samples.size(), 2u * (768 + 768));
     EXPECT_EQ(w.dataSize, 2u * 2 * (768 + 768));
     EXPECT_EQ(out->GetRecorderState(), SWSoundOut::kNoFile);
+}
+
+namespace {
+
+// Bytes this process has read through system calls so far.
+long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(SoundOut, StoppingARecordingFixesTheHeaderWithoutReadingTheFile) {
+    const std::string path = dir.Path("long.wav");
+    Open(path);
+    source.left = 0.5f;
+    Command(2);
+    Blocks(200);  // three chunks written, and more buffered
+    if (BytesRead() < 0) GTEST_SKIP() << "no /proc/self/io here";
+    const long long before = BytesRead();
+    Command(0);
+    Blocks(1);
+    const long long read = BytesRead() - before;
+    EXPECT_LT(read, 4096) << "only what /proc itself took";
+    auto w = ReadWave(path);
+    EXPECT_EQ(w.samples.size(), 2u * 200 * 256);
+    EXPECT_EQ(w.dataSize, w.samples.size() * 2);
+    EXPECT_EQ(w.riffSize, w.fileSize - 8);
+}
+
+TEST_F(SoundOut, OnAFileThreadARecordingRingThatRunsFullCountsADropout) {
+    SWFileThread thread;
+    const std::string path = dir.Path("full.wav");
+    Open(path);
+    thread.Attach(*out);
+    iokit::FileThreadBlocker blocker(thread);
+    blocker.Hold();
+    Command(2);
+    // The ring takes four chunks (256 blocks); what comes after is lost.
+    for (int b = 0; b < 300; ++b) {
+        source.left = static_cast<float>(b + 1) / 32768.0f;
+        Blocks(1);
+    }
+    EXPECT_EQ(out->GetDropouts(), 300 - 256);
+    EXPECT_EQ(thread.TakeDropouts(), 300 - 256);
+    blocker.Release();
+    thread.WaitIdle();
+    source.left = 0.75f;
+    Blocks(2);
+    Command(0);
+    Blocks(1);
+    thread.WaitIdle();
+    EXPECT_EQ(out->GetRecorderState(), SWSoundOut::kIdle);
+
+    // The blocks that fitted, then the ones after the file thread caught up.
+    auto w = ReadWave(path);
+    ASSERT_EQ(w.samples.size(), 2u * 256 * (256 + 2));
+    for (int b = 0; b < 256; ++b) ASSERT_EQ(w.samples[2 * 256 * b + 2 * 17], b) << b;  // (b + 1) x 32767 / 32768
+    EXPECT_EQ(w.samples[2 * 256 * 256], 24575);
+    EXPECT_EQ(w.dataSize, w.samples.size() * 2);
 }

@@ -119,25 +119,31 @@ TEST(MGStaticPropertyTable, ReadMarksOnlyThePropertiesItRead) {
     EXPECT_FALSE(p.file.IsChanged());
 }
 
-TEST(MGStaticPropertyTable, MalformedTextsChangeNothing) {
-    const char* const bad[] = {
-        "[ 1 ]",                        // not a table text
-        "{ 0.25; 2 }",                  // wrong separator after a good value
-        "{ 0.25, 2, 2 }",               // a bool of 2
-        "{ 0.25, x }",                  // not a number
-        "{ 0.25, 2, 0, \"open",         // a text that never ends
-        "{ 0.25, 2",                    // no closing brace
-        "{ 0, 0, 0, \"\", 0 0, 0, 0, \"}",  // an extra value that never ends
-        "",
+TEST(MGStaticPropertyTable, ATextThatBreaksOffKeepsTheValuesReadBeforeTheFault) {
+    struct Case {
+        const char* text;
+        const char* after;  // the table text afterwards
+        int changed;        // properties whose changed bit is set: the first n
     };
-    for (const char* text : bad) {
+    const Case cases[] = {
+        {"[ 1 ]", kFakeText, 0},  // not a table text
+        {"", kFakeText, 0},
+        {"{ 0.25; 2 }", "{ 0.25, 1, 1, \"a b\", 0.25 0.75, 0, 1 }", 1},  // wrong separator after a good value
+        {"{ 0.25, 2, 2 }", "{ 0.25, 2, 1, \"a b\", 0.25 0.75, 0, 1 }", 2},  // a bool of 2
+        {"{ 0.25, x }", "{ 0.25, 1, 1, \"a b\", 0.25 0.75, 0, 1 }", 1},     // not a number
+        {"{ 0.25, 2, 0, \"open", "{ 0.25, 2, 0, \"a b\", 0.25 0.75, 0, 1 }", 3},  // a text that never ends
+        {"{ 0.25, 2", "{ 0.25, 2, 1, \"a b\", 0.25 0.75, 0, 1 }", 2},  // no closing brace
+        {"{ 0, 0, 0, \"\", 0 0, 0, 0, \"}", "{ 0, 0, 0, \"\", 0 0, 0, 0 }", 7},  // an extra value that never ends
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
         FakeProcessor p;
         p.TakeAllChanges();
-        std::istringstream is(text);
+        std::istringstream is(k.text);
         p.GetPropertyTable().Read(is);
-        EXPECT_TRUE(is.fail()) << text;
-        EXPECT_EQ(TextOf(p.GetPropertyTable()), kFakeText) << text;
-        for (int i = 0; i < p.table.GetCount(); ++i) EXPECT_FALSE(p.table.GetProperty(i).IsChanged()) << text;
+        EXPECT_TRUE(is.fail());
+        EXPECT_EQ(TextOf(p.GetPropertyTable()), k.after);
+        for (int i = 0; i < p.table.GetCount(); ++i) EXPECT_EQ(p.table.GetProperty(i).IsChanged(), i < k.changed) << i;
     }
     std::istringstream notATable("x");
     FakeProcessor p;
@@ -233,7 +239,7 @@ TEST(MGDynamicPropertyTable, OneDoublePerParameter) {
     std::istringstream bad("{ 0.5 0.5 }");
     t.Read(bad);
     EXPECT_TRUE(bad.fail());
-    EXPECT_EQ(TextOf(t), "{ 0.25, 1, 0.75 }");
+    EXPECT_EQ(TextOf(t), "{ 0.5, 1, 0.75 }") << "the value before the fault is kept";
 
     MGDynamicPropertyTable::ClassInfo none;
     none.MarkBuilt();

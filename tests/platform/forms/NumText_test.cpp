@@ -21,6 +21,14 @@ TEST(NumText, FloatToStrShortestWithFifteenDigits) {
     for (auto& c : cases) EXPECT_EQ(FloatToStr(c.v), c.s) << c.v;
 }
 
+TEST(NumText, FloatToStrWithFewerDigitsAndWithoutExponents) {
+    EXPECT_EQ(FloatToStr(1.0 / 3, 10), "0.3333333333");
+    EXPECT_EQ(FloatToStr(2.99999999999, 10), "3");
+    EXPECT_EQ(FloatToStr(12345678901.0, 10), "1.23456789E10");
+    EXPECT_EQ(FloatToStr(12345678901.0, 10, false), "12345678900");
+    EXPECT_EQ(FloatToStr(1.5e-7, 10, false), "0.00000015");
+}
+
 TEST(NumText, FormatFixedIsPrintfWithAPoint) {
     EXPECT_EQ(FormatFixed(120, 1), "120.0");
     EXPECT_EQ(FormatFixed(-1.5, 2), "-1.50");

@@ -1,36 +1,14 @@
 #pragma once
-// A small contraption type with an editor that binds a control of every
-// kind, a document, and a properties pane of its own to open editors in.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QTimer>
-
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "app/ContraptionForm.h"
-#include "app/PropertiesPaneHost.h"
+// A small contraption type whose editor binds a control of every kind.
 #include "controls/KWDWKnob.h"
 #include "controls/KWDWSlider.h"
 #include "controls/KWNumberEdit.h"
 #include "controls/KWRangeSlider.h"
 #include "core/patch/MGSignalProcessor.h"
-#include "core/patch/SWContraption.h"
-#include "core/patch/SWContraptionFactory.h"
 #include "core/patch/SWContraptionMakerTemplate.h"
-#include "core/patch/TContraptionFormState.h"
 #include "core/signal/MGProperty.h"
 #include "core/signal/MGPropertyUnits.h"
-#include "platform/forms/Buttons.h"
-#include "platform/forms/Menus.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/seams/clipboard.h"
-#include "platform/seams/help.h"
-#include "platform/seams/messages.h"
-#include "tests/core/patch/PatchTestKit.h"
-#include "tests/platform/forms/TestWindows.h"
+#include "tests/app/EditorFixture.h"
 
 namespace edtest {
 
@@ -117,76 +95,17 @@ using ProbeMaker = SWContraptionMakerTemplate<ProbeProcessor, TProbeForm>;
 
 inline ProbeProcessor& Proc(SWContraption* c) { return *static_cast<ProbeProcessor*>(c->GetProcessor()); }
 
-// The document, the seams in memory, and a window whose scroll box is the
-// properties pane (10-pixel scroll steps, as the main window's).
-class EditorFixture : public ::testing::Test {
+// The fixture with the probe type registered.
+class ProbeFixture : public EditorFixture {
 protected:
     void SetUp() override {
-        doc = SWDocument::CreateInstance(dialogs, nullptr);
+        EditorFixture::SetUp();
         SWContraptionFactory::Instance().RegisterMaker(maker);
-        window = testwin::MakeActiveForm(700, 500);
-        pane = new TScrollBox(window);
-        pane->SetParent(window);
-        pane->SetBorderStyle(bsNone);
-        pane->SetBounds(0, 0, 600, 400);
-        pane->HorzScrollBar().SetIncrement(10);
-        pane->VertScrollBar().SetIncrement(10);
-        host = std::make_unique<SWPropertiesPaneHost>(*pane);
-        plat::InstallEditorHost(host.get());
     }
-    void TearDown() override {
-        delete doc;  // ends the contraptions and their editors
-        plat::InstallEditorHost(nullptr);
-        delete window;
-        QApplication::processEvents();
-    }
-
     SWContraption* Make() { return doc->CreateContraptionByType("Probe"); }
-    // Opens the contraption's editor in the pane.
-    TProbeForm* Open(SWContraption* c) {
-        c->ShowForm();
-        return static_cast<TProbeForm*>(dynamic_cast<TContraptionForm*>(c->GetFormState().GetForm()));
-    }
-    // The document has no unsaved change now.
-    void MarkSaved() {
-        dialogs.saveNames.push_back(tmp.Path("saved.swh"));
-        ASSERT_TRUE(doc->SaveAs());
-        ASSERT_FALSE(doc->IsModified());
-    }
+    TProbeForm* Open(SWContraption* c) { return OpenAs<TProbeForm>(c); }
 
     ProbeMaker maker{"Probe", "Effects", 4711, false};
-    patchtest::FakeDialogs dialogs;
-    plat::MemoryClipboard clipboard;
-    plat::ScopedClipboard useClipboard{clipboard};
-    plat::RecordingHelp help;
-    plat::ScopedHelp useHelp{help};
-    plat::ScriptedMessages messages;
-    plat::ScopedMessages useMessages{messages};
-    SWDocument* doc = nullptr;
-    TForm* window = nullptr;
-    TScrollBox* pane = nullptr;
-    std::unique_ptr<SWPropertiesPaneHost> host;
-    testkit::TempDir tmp;
 };
-
-// Mouse on a control, in its client coordinates.
-inline void Press(TControl* c, TMouseButton b, int x, int y) {
-    c->SimulateMouse(QEvent::MouseButtonPress, b, 0, x, y);
-}
-inline void Release(TControl* c, TMouseButton b, int x, int y) {
-    c->SimulateMouse(QEvent::MouseButtonRelease, b, 0, x, y);
-}
-inline void ClickOn(TControl* c, TMouseButton b = mbLeft, int x = 3, int y = 3) {
-    Press(c, b, x, y);
-    Release(c, b, x, y);
-}
-inline void DragVertically(TControl* c, int x, int fromY, int toY) {
-    Press(c, mbLeft, x, fromY);
-    c->SimulateMouse(QEvent::MouseMove, mbLeft, ssLeft, x, toY);
-    Release(c, mbLeft, x, toY);
-}
-
-// Runs `act` once the modal loop that the next call starts is running.
-inline void WhenModal(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
 
 }  // namespace edtest

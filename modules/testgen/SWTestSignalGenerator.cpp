@@ -1,0 +1,35 @@
+#include "modules/testgen/SWTestSignalGenerator.h"
+
+#include "core/signal/MGPropertyUnits.h"
+
+SWTestSignalGenerator::SWTestSignalGenerator() : MGSignalProcessor(nullptr, 0, 1) {
+    phasor_.SetOmega(static_cast<float>(2764.601402282715 / MGSampleRate));  // 440 Hz
+    gain_.Setup(MGSmoothedGain::k20Hz);
+}
+
+MGPropertyTable& SWTestSignalGenerator::GetPropertyTable() {
+    static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
+        c.AddProperty(table_, amplitude, "Amplitude", MGGainUnits::Instance(), 0.0, 1.0, true);
+        c.AddProperty(table_, frequency, "Frequency", MGFrequencyUnits::Instance(), 10.0, 20000.0, true);
+        c.AddProperty(table_, waveform, "Waveform", MGAbstractUnits::Instance(), 0, 0, true);
+    });
+    table_.SetClassInfo(info);
+    return table_;
+}
+
+void SWTestSignalGenerator::Process() {
+    MGSignal& out = OutletSignal(0);
+    waveform.TakeChanged();  // read every block
+    if (waveform.GetValue() == 1) {
+        // A frequency change waits while the noise plays.
+        if (frequency.TakeChanged())
+            phasor_.SetOmega(static_cast<float>(static_cast<float>(frequency.GetValue()) * 6.283185 / MGSampleRate));
+        phasor_.Fill(out);
+        // Once a block, so that the level stays put over hours.
+        phasor_.Renormalise();
+    } else {
+        noise_.Fill(out);
+    }
+    if (amplitude.TakeChanged()) gain_.SetTarget(amplitude.GetValue());
+    gain_.ApplyInPlace(out);
+}

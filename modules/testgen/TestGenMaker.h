@@ -1,0 +1,7 @@
+#pragma once
+// The maker of the test generator, type "TestGen" (category "Signal
+// Generators"): processor SWTestSignalGenerator, editor TTestGenForm. It is
+// the first maker registered (RegisterModuleMakers).
+class SWContraptionMaker;
+
+SWContraptionMaker& TestGenMaker();
