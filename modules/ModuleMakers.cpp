@@ -1,6 +1,7 @@
 #include "modules/ModuleMakers.h"
 
 #include "core/patch/SWContraptionFactory.h"
+#include "modules/harmonics/Additive10Maker.h"
 #include "modules/testgen/TestGenMaker.h"
 
 namespace {
@@ -18,4 +19,5 @@ void RegisterModuleMakers() {
     // DigiGrunge, Invert, MGain, SGain, QGain, OGain.
     // Each family adds its makers below, in its place.
     Register(TestGenMaker());
+    Register(Additive10Maker());
 }
