@@ -2,6 +2,7 @@
 
 #include "core/patch/SWContraptionFactory.h"
 #include "modules/harmonics/Additive10Maker.h"
+#include "modules/loopplayer/LoopPlayerMaker.h"
 #include "modules/testgen/TestGenMaker.h"
 
 namespace {
@@ -20,4 +21,5 @@ void RegisterModuleMakers() {
     // Each family adds its makers below, in its place.
     Register(TestGenMaker());
     Register(Additive10Maker());
+    Register(LoopPlayerMaker());
 }
