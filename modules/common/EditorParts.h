@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ContraptionForm.h"
+#include "platform/forms/Buttons.h"
 #include "platform/forms/Labels.h"
 
 namespace editorparts {
@@ -38,6 +39,16 @@ inline TLabel* CentredText(TContraptionForm* editor, TWinControl* parent, const 
     l->SetAlignment(taCenter);
     l->SetBounds(left, top, width, 13);
     return l;
+}
+
+// A button that shows one arrow of the symbol face ('3' left, '4' right).
+inline TButton* ArrowButton(TContraptionForm* editor, TWinControl* parent, const std::string& name, char arrow,
+                            int left, int top, int width, int height, TNotifyEvent onClick) {
+    TButton* b = Place<TButton>(editor, parent, name, left, top, width, height);
+    b->Font().SetName("Marlett");
+    b->SetCaption(std::string(1, arrow));
+    b->OnClick = std::move(onClick);
+    return b;
 }
 
 }  // namespace editorparts

@@ -3,38 +3,26 @@
 #include <gtest/gtest.h>
 
 #include "app/SoundFilePaths.h"
-#include "modules/ModuleMakers.h"
 #include "modules/loopplayer/LoopPlayerFrm.h"
 #include "modules/loopplayer/SWLoopPlayer.h"
 #include "platform/forms/SpeedButton.h"
-#include "platform/seams/file_dialogs.h"
-#include "tests/app/EditorFixture.h"
+#include "tests/modules/common/SampleEditorFixture.h"
 #include "tests/modules/common/WaveFiles.h"
 
 using namespace edtest;
 
 namespace {
-class LoopPlayerFormTest : public EditorFixture {
+class LoopPlayerFormTest : public SampleEditorFixture {
 protected:
     void SetUp() override {
-        EditorFixture::SetUp();
-        RegisterModuleMakers();
+        SampleEditorFixture::SetUp();
         c = doc->CreateContraptionByType("LoopPlayer");
         p = static_cast<SWLoopPlayer*>(c->GetProcessor());
-        folders = SoundFilePaths().Folders();
-        SoundFilePaths().SetFolders({tmp.str() + "/"});
-    }
-    void TearDown() override {
-        SoundFilePaths().SetFolders(folders);
-        EditorFixture::TearDown();
     }
     TLoopPlayerForm* Open() { return OpenAs<TLoopPlayerForm>(c); }
 
     SWContraption* c = nullptr;
     SWLoopPlayer* p = nullptr;
-    std::vector<std::string> folders;
-    plat::ScriptedFileDialogs files;
-    plat::ScopedFileDialogs useFiles{files};
 };
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Speed buttons, group boxes, paint boxes and the symbol face's arrows.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/forms/GroupBox.h"
 #include "platform/forms/Labels.h"
 #include "platform/forms/PaintBox.h"
@@ -8,28 +10,27 @@
 #include "tests/platform/forms/TestWindows.h"
 
 namespace {
+// A press and release at the control's corner.
+void Click(TControl* c) {
+    c->SimulateMouse(QEvent::MouseButtonPress, mbLeft, 0, 3, 3);
+    c->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 3, 3);
+}
+template <class C>
+C* On(TWinControl* parent, const TRect& bounds) {
+    auto* c = new C(parent);
+    c->SetParent(parent);
+    c->SetBoundsRect(bounds);
+    return c;
+}
 struct EditorPiecesTest : ::testing::Test {
-    TForm* form = testwin::MakeActiveForm();
-    void TearDown() override { delete form; }
-    template <class C>
-    C* Make(TWinControl* parent, int x, int y) {
-        auto* c = new C(form);
-        c->SetParent(parent);
-        c->SetLeft(x);
-        c->SetTop(y);
-        return c;
-    }
-    static void ClickOn(TControl* c) {
-        c->SimulateMouse(QEvent::MouseButtonPress, mbLeft, 0, 3, 3);
-        c->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 3, 3);
-    }
+    std::unique_ptr<TForm> form{testwin::MakeActiveForm()};
 };
 }  // namespace
 
 TEST_F(EditorPiecesTest, SpeedButtonsOfAGroupStayDownOneAtATime) {
-    auto* saw = Make<TSpeedButton>(form, 10, 10);
-    auto* square = Make<TSpeedButton>(form, 40, 10);
-    auto* loose = Make<TSpeedButton>(form, 70, 10);
+    auto* saw = On<TSpeedButton>(form.get(), {10, 10, 32, 32});
+    auto* square = On<TSpeedButton>(form.get(), {40, 10, 62, 32});
+    auto* loose = On<TSpeedButton>(form.get(), {70, 10, 92, 32});
     saw->SetGroupIndex(1);
     square->SetGroupIndex(1);
     int clicks = 0;
@@ -41,17 +42,17 @@ TEST_F(EditorPiecesTest, SpeedButtonsOfAGroupStayDownOneAtATime) {
     EXPECT_FALSE(saw->Down()) << "the group is exclusive";
     EXPECT_EQ(clicks, 0) << "Down from code is silent";
 
-    ClickOn(saw);
+    Click(saw);
     EXPECT_TRUE(saw->Down());
     EXPECT_FALSE(square->Down());
-    ClickOn(saw);
+    Click(saw);
     EXPECT_TRUE(saw->Down()) << "a click leaves a down button down without AllowAllUp";
     EXPECT_EQ(clicks, 2);
     saw->SetAllowAllUp(true);
-    ClickOn(saw);
+    Click(saw);
     EXPECT_FALSE(saw->Down());
 
-    ClickOn(loose);
+    Click(loose);
     EXPECT_FALSE(loose->Down()) << "an ungrouped button springs back";
     EXPECT_EQ(clicks, 4);
     // A press released off the button is no click.
@@ -62,14 +63,12 @@ TEST_F(EditorPiecesTest, SpeedButtonsOfAGroupStayDownOneAtATime) {
 }
 
 TEST_F(EditorPiecesTest, AGroupBoxFramesItsControlsAndAPaintBoxIsPaintedByItsOwner) {
-    auto* group = Make<TGroupBox>(form, 10, 10);
-    group->SetBounds(10, 10, 120, 80);
+    auto* group = On<TGroupBox>(form.get(), {10, 10, 130, 90});
     group->SetCaption("Amplitudes");
-    auto* label = Make<TLabel>(group, 11, 16);
+    auto* label = On<TLabel>(group, {11, 16, 31, 29});
     label->SetCaption("f1");
     EXPECT_EQ(label->Parent(), group);
-    auto* box = Make<TPaintBox>(form, 200, 10);
-    box->SetBounds(200, 10, 40, 30);
+    auto* box = On<TPaintBox>(form.get(), {200, 10, 240, 40});
     int paints = 0;
     box->OnPaint = [&](TObject*) {
         ++paints;
