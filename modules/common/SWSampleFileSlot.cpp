@@ -21,6 +21,12 @@ bool SWSampleFileSlot::IsPending() const {
 bool SWSampleFileSlot::Update() {
     SWSampleRequest& r = *request_;
     const bool onAudioThread = plat::IsAudioThread();
+    if (!onAudioThread && IsPending()) {
+        // Off the audio thread (an export after real-time play) nothing waits for the worker.
+        r.file->TakeChanged();
+        LoadInline();
+        return true;
+    }
     if (r.file->TakeChanged()) {
         if (!onAudioThread) {
             LoadInline();

@@ -101,6 +101,20 @@ TEST(SWSampleFileSlot, OnTheAudioThreadALaterBlockPicksTheSampleUp) {
     EXPECT_NE(Marker::freedOn, std::this_thread::get_id());
 }
 
+TEST(SWSampleFileSlot, AnExportAfterRealTimePlayLoadsWhatTheAudioThreadAskedFor) {
+    plat::QueuedPosting ui;  // never drained: the worker cannot get the name
+    plat::ScopedPosting useUi(ui);
+    MGCStringProperty file{"asked"};
+    SWSampleFileSlot slot(file, LoadMarker);
+    {
+        plat::AudioThreadScope audio;
+        EXPECT_FALSE(slot.Update());
+    }
+    EXPECT_TRUE(slot.Update()) << "the first offline block has it";
+    EXPECT_EQ(Current(slot)->path, "asked");
+    EXPECT_FALSE(slot.IsPending());
+}
+
 TEST(SWSampleFileSlot, TheLatestRequestWins) {
     plat::QueuedPosting ui;
     plat::ScopedPosting useUi(ui);
