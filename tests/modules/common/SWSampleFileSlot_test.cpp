@@ -21,12 +21,12 @@ namespace {
 struct Marker : SWSampleData {
     explicit Marker(std::string p) : path(std::move(p)) { ++alive; }
     ~Marker() override {
-        --alive;
         freedOn = std::this_thread::get_id();
+        --alive;
     }
     std::string path;
     static inline std::atomic<int> alive{0};
-    static inline std::thread::id freedOn;
+    static inline std::atomic<std::thread::id> freedOn;
 };
 
 std::unique_ptr<SWSampleData> LoadMarker(const std::string& path) {
@@ -98,7 +98,7 @@ TEST(SWSampleFileSlot, OnTheAudioThreadALaterBlockPicksTheSampleUp) {
     while (Marker::alive > 1 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(Marker::alive, 1);
-    EXPECT_NE(Marker::freedOn, std::this_thread::get_id());
+    EXPECT_NE(Marker::freedOn.load(), std::this_thread::get_id());
 }
 
 TEST(SWSampleFileSlot, AnExportAfterRealTimePlayLoadsWhatTheAudioThreadAskedFor) {
