@@ -1,12 +1,12 @@
 #include "app/PresetMenuFrm.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QPointer>
 
 #include <string>
 
 #include "platform/forms/Menus.h"
+#include "platform/forms/WindowHooks.h"
 
 TPresetMenuForm* PresetMenuForm = nullptr;
 
@@ -138,8 +138,8 @@ void TPresetMenuForm::MouseDown(TMouseButton button, TShiftState shift, int x, i
     CopyItem->SetEnabled(stored);
     StoreItem->SetEnabled(true);
     PasteItem->SetEnabled(clipboard_);
-    QPoint at = QCursor::pos();
-    PresetPopupMenu->Popup(at.x(), at.y());
+    TPoint at = plat::CursorPos();
+    PresetPopupMenu->Popup(at.x, at.y);
     // The popup took the mouse for itself; the grid holds it again.
     if (Visible()) {
         SetMouseCapture(false);

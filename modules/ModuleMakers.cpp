@@ -1,8 +1,13 @@
 #include "modules/ModuleMakers.h"
 
 #include "core/patch/SWContraptionFactory.h"
+#include "modules/flanger/FlangerMaker.h"
+#include "modules/flanger/PhaserMaker.h"
 #include "modules/harmonics/Additive10Maker.h"
 #include "modules/loopplayer/LoopPlayerMaker.h"
+#include "modules/reverb/NastyReverbMaker.h"
+#include "modules/ringmod/RingAMMaker.h"
+#include "modules/sdelay/SDelayMaker.h"
 #include "modules/testgen/TestGenMaker.h"
 
 namespace {
@@ -21,5 +26,10 @@ void RegisterModuleMakers() {
     // Each family adds its makers below, in its place.
     Register(TestGenMaker());
     Register(Additive10Maker());
+    Register(NastyReverbMaker());
+    Register(FlangerMaker());
+    Register(PhaserMaker());
+    Register(RingAMMaker());
+    Register(SDelayMaker());
     Register(LoopPlayerMaker());
 }

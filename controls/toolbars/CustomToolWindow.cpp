@@ -481,9 +481,13 @@ void TCustomToolWindow::HookProc(plat::THookEvent event, QWidget* window, std::i
 
 // ---- visibility, keys, close --------------------------------------------------------------
 void TCustomToolWindow::VisibleChanged() {
-    if (isDocked_) dockedTo_->AddRemoveBar(true, this, Visible());
+    if (isDocked_) dockedTo_->AddRemoveBar(Visible(), this, Visible());
     RefreshShown();
     Fire(OnVisibleChanged, this);
+}
+
+void TCustomToolWindow::Resize() {
+    if (!IsLoading()) TCustomControl::Resize();
 }
 
 void TCustomToolWindow::TextChanged() {

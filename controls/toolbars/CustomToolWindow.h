@@ -165,6 +165,7 @@ protected:
     void PaintNonClient(TCanvas& c) override;
     void Paint() override;
     void VisibleChanged() override;
+    void Resize() override;
     void TextChanged() override;
     void ColorChanged() override;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;

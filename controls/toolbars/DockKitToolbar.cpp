@@ -17,6 +17,7 @@ void TCustomDockToolbar::ControlListChanged(TControl* child, bool inserting) {
     childOrder_.erase(std::remove(childOrder_.begin(), childOrder_.end(), child), childOrder_.end());
     if (inserting) childOrder_.push_back(child);
     TCustomToolWindow::ControlListChanged(child, inserting);
+    if (!IsDestroying()) Realign();
 }
 
 bool TCustomDockToolbar::IsChildTransparent(TControl* child) { return dynamic_cast<TToolbarSep*>(child) != nullptr; }

@@ -216,8 +216,11 @@ unsigned TComponent::ComponentState() const {
 }
 
 void TComponent::EndLoading() {
-    state_ &= ~csLoading;
+    // Each component stays loading until its own Loaded, so that one
+    // finishing its loading does not reach into another still loading.
     std::vector<TComponent*> copy = components_;
+    for (TComponent* c : copy) c->state_ |= csLoading;
+    state_ &= ~csLoading;
     for (TComponent* c : copy) {
         c->state_ &= ~csLoading;
         c->Loaded();

@@ -185,7 +185,8 @@ public:
     bool IsDestroying() const { return state_ & csDestroying; }
 
     // A form built in code brackets its construction with these; EndLoading
-    // calls Loaded on every owned component in creation order, then on itself.
+    // calls Loaded on every owned component in creation order, then on itself;
+    // a component is loading until its own Loaded.
     void BeginLoading() { state_ |= csLoading; }
     void EndLoading();
 

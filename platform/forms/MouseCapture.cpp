@@ -60,9 +60,18 @@ protected:
             case QEvent::MouseButtonDblClick:
                 if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) Finish(false);
                 return true;
-            case QEvent::MouseButtonRelease:
-                if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) Finish(true);
+            case QEvent::MouseButtonRelease: {
+                auto* me = static_cast<QMouseEvent*>(e);
+                if (me->button() != Qt::LeftButton) return true;
+                // The release point counts as the last move, wherever the moves stopped.
+                QPointF g = me->globalPosition();
+                TPoint p{int(std::floor(g.x())), int(std::floor(g.y()))};
+                InputEventScope scope(me->modifiers());
+                CaptureHandler* h = handler;
+                Guard([&] { h->CaptureMove(p); });
+                Finish(true);
                 return true;
+            }
             case QEvent::KeyPress:
             case QEvent::KeyRelease: {
                 auto* ke = static_cast<QKeyEvent*>(e);

@@ -3,7 +3,7 @@
 // session runs, the mouse and the keyboard belong to its owner and every mouse
 // and key event of the application reaches the session's handler first:
 // - a mouse move reports the screen point of the event;
-// - a left release accepts; a left press or double click cancels; right and
+// - a left release reports its point as a move and accepts; a left press or double click cancels; right and
 //   middle buttons are swallowed;
 // - Escape, pressed or released, cancels; the Ctrl key going down or up is
 //   reported; every other key goes on as usual;

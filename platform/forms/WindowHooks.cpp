@@ -67,6 +67,16 @@ protected:
                     Fire(hkMouseMove, static_cast<QWidget*>(o), 0, PackPoint(g_cursor));
                 break;
             }
+            case QEvent::Leave:
+                // The mouse left one of our windows: no event will say where it
+                // went, so ask the platform, and tell the procs as of a move.
+                if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+                    QPoint p = QCursor::pos();
+                    g_cursor = {p.x(), p.y()};
+                    g_cursorKnown = true;
+                    Fire(hkMouseMove, static_cast<QWidget*>(o), 0, PackPoint(g_cursor));
+                }
+                break;
             case QEvent::Show:
             case QEvent::Hide:
             case QEvent::WindowStateChange:

@@ -35,7 +35,8 @@ void RegisterHookUser(THookProc proc, THookEvents events);
 void UnregisterHookUser(THookProc proc);
 int HookUserCount(THookProc proc);
 
-// The screen point of the latest mouse event the application saw.
+// The screen point of the latest mouse event the application saw (when the
+// mouse leaves a window of ours, the platform's own cursor position).
 TPoint CursorPos();
 // The control under a screen point, enabled or not; nullptr over no control of ours.
 TControl* ControlAtPos(TPoint screen);

@@ -363,3 +363,20 @@ TEST_F(ContraptionFormTest, MidiNoticesWhileEditorsComeAndGo) {
     TContraptionForm::FlushAllEditors();
     EXPECT_DOUBLE_EQ(e->Knob->Value(), p.gain.GetValue());
 }
+
+// Showing the pane again refreshes the editor but leaves it where the user
+// put it (only the first showing takes the stored place).
+TEST_F(ContraptionFormTest, ShownAgainTheEditorStaysWhereItIs) {
+    SWContraption* c = Make();
+    c->GetFormState().SetEditorPosition(20, 20);
+    TProbeForm* e = Open(c);
+    e->SetBounds(120, 60, e->Width(), e->Height());
+    int after = e->afterRefresh;
+    Proc(c).gain.SetValue(0.3);
+    pane->Hide();
+    pane->Show();
+    EXPECT_EQ(e->Left(), 120);
+    EXPECT_EQ(e->Top(), 60);
+    EXPECT_EQ(e->afterRefresh, after + 1);
+    EXPECT_DOUBLE_EQ(e->Knob->Value(), 0.3);
+}

@@ -87,4 +87,17 @@ TEST_F(PresetMenuTest, ClicksAndCommands) {
         EXPECT_EQ(menu.ChosenSlot(), 3);
     }
     EXPECT_TRUE(menu.RecalItem->Default());
+    // The slot's menu opens where the mouse is.
+    TPoint at{-1, -1};
+    EXPECT_TRUE(Run(10, 10, [&] {
+        plat::ScopedMenuPresenter p([&](TPopupMenu&, int x, int y) {
+            at = {x, y};
+            return menu.StoreItem;
+        });
+        TRect r = menu.CellRect(3);
+        menu.SimulateMouse(QEvent::MouseMove, mbLeft, 0, r.Left + 2, r.Top + 2);
+        ClickOn(&menu, mbRight, r.Left + 2, r.Top + 2);
+    }));
+    TRect r = menu.CellRect(3);
+    EXPECT_EQ(at, menu.ClientToScreen({r.Left + 2, r.Top + 2}));
 }

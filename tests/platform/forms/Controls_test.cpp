@@ -201,17 +201,23 @@ TEST_F(ControlsTest, LoadingStateAndLoadedOrder) {
         std::vector<std::string>* log;
         std::string name;
         Part(TComponent* o, std::vector<std::string>* l, std::string n) : TComponent(o), log(l), name(std::move(n)) {}
-        void Loaded() override { log->push_back(name + (IsLoading() ? " loading" : "")); }
+        Part* other = nullptr;
+        void Loaded() override {
+            log->push_back(name + (IsLoading() ? " loading" : ""));
+            if (other) log->push_back(other->name + (other->IsLoading() ? " loading" : ""));
+        }
     };
     std::vector<std::string> log;
     TComponent owner(nullptr);
     owner.BeginLoading();
     auto* a = new Part(&owner, &log, "a");
-    new Part(&owner, &log, "b");
+    auto* b = new Part(&owner, &log, "b");
+    a->other = b;
     EXPECT_TRUE(a->IsLoading()) << "a component of a loading owner is loading";
     owner.EndLoading();
     EXPECT_FALSE(a->IsLoading());
-    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(b->IsLoading());
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b loading", "b"})) << "b loads until its own Loaded";
 }
 
 TEST_F(ControlsTest, OwnersFreeTheirComponentsAndNotifyWhoAsked) {

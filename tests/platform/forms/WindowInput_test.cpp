@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 
 #include <stdexcept>
@@ -79,6 +80,12 @@ TEST(WindowHooks, ProcsHearWindowsShownHiddenDestroyedAndTheMouse) {
     EXPECT_EQ(plat::CursorPos(), child->ClientToScreen({5, 6})) << "the cursor is where the last event was";
     EXPECT_EQ(plat::ControlAtPos(plat::CursorPos()), child);
     EXPECT_EQ(plat::ControlAtPos(form->ClientToScreen({2, 2})), form);
+    // Leaving the window, the mouse is where the platform says.
+    g_heard.clear();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form, &leave);
+    EXPECT_EQ(plat::CursorPos(), (TPoint{QCursor::pos().x(), QCursor::pos().y()}));
+    EXPECT_TRUE(HeardOf(plat::hkMouseMove, form));
 
     QApplication::setActiveWindow(nullptr);
     EXPECT_FALSE(plat::ApplicationActive());
@@ -131,6 +138,7 @@ TEST(MouseCapture, MovesAndKeysGoToTheSessionUntilAReleaseOrACancel) {
     owner->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 1, 1);
     EXPECT_EQ(r.ended, 1);
     EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(r.moves.back(), owner->ClientToScreen({1, 1})) << "the release point counts as the last move";
     EXPECT_FALSE(plat::MouseCapture::Active());
     other->SimulateMouse(QEvent::MouseMove, mbLeft, 0, 7, 8);
     EXPECT_EQ(otherMoves, 1) << "the mouse is free again";

@@ -1,0 +1,10 @@
+#include "bench/EffectBench.h"
+#include "modules/sdelay/SWSDelay.h"
+
+namespace {
+void BM_SDelay(benchmark::State& state) { fxbench::ProcessPerBlock<SWSDelay>(state, 1); }
+void BM_SDelayTwoInputs(benchmark::State& state) { fxbench::ProcessPerBlock<SWSDelay>(state, 2); }
+}  // namespace
+
+BENCHMARK(BM_SDelay);
+BENCHMARK(BM_SDelayTwoInputs);

@@ -1,0 +1,10 @@
+#include "modules/flanger/FlangerMaker.h"
+
+#include "core/patch/SWContraptionMakerTemplate.h"
+#include "modules/flanger/FlangerFrm.h"
+#include "modules/flanger/SWFlanger.h"
+
+SWContraptionMaker& FlangerMaker() {
+    static SWContraptionMakerTemplate<SWFlanger, TFlangerForm> maker("Flanger", "Effects", 1010, false);
+    return maker;
+}

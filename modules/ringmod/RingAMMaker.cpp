@@ -1,0 +1,10 @@
+#include "modules/ringmod/RingAMMaker.h"
+
+#include "core/patch/SWContraptionMakerTemplate.h"
+#include "modules/ringmod/RingAMFrm.h"
+#include "modules/ringmod/SWRingAM.h"
+
+SWContraptionMaker& RingAMMaker() {
+    static SWContraptionMakerTemplate<SWRingAM, TRingAMForm> maker("RingAM", "Effects", 1007, false);
+    return maker;
+}

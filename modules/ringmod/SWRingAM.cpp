@@ -1,0 +1,41 @@
+#include "modules/ringmod/SWRingAM.h"
+
+#include "core/signal/MGPropertyUnits.h"
+#include "modules/common/ValueGuards.h"
+
+SWRingAM::SWRingAM() : MGSignalProcessor(nullptr, 2, 1) {
+    sine_.AddSine(1.0, 1.0, 0.0, 0.0);
+    carrier_.table = &sine_;
+}
+
+MGPropertyTable& SWRingAM::GetPropertyTable() {
+    static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
+        c.AddProperty(table, frequency, "Frequency", MGFrequencyUnits::Instance(), 20.0, 1500.0, true);
+        c.AddProperty(table, am, "AM", MGAbstractUnits::Instance(), 0, 0, true);
+    });
+    table.SetClassInfo(info);
+    return table;
+}
+
+void SWRingAM::Process() {
+    const MGSignal& in = InletSignal(0);
+    const MGSignal& in2 = InletSignal(1);
+    MGSignal& out = OutletSignal(0);
+    if (frequency.TakeChanged()) {
+        // Up to the Nyquist frequency; a negative or broken carrier stands still.
+        const double f = modguard::HoldWithin(frequency.GetValue(), 0.0, MGSampleRate / 2);
+        carrier_.increment = kTableSize * f / MGSampleRate;
+    }
+    dither_.AddThroughDCBlocker(in, out, dcBlocker_);
+    float* o = out.Data();
+    if (&in2 == &MGSilentSignal) {
+        if (am.GetValue()) {
+            for (unsigned i = 0; i < MGBlockSize; ++i) o[i] = o[i] * (carrier_.Tick() + 1.0f) * 0.5f;
+        } else {
+            for (unsigned i = 0; i < MGBlockSize; ++i) o[i] = o[i] * carrier_.Tick();
+        }
+        return;
+    }
+    dither_.AddThroughDCBlocker(in2, second_, secondDCBlocker_);
+    out.Multiply(second_);
+}

@@ -1,0 +1,101 @@
+#include "modules/sdelay/SDelayFrm.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "controls/KWDWKnob.h"
+#include "controls/KWNumberEdit.h"
+#include "core/patch/SWContraption.h"
+#include "modules/common/FormResource.h"
+#include "modules/sdelay/SWSDelay.h"
+#include "platform/forms/ComboBox.h"
+
+namespace {
+
+// Whole, and within what the property holds.
+int WholeTime(double t) { return static_cast<int>(std::clamp(std::trunc(t), double(INT_MIN), double(INT_MAX))); }
+
+KWNumberEdit* AddTimeEdit(TContraptionForm* form, const char* name, int left) {
+    auto* e = formres::Add<KWNumberEdit>(form, name, left, 63, 45, 21);
+    e->SetMin(20);
+    e->SetMax(2000);
+    e->SetIncrement(1);
+    e->SetIntegersOnly(true);
+    return e;
+}
+
+KWDWKnob* AddFractionKnob(TContraptionForm* form, const char* name, int left) {
+    auto* k = formres::Add<KWDWKnob>(form, name, left, 97, 35, 35);
+    k->SetMax(1.0);
+    return k;
+}
+
+}  // namespace
+
+TSDelayForm::TSDelayForm(TComponent* owner, SWContraption* contraption)
+    : TContraptionForm(owner, contraption), processor_(static_cast<SWSDelay*>(contraption->GetProcessor())) {
+    using namespace formres;
+    SetName("SDelayForm");
+    SetCaption("SDelay");
+    SetClientWidth(162);
+    SetClientHeight(133);
+    OnShow = [this](TObject*) { FormShow(); };
+
+    Label1 = AddLabel(this, "Label1", "Delay units:", 5, 23);
+    UnitsComboBox = Add<TComboBox>(this, "UnitsComboBox", 68, 20, 90, 21);
+    UnitsComboBox->SetItems({"Milliseconds", "Semiquavers"});
+    UnitsComboBox->OnChange = [this](TObject*) { UnitsComboBoxChange(); };
+    Label2 = AddLabel(this, "Label2", "Delay times:", 5, 46);
+    Label3 = AddLabel(this, "Label3", "Left:", 5, 66);
+    LeftDelayNumberEdit = AddTimeEdit(this, "LeftDelayNumberEdit", 32);
+    Label4 = AddLabel(this, "Label4", "Right:", 83, 66);
+    RightDelayNumberEdit = AddTimeEdit(this, "RightDelayNumberEdit", 113);
+    Label5 = AddLabel(this, "Label5", "Feedback", 12, 86);
+    FeedbackKnob = AddFractionKnob(this, "FeedbackKnob", 20);
+    Label6 = AddLabel(this, "Label6", "Wet/Dry mix", 88, 86);
+    WetDryMixKnob = AddFractionKnob(this, "WetDryMixKnob", 100);
+
+    BindNotifyEvent([this](int index) { DelayUnitsChanged(index); }, "DelayUnits", 0);
+    BindNumberEdit(LeftDelayNumberEdit, "LeftDelay", 0);
+    BindNumberEdit(RightDelayNumberEdit, "RightDelay", 0);
+    BindKnob(FeedbackKnob, "Feedback", 0);
+    BindKnob(WetDryMixKnob, "WetDryMix", 0);
+}
+
+int TSDelayForm::UnitsShown() const {
+    return processor_->delayUnits.GetValue() == SWSDelay::kSemiquavers ? SWSDelay::kSemiquavers
+                                                                         : SWSDelay::kMilliseconds;
+}
+
+void TSDelayForm::ShowUnits(int units) {
+    UnitsComboBox->SetItemIndex(units);
+    const bool semiquavers = units == SWSDelay::kSemiquavers;
+    for (KWNumberEdit* e : {LeftDelayNumberEdit, RightDelayNumberEdit}) {
+        e->SetMin(semiquavers ? 1 : 20);
+        e->SetMax(semiquavers ? 32 : 2000);
+    }
+}
+
+void TSDelayForm::FormShow() { UnitsComboBox->SetItemIndex(UnitsShown()); }
+
+void TSDelayForm::DelayUnitsChanged(int) { ShowUnits(UnitsShown()); }
+
+void TSDelayForm::UnitsComboBoxChange() {
+    const int chosen = UnitsComboBox->ItemIndex();
+    if (chosen < 0 || chosen == UnitsShown()) return;
+    SWSDelay& p = *processor_;
+    const double q = p.SemiquaverMs();
+    if (chosen == SWSDelay::kMilliseconds) {
+        p.delayUnits.SetValue(SWSDelay::kMilliseconds);
+        p.leftDelay.SetValue(WholeTime(p.leftDelay.GetValue() * q));
+        p.rightDelay.SetValue(WholeTime(p.rightDelay.GetValue() * q));
+    } else {
+        p.leftDelay.SetValue(std::max(1, WholeTime((p.leftDelay.GetValue() + 1.0) / q)));
+        p.rightDelay.SetValue(std::max(1, WholeTime((p.rightDelay.GetValue() + 1.0) / q)));
+        p.delayUnits.SetValue(SWSDelay::kSemiquavers);
+    }
+    ShowUnits(chosen);
+    LeftDelayNumberEdit->SetValue(p.leftDelay.GetValue());
+    RightDelayNumberEdit->SetValue(p.rightDelay.GetValue());
+}
