@@ -1,10 +1,15 @@
 #include "modules/ModuleMakers.h"
 
 #include "core/patch/SWContraptionFactory.h"
+#include "modules/busses/BussMakers.h"
+#include "modules/digigrunge/DigiGrungeMaker.h"
 #include "modules/flanger/FlangerMaker.h"
 #include "modules/flanger/PhaserMaker.h"
+#include "modules/gains/GainMakers.h"
 #include "modules/harmonics/Additive10Maker.h"
 #include "modules/loopplayer/LoopPlayerMaker.h"
+#include "modules/matrices/MatrixMakers.h"
+#include "modules/mixers/MixerMakers.h"
 #include "modules/reverb/NastyReverbMaker.h"
 #include "modules/ringmod/RingAMMaker.h"
 #include "modules/sdelay/SDelayMaker.h"
@@ -27,9 +32,15 @@ void RegisterModuleMakers() {
     Register(TestGenMaker());
     Register(Additive10Maker());
     Register(NastyReverbMaker());
+    for (SWContraptionMaker* m : BussMakers()) Register(*m);
+    Register(CrossfaderMaker());
+    for (SWContraptionMaker* m : MixerMakers()) Register(*m);
     Register(FlangerMaker());
     Register(PhaserMaker());
     Register(RingAMMaker());
     Register(SDelayMaker());
     Register(LoopPlayerMaker());
+    for (SWContraptionMaker* m : MatrixMakers()) Register(*m);
+    Register(DigiGrungeMaker());
+    for (SWContraptionMaker* m : GainMakers()) Register(*m);
 }

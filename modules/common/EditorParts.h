@@ -1,54 +1,38 @@
 #pragma once
-// Building an editor's controls as its form resource lists them: each one
-// owned by the editor, named, on its parent, at its place.
+// The labels and knobs that module editors place on themselves, as their
+// resources describe them; each is owned and parented by the editor.
 #include <string>
 
 #include "app/ContraptionForm.h"
-#include "platform/forms/Buttons.h"
-#include "platform/forms/Labels.h"
+#include "platform/forms/ExtCtrls.h"
+
+class KWDWKnob;
+class TButton;
+class TLabel;
 
 namespace editorparts {
 
+// A label that takes the size of its caption.
+TLabel* AddLabel(TContraptionForm& form, const std::string& caption, int left, int top);
+// A label of a fixed size (AutoSize off) with its text aligned in it.
+TLabel* AddFixedLabel(TContraptionForm& form, const std::string& caption, int left, int top, int width,
+                      TAlignment alignment, int height = 13);
+// A 35 x 35 knob from 0 to max, Frequency 1.0.
+KWDWKnob* AddKnob(TContraptionForm& form, int left, int top, double max);
+// A button that shows one arrow of the symbol face ('3' left, '4' right).
+TButton* AddArrowButton(TContraptionForm& form, TWinControl* parent, char arrow, int left, int top, int width,
+                        int height, TNotifyEvent onClick);
+
+// Any control, named as the resource names it, on a parent of the editor's
+// (the editor itself, a panel, a group box).
 template <class C>
-C* Place(TContraptionForm* editor, TWinControl* parent, const std::string& name, int left, int top, int width,
-         int height) {
-    auto* c = new C(editor);
+C* AddControl(TContraptionForm& form, TWinControl* parent, const std::string& name, int left, int top, int width,
+              int height) {
+    auto* c = new C(&form);
     c->SetName(name);
     c->SetParent(parent);
     c->SetBounds(left, top, width, height);
     return c;
-}
-
-// A label sized by its caption.
-inline TLabel* Text(TContraptionForm* editor, TWinControl* parent, const std::string& name, const std::string& text,
-                    int left, int top) {
-    auto* l = new TLabel(editor);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(text);
-    return l;
-}
-
-// A label of a fixed width with its caption centred.
-inline TLabel* CentredText(TContraptionForm* editor, TWinControl* parent, const std::string& name,
-                           const std::string& text, int left, int top, int width) {
-    TLabel* l = Text(editor, parent, name, text, left, top);
-    l->SetAutoSize(false);
-    l->SetAlignment(taCenter);
-    l->SetBounds(left, top, width, 13);
-    return l;
-}
-
-// A button that shows one arrow of the symbol face ('3' left, '4' right).
-inline TButton* ArrowButton(TContraptionForm* editor, TWinControl* parent, const std::string& name, char arrow,
-                            int left, int top, int width, int height, TNotifyEvent onClick) {
-    TButton* b = Place<TButton>(editor, parent, name, left, top, width, height);
-    b->Font().SetName("Marlett");
-    b->SetCaption(std::string(1, arrow));
-    b->OnClick = std::move(onClick);
-    return b;
 }
 
 }  // namespace editorparts

@@ -14,15 +14,15 @@
 #include "platform/forms/PaintBox.h"
 #include "platform/forms/StdCtrls.h"
 
-using editorparts::CentredText;
-using editorparts::Place;
-using editorparts::Text;
+using editorparts::AddControl;
+using editorparts::AddFixedLabel;
+using editorparts::AddLabel;
 
 namespace {
 
-KWDWSlider* VerticalSlider(TContraptionForm* editor, TWinControl* parent, const std::string& name, int left, int top,
+KWDWSlider* VerticalSlider(TContraptionForm& editor, TWinControl* parent, const std::string& name, int left, int top,
                            int width, int height) {
-    auto* s = Place<KWDWSlider>(editor, parent, name, left, top, width, height);
+    auto* s = AddControl<KWDWSlider>(editor, parent, name, left, top, width, height);
     s->SetOrientation(soVertical);
     return s;
 }
@@ -35,34 +35,32 @@ TAdditive10Form::TAdditive10Form(TComponent* owner, SWContraption* contraption)
     SetClientWidth(462);
     SetClientHeight(173);
 
-    Label1 = CentredText(this, this, "Label1", "Frequency", -9, 24, 73);
-    FrequencyEdit = Place<TEdit>(this, this, "FrequencyEdit", 7, 39, 40, 21);
+    Label1 = AddFixedLabel(*this, "Frequency", -9, 24, 73, taCenter);
+    FrequencyEdit = AddControl<TEdit>(*this, this, "FrequencyEdit", 7, 39, 40, 21);
     FrequencyEdit->OnChange = [this](TObject*) { FrequencyEditChange(); };
-    FrequencySlider = VerticalSlider(this, this, "FrequencySlider", 7, 62, 40, 106);
-    Label13 = Text(this, this, "Label13", "Gain", 53, 45);
-    GainSlider = VerticalSlider(this, this, "GainSlider", 54, 62, 20, 106);
+    FrequencySlider = VerticalSlider(*this, this, "FrequencySlider", 7, 62, 40, 106);
+    Label13 = AddLabel(*this, "Gain", 53, 45);
+    GainSlider = VerticalSlider(*this, this, "GainSlider", 54, 62, 20, 106);
     GainSlider->SetMax(1.0);
 
-    GroupBox1 = Place<TGroupBox>(this, this, "GroupBox1", 83, 24, 242, 145);
+    GroupBox1 = AddControl<TGroupBox>(*this, this, "GroupBox1", 83, 24, 242, 145);
     GroupBox1->SetCaption("Harmonic Amplitudes");
     for (int k = 0; k < 10; ++k) {
         AmpSliders[size_t(k)] =
-            VerticalSlider(this, GroupBox1, "Amp" + std::to_string(k) + "Slider", 11 + 22 * k, 32, 20, 105);
+            VerticalSlider(*this, GroupBox1, "Amp" + std::to_string(k) + "Slider", 11 + 22 * k, 32, 20, 105);
         AmpSliders[size_t(k)]->Tag = k;
         AmpSliders[size_t(k)]->SetMax(1.0);
-        TLabel* l = Text(this, GroupBox1, "Label" + std::to_string(k + 2), "f" + std::to_string(k + 1), 11 + 22 * k, 16);
-        l->SetAutoSize(false);
-        l->SetWidth(20);
-        HarmonicLabels[size_t(k)] = l;
+        HarmonicLabels[size_t(k)] = AddFixedLabel(*this, "f" + std::to_string(k + 1), 11 + 22 * k, 16, 20, taLeftJustify);
+        HarmonicLabels[size_t(k)]->SetParent(GroupBox1);
     }
 
-    Label12 = Text(this, this, "Label12", "Waveform", 334, 23);
-    WaveformPanel = Place<TPanel>(this, this, "WaveformPanel", 334, 39, 121, 129);
+    Label12 = AddLabel(*this, "Waveform", 334, 23);
+    WaveformPanel = AddControl<TPanel>(*this, this, "WaveformPanel", 334, 39, 121, 129);
     WaveformPanel->SetColor(clBlack);
     WaveformPanel->SetParentColor(false);
     WaveformPanel->SetBevelInner(bvLowered);
     WaveformPanel->SetBevelOuter(bvLowered);
-    WaveformPaintBox = Place<TPaintBox>(this, WaveformPanel, "WaveformPaintBox", 2, 2, 117, 125);
+    WaveformPaintBox = AddControl<TPaintBox>(*this, WaveformPanel, "WaveformPaintBox", 2, 2, 117, 125);
     WaveformPaintBox->SetAlign(alClient);
     WaveformPaintBox->OnPaint = [this](TObject*) { WaveformPaintBoxPaint(); };
     FormCreate();

@@ -10,8 +10,8 @@
 #include "platform/forms/Buttons.h"
 #include "platform/forms/SpeedButton.h"
 
-using editorparts::Place;
-using editorparts::Text;
+using editorparts::AddControl;
+using editorparts::AddLabel;
 
 TLoopPlayerForm::TLoopPlayerForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWLoopPlayer*>(contraption->GetProcessor())) {
@@ -20,32 +20,32 @@ TLoopPlayerForm::TLoopPlayerForm(TComponent* owner, SWContraption* contraption)
     SetClientWidth(342);
     SetClientHeight(73);
 
-    Label1 = Text(this, this, "Label1", "File:", 3, 24);
-    FileNamePanel = Place<TPanel>(this, this, "FileNamePanel", 25, 21, 286, 20);
+    Label1 = AddLabel(*this, "File:", 3, 24);
+    FileNamePanel = AddControl<TPanel>(*this, this, "FileNamePanel", 25, 21, 286, 20);
     FileNamePanel->SetBevelOuter(bvLowered);
     FileNamePanel->SetAlignment(taLeftJustify);
-    OpenButton = Place<TSpeedButton>(this, this, "OpenButton", 315, 21, 21, 20);
+    OpenButton = AddControl<TSpeedButton>(*this, this, "OpenButton", 315, 21, 21, 20);
     DrawOpenFolderGlyph(OpenButton->Glyph());
     OpenButton->OnClick = [this](TObject*) { OpenButtonClick(); };
 
-    MuteCheckBox = Place<TCheckBox>(this, this, "MuteCheckBox", 5, 47, 50, 17);
+    MuteCheckBox = AddControl<TCheckBox>(*this, this, "MuteCheckBox", 5, 47, 50, 17);
     MuteCheckBox->SetCaption("Mute");
-    Label4 = Text(this, this, "Label4", "Bars:", 74, 51);
-    BarsNumberEdit = Place<KWNumberEdit>(this, this, "BarsNumberEdit", 102, 47, 55, 21);
+    Label4 = AddLabel(*this, "Bars:", 74, 51);
+    BarsNumberEdit = AddControl<KWNumberEdit>(*this, this, "BarsNumberEdit", 102, 47, 55, 21);
     BarsNumberEdit->SetMin(1);
     BarsNumberEdit->SetMax(32);
     BarsNumberEdit->SetValue(1);
     BarsNumberEdit->SetIncrement(1);
     BarsNumberEdit->SetAutoIncrement(false);
     BarsNumberEdit->OnChange = [this](TObject*, double v) { BarsNumberEditChange(v); };
-    Label2 = Text(this, this, "Label2", "Phase:", 176, 51);
-    PhaseNumberEdit = Place<KWNumberEdit>(this, this, "PhaseNumberEdit", 210, 47, 55, 21);
+    Label2 = AddLabel(*this, "Phase:", 176, 51);
+    PhaseNumberEdit = AddControl<KWNumberEdit>(*this, this, "PhaseNumberEdit", 210, 47, 55, 21);
     PhaseNumberEdit->SetMin(-512);
     PhaseNumberEdit->SetMax(512);
     PhaseNumberEdit->SetIncrement(1);
     PhaseNumberEdit->SetAutoIncrement(false);
     PhaseNumberEdit->OnChange = [this](TObject*, double v) { PhaseNumberEditChange(v); };
-    StretchCheckBox = Place<TCheckBox>(this, this, "StretchCheckBox", 281, 47, 57, 17);
+    StretchCheckBox = AddControl<TCheckBox>(*this, this, "StretchCheckBox", 281, 47, 57, 17);
     StretchCheckBox->SetCaption("Stretch");
     StretchCheckBox->OnClick = [this](TObject*) { StretchCheckBoxClick(); };
 
