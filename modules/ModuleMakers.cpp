@@ -1,8 +1,10 @@
 #include "modules/ModuleMakers.h"
 
 #include "core/patch/SWContraptionFactory.h"
+#include "modules/bassline/BasslineMaker.h"
 #include "modules/busses/BussMakers.h"
 #include "modules/digigrunge/DigiGrungeMaker.h"
+#include "modules/drums/DrumsMaker.h"
 #include "modules/flanger/FlangerMaker.h"
 #include "modules/flanger/PhaserMaker.h"
 #include "modules/gains/GainMakers.h"
@@ -30,6 +32,8 @@ void RegisterModuleMakers() {
     // DigiGrunge, Invert, MGain, SGain, QGain, OGain.
     // Each family adds its makers below, in its place.
     Register(TestGenMaker());
+    Register(DrumsMaker());
+    Register(BasslineMaker());
     Register(Additive10Maker());
     Register(NastyReverbMaker());
     for (SWContraptionMaker* m : BussMakers()) Register(*m);

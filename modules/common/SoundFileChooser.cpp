@@ -2,6 +2,7 @@
 
 #include "app/SoundFilePaths.h"
 #include "platform/forms/Graphics.h"
+#include "platform/forms/MouseUpFilter.h"
 #include "platform/seams/file_dialogs.h"
 
 std::optional<std::string> ChooseSoundFile(const std::string& stored) {
@@ -14,6 +15,8 @@ std::optional<std::string> ChooseSoundFile(const std::string& stored) {
     request.fileName = stored.empty() ? GetLastSoundFileDir() + "/*.wav" : ResolveSoundFilePath(stored);
     const plat::FileDialogResult chosen = plat::FileDialogs().Run(request);
     if (!chosen.ok) return std::nullopt;
+    // A double click that chose the file must not click the editor as well.
+    plat::DiscardPendingMouseUp();
     SetLastSoundFileDir(chosen.fileName);
     return MakeRelativeSoundFilePath(chosen.fileName);
 }
