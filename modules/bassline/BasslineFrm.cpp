@@ -92,7 +92,7 @@ TBasslineForm::TBasslineForm(TComponent* owner, SWContraption* contraption)
     for (const auto& k : knobs) {
         *k.knob = AddKnob(*this, k.left, k.top, 1.0);
         (*k.knob)->SetName(k.name);
-        AddFixedLabel(*this, k.label, k.left - 10, k.top - 14, 55, taCenter);
+        AddFixedLabel(*this, k.label, k.left - 12, k.top - 14, 59, taCenter);
     }
 
     const struct {
@@ -101,7 +101,7 @@ TBasslineForm::TBasslineForm(TComponent* owner, SWContraption* contraption)
     } rows[] = {{"On/Off", 66}, {"Accent", 78}, {"Ties", 90}, {"Notes", 110}};
     for (const auto& r : rows) AddLabel(*this, r.text, 2, r.top);
     for (int k = 0; k < 4; ++k)
-        AddLabel(*this, "| " + std::to_string(k + 1), 54 + 88 * k, 70);
+        AddLabel(*this, "| " + std::to_string(k + 1), 54 + 92 * k, 70);
     AddLabel(*this, "Reframe:", 428, 82);
 
     GridTagLines = AddControl<TPaintBox>(*this, this, "GridTagLines", 22, 67, 41, 49);

@@ -27,7 +27,7 @@ TDrumsForm::TDrumsForm(TComponent* owner, SWContraption* contraption)
     SetClientWidth(542);
     SetClientHeight(164);
 
-    Label20 = AddLabel(*this, "Volume:", 8, 31);
+    Label20 = AddLabel(*this, "Volume:", 3, 31);
     MasterVolumeKnob = AddKnob(*this, 50, 21, 1.0);
     for (int i = 0; i < kRows; ++i) {
         VolumeKnobs[size_t(i)] = AddKnob(*this, 105 + 55 * i, 21, 1.0);
@@ -39,8 +39,8 @@ TDrumsForm::TDrumsForm(TComponent* owner, SWContraption* contraption)
     // The resource's "Gate 1 && 2", as it shows.
     Gate12Checkbox->SetCaption("Gate 1 & 2");
     Label19 = AddLabel(*this, "Reframe:", 453, 37);
-    ReframeLeftButton = AddArrowButton(*this, this, '3', 500, 35, 18, 17, [this](TObject*) { Reframe(true); });
-    ReframeRightButton = AddArrowButton(*this, this, '4', 520, 35, 18, 17, [this](TObject*) { Reframe(false); });
+    ReframeLeftButton = AddArrowButton(*this, this, '3', 504, 35, 18, 17, [this](TObject*) { Reframe(true); });
+    ReframeRightButton = AddArrowButton(*this, this, '4', 522, 35, 18, 17, [this](TObject*) { Reframe(false); });
 
     Panel1 = AddControl<TPanel>(*this, this, "Panel1", 3, 56, 540, 106);
     for (int k = 0; k < 8; ++k) {
@@ -50,7 +50,7 @@ TDrumsForm::TDrumsForm(TComponent* owner, SWContraption* contraption)
     }
     for (int i = 0; i < kRows; ++i) {
         const int top = 16 + 17 * i;
-        AddLabel(*this, std::to_string(i + 1), 4, top + 2)->SetParent(Panel1);
+        AddLabel(*this, std::to_string(i + 1), 0, top + 2)->SetParent(Panel1);
         MuteCheckBoxes[size_t(i)] = AddControl<TCheckBox>(*this, Panel1, "Mute" + std::to_string(i) + "CheckBox", 15, top, 15, 17);
         TButton* b = AddControl<TButton>(*this, Panel1, "FileButton" + std::to_string(i), 32, top, 116, 17);
         b->SetCaption("[ empty ]");
