@@ -10,7 +10,7 @@ void BM_Bassline(benchmark::State& state) {
     p.volume.SetValue(1.0);
     p.ties.SetValue(state.range(0) ? 0x1111 : 0);
     p.accents.SetValue(state.range(0) ? 0x0101 : 0);
-    bench::ProcessPerBlock(state, p);
+    modbench::ProcessClocked(state, p);
 }
 
 }  // namespace

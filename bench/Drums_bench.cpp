@@ -6,7 +6,7 @@ namespace {
 // Default settings but for the volumes, five one-second sounds and a busy pattern; at 120 and
 // at the highest tempo (several ticks a block).
 void BM_Drums(benchmark::State& state) {
-    bench::WaveFolder files;
+    modbench::WaveFolder files;
     SWDrums p;
     p.volume.SetValue(1.0);
     const int patterns[SWDrums::kVoices] = {0x11111111, 0x01010101, 0x44444444, -1, 0x22882288};
@@ -15,7 +15,7 @@ void BM_Drums(benchmark::State& state) {
         p.voiceVolume[size_t(i)].SetValue(0.8);
         p.gates[size_t(i)].SetValue(patterns[i]);
     }
-    bench::ProcessPerBlock(state, p, double(state.range(0)));
+    modbench::ProcessClocked(state, p, double(state.range(0)));
 }
 
 }  // namespace

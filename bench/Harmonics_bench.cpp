@@ -6,7 +6,7 @@ namespace {
 // Default settings: the cost does not depend on Gain or the amplitudes.
 void BM_Additive10(benchmark::State& state) {
     SWAdditive10 p;
-    bench::ProcessPerBlock(state, p);
+    modbench::ProcessClocked(state, p);
 }
 
 // A fundamental that never settles: twenty sines and cosines every block.

@@ -5,10 +5,10 @@ namespace {
 
 // Default settings (one bar, stretched) playing a four-second file; range 0: mono, 1: stereo.
 void BM_LoopPlayer(benchmark::State& state) {
-    bench::WaveFolder files;
+    modbench::WaveFolder files;
     SWLoopPlayer p;
     p.file.SetValue(files.Tone("loop.wav", 44100, int(state.range(0)) + 1, 4 * 44100));
-    bench::ProcessPerBlock(state, p);
+    modbench::ProcessClocked(state, p);
 }
 
 }  // namespace

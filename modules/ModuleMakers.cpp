@@ -3,6 +3,7 @@
 #include "core/patch/SWContraptionFactory.h"
 #include "modules/bassline/BasslineMaker.h"
 #include "modules/busses/BussMakers.h"
+#include "modules/combs/Combs5Maker.h"
 #include "modules/digigrunge/DigiGrungeMaker.h"
 #include "modules/drums/DrumsMaker.h"
 #include "modules/flanger/FlangerMaker.h"
@@ -12,9 +13,12 @@
 #include "modules/loopplayer/LoopPlayerMaker.h"
 #include "modules/matrices/MatrixMakers.h"
 #include "modules/mixers/MixerMakers.h"
+#include "modules/paraeq/ParaEQMakers.h"
 #include "modules/reverb/NastyReverbMaker.h"
 #include "modules/ringmod/RingAMMaker.h"
 #include "modules/sdelay/SDelayMaker.h"
+#include "modules/shaper/ShaperMaker.h"
+#include "modules/spatialiser/SSpatMaker.h"
 #include "modules/testgen/TestGenMaker.h"
 
 namespace {
@@ -41,10 +45,15 @@ void RegisterModuleMakers() {
     for (SWContraptionMaker* m : MixerMakers()) Register(*m);
     Register(FlangerMaker());
     Register(PhaserMaker());
+    Register(MParaEQMaker());
+    Register(SParaEQMaker());
+    Register(Combs5Maker());
     Register(RingAMMaker());
     Register(SDelayMaker());
+    Register(SSpatMaker());
     Register(LoopPlayerMaker());
     for (SWContraptionMaker* m : MatrixMakers()) Register(*m);
+    Register(ShaperMaker());
     Register(DigiGrungeMaker());
     for (SWContraptionMaker* m : GainMakers()) Register(*m);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A paint box: an area its owner paints in OnPaint, on the box's Canvas.
+// A windowless area that its owner paints: OnPaint is called whenever it needs painting, with
+// its Canvas ready to draw on.
 #include "platform/forms/Controls.h"
 
 class TPaintBox : public TGraphicControl {

@@ -32,12 +32,12 @@ TEST(PlayerMakers, RegisteredInTheirPlacesWithTheirHelpEditorsAndPipes) {
         EXPECT_EQ(c->GetProcessor()->GetOutletCount(), k.outlets) << k.type;
     }
 
-    // TestGen, ..., Drums, Bassline, 10Harmonics, NastyReverb, ...; SDelay, ..., LoopPlayer, 4x4Matrix.
+    // TestGen, ..., Drums, Bassline, 10Harmonics, NastyReverb, ...; SSpat, LoopPlayer, 4x4Matrix.
     auto index = [&](const char* type) { return f.FindMaker(type)->GetIndex(); };
     EXPECT_LT(index("TestGen"), index("Drums"));
     EXPECT_EQ(index("Bassline"), index("Drums") + 1);
     EXPECT_EQ(index("10Harmonics"), index("Bassline") + 1);
     EXPECT_EQ(index("NastyReverb"), index("10Harmonics") + 1);
-    EXPECT_LT(index("SDelay"), index("LoopPlayer"));
+    EXPECT_EQ(index("LoopPlayer"), index("SSpat") + 1);
     EXPECT_EQ(index("4x4Matrix"), index("LoopPlayer") + 1);
 }

@@ -2,8 +2,6 @@
 // and notes with the note picker, rotation, transposition and randomising.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "controls/KWDWKnob.h"
 #include "controls/KWPianoKeyboard.h"
 #include "app/PianoNotesFrm.h"
@@ -37,21 +35,10 @@ protected:
         const TPoint at = CellCentre(e, col, row);
         ClickOn(e->SequenceDrawGrid, mbLeft, at.x, at.y);
     }
-    std::vector<int> Notes() const {
-        std::vector<int> n;
-        for (int s = 0; s < 16; ++s) n.push_back(p->NoteOfStep(s));
-        return n;
-    }
-
     SWContraption* c = nullptr;
     SWBassline* p = nullptr;
 };
 
-TPianoNotes* OpenPicker() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* n = dynamic_cast<TPianoNotes*>(w); n && n->isVisible()) return n;
-    return nullptr;
-}
 }  // namespace
 
 TEST_F(BasslineFormTest, OpensShowingTheValues) {
@@ -113,12 +100,8 @@ TEST_F(BasslineFormTest, ANoteIsPickedOnThePianoKeyboard) {
         ASSERT_NE(picker, nullptr);
         opened = true;
         KWPianoKeyboard& kb = *picker->Keyboard;
-        for (int x = 0; x < kb.ClientWidth(); ++x)
-            if (kb.KeyAt(x, kb.ClientHeight() - 4) == 48) {
-                ClickOn(&kb, mbLeft, x + 2, kb.ClientHeight() - 4);
-                return;
-            }
-        ADD_FAILURE() << "no key 48";
+        const TPoint key = PointOnKey(kb, 48);
+        ClickOn(&kb, mbLeft, key.x, key.y);
     });
     const TPoint at = CellCentre(e, 9, TBasslineForm::kNotesRow);
     ClickOn(e->SequenceDrawGrid, mbLeft, at.x, at.y);
