@@ -9,6 +9,8 @@
 #include "modules/flanger/FlangerMaker.h"
 #include "modules/flanger/PhaserMaker.h"
 #include "modules/gains/GainMakers.h"
+#include "modules/granulators/BubbleBlowerMaker.h"
+#include "modules/granulators/DLGranulatorMaker.h"
 #include "modules/harmonics/Additive10Maker.h"
 #include "modules/loopplayer/LoopPlayerMaker.h"
 #include "modules/matrices/MatrixMakers.h"
@@ -48,6 +50,8 @@ void RegisterModuleMakers() {
     Register(MParaEQMaker());
     Register(SParaEQMaker());
     Register(Combs5Maker());
+    Register(DLGranulatorMaker());
+    Register(BubbleBlowerMaker());
     Register(RingAMMaker());
     Register(SDelayMaker());
     Register(SSpatMaker());
