@@ -12,7 +12,13 @@ std::optional<std::string> ChooseSoundFile(const std::string& stored) {
     request.filter = "Wave file (*.wav)|*.wav";
     request.defaultExt = "wav";
     request.options = plat::ofFileMustExist | plat::ofPathMustExist;
-    request.fileName = stored.empty() ? GetLastSoundFileDir() + "/*.wav" : ResolveSoundFilePath(stored);
+    if (stored.empty()) {
+        std::string dir = GetLastSoundFileDir();
+        if (dir.empty() || dir.back() != '/') dir += '/';
+        request.fileName = dir + "*.wav";
+    } else {
+        request.fileName = ResolveSoundFilePath(stored);
+    }
     const plat::FileDialogResult chosen = plat::FileDialogs().Run(request);
     if (!chosen.ok) return std::nullopt;
     // A double click that chose the file must not click the editor as well.
