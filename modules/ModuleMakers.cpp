@@ -1,14 +1,18 @@
 #include "modules/ModuleMakers.h"
 
 #include "core/patch/SWContraptionFactory.h"
+#include "modules/bassline/BasslineMaker.h"
 #include "modules/busses/BussMakers.h"
 #include "modules/combs/Combs5Maker.h"
 #include "modules/digigrunge/DigiGrungeMaker.h"
+#include "modules/drums/DrumsMaker.h"
 #include "modules/flanger/FlangerMaker.h"
 #include "modules/flanger/PhaserMaker.h"
 #include "modules/gains/GainMakers.h"
 #include "modules/granulators/BubbleBlowerMaker.h"
 #include "modules/granulators/DLGranulatorMaker.h"
+#include "modules/harmonics/Additive10Maker.h"
+#include "modules/loopplayer/LoopPlayerMaker.h"
 #include "modules/matrices/MatrixMakers.h"
 #include "modules/mixers/MixerMakers.h"
 #include "modules/paraeq/ParaEQMakers.h"
@@ -41,6 +45,9 @@ void RegisterModuleMakers() {
     Register(SoundOutMaker());
     for (SWContraptionMaker* m : AuxOutMakers()) Register(*m);
     for (SWContraptionMaker* m : AuxInMakers()) Register(*m);
+    Register(DrumsMaker());
+    Register(BasslineMaker());
+    Register(Additive10Maker());
     Register(NastyReverbMaker());
     for (SWContraptionMaker* m : BussMakers()) Register(*m);
     Register(CrossfaderMaker());
@@ -55,6 +62,7 @@ void RegisterModuleMakers() {
     Register(RingAMMaker());
     Register(SDelayMaker());
     Register(SSpatMaker());
+    Register(LoopPlayerMaker());
     for (SWContraptionMaker* m : MatrixMakers()) Register(*m);
     Register(ShaperMaker());
     Register(DigiGrungeMaker());

@@ -175,10 +175,11 @@ void SWBassline::Render(unsigned from, unsigned to) {
     cutoffContour_.bottom = static_cast<float>(base_);
     cutoffContour_.scale = (cutoffContour_.bottom - cutoffContour_.top) / (1.0f - cutoffContour_.ratio);
     const double cutoff = cutoffContour_.Step() * (1.0 + 0.2 * accentAmount_);
-    double f = 2.0 * std::sin(kPi * cutoff / MGSampleRate);
+    f_ = 2.0 * std::sin(kPi * cutoff / MGSampleRate);
     // A cutoff that overflowed (a document's extreme CutoffFreq, EnvMod or Accent) would fill
     // the filter with NaN for good; the filter holds instead.
-    if (!std::isfinite(f)) f = 0.0;
+    if (!std::isfinite(f_)) f_ = 0.0;
+    const double f = f_;
     const float h = levelContour_.Step();
     const double g = h * (accentAmount_ * 0.16 + 0.7) * volume.GetValue();
     tone_.increment = 1024.0 * glideFrequency_ / MGSampleRate;

@@ -2,6 +2,7 @@
 
 #include "app/ContraptionForm.h"
 #include "controls/KWDWKnob.h"
+#include "platform/forms/Buttons.h"
 #include "platform/forms/Labels.h"
 
 namespace editorparts {
@@ -33,6 +34,17 @@ KWDWKnob* AddKnob(TContraptionForm& form, int left, int top, double max) {
     k->SetMax(max);
     k->SetFrequency(1.0);
     return k;
+}
+
+TButton* AddArrowButton(TContraptionForm& form, TWinControl* parent, char arrow, int left, int top, int width,
+                        int height, TNotifyEvent onClick) {
+    auto* b = new TButton(&form);
+    b->SetParent(parent);
+    b->SetBounds(left, top, width, height);
+    b->Font().SetName("Marlett");
+    b->SetCaption(std::string(1, arrow));
+    b->OnClick = std::move(onClick);
+    return b;
 }
 
 }  // namespace editorparts

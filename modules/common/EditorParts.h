@@ -3,10 +3,11 @@
 // resources describe them; each is owned and parented by the editor.
 #include <string>
 
+#include "app/ContraptionForm.h"
 #include "platform/forms/ExtCtrls.h"
 
 class KWDWKnob;
-class TContraptionForm;
+class TButton;
 class TLabel;
 
 namespace editorparts {
@@ -18,5 +19,20 @@ TLabel* AddFixedLabel(TContraptionForm& form, const std::string& caption, int le
                       TAlignment alignment, int height = 13);
 // A 35 x 35 knob from 0 to max, Frequency 1.0.
 KWDWKnob* AddKnob(TContraptionForm& form, int left, int top, double max);
+// A button that shows one arrow of the symbol face ('3' left, '4' right).
+TButton* AddArrowButton(TContraptionForm& form, TWinControl* parent, char arrow, int left, int top, int width,
+                        int height, TNotifyEvent onClick);
+
+// Any control, named as the resource names it, on a parent of the editor's
+// (the editor itself, a panel, a group box).
+template <class C>
+C* AddControl(TContraptionForm& form, TWinControl* parent, const std::string& name, int left, int top, int width,
+              int height) {
+    auto* c = new C(&form);
+    c->SetName(name);
+    c->SetParent(parent);
+    c->SetBounds(left, top, width, height);
+    return c;
+}
 
 }  // namespace editorparts

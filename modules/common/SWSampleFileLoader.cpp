@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
+#include "app/SoundFilePaths.h"
 #include "core/signal/MGProperty.h"
 #include "platform/seams/posting.h"
-
-std::string SWResolveSampleFileName(const std::string& stored) { return stored; }
 
 SWSampleFileLoader& SWSampleFileLoader::Instance() {
     static SWSampleFileLoader loader;
@@ -59,36 +58,35 @@ void SWSampleFileLoader::Serve(const std::shared_ptr<SWSampleRequest>& r) {
     if (r->cancelled.load(std::memory_order_acquire)) return;
 
     const std::uint32_t wanted = r->wanted.load(std::memory_order_acquire);
-    if (r->askedPath.exchange(wanted, std::memory_order_acq_rel) != wanted) {
-        // The text and the sound-file folders are the user-interface thread's; it resolves the
-        // name and wakes us again with the path.
+    if (r->askedName.exchange(wanted, std::memory_order_acq_rel) != wanted) {
+        // The text is the user-interface thread's; it hands the name over and wakes us again.
         plat::Posting().RunOnUiThread([r, wanted] {
             if (r->cancelled.load(std::memory_order_acquire)) return;
-            std::string path = SWResolveSampleFileName(r->file->GetValue());
+            std::string name = r->file->GetValue();
             {
                 std::lock_guard<std::mutex> g(r->jobLock);
                 r->hasJob = true;
                 r->jobGeneration = wanted;
-                r->jobPath = std::move(path);
+                r->jobName = std::move(name);
             }
             Instance().Wake();
         });
     }
 
-    std::string path;
+    std::string name;
     std::uint32_t generation = 0;
     {
         std::lock_guard<std::mutex> g(r->jobLock);
         if (!r->hasJob) return;
         r->hasJob = false;
         generation = r->jobGeneration;
-        path = std::move(r->jobPath);
+        name = std::move(r->jobName);
     }
-    // A newer request is on its way; its own path follows.
+    // A newer request is on its way; its own name follows.
     if (generation != r->wanted.load(std::memory_order_acquire)) return;
     std::unique_ptr<SWSampleData> data;
     try {
-        data = r->load(path);
+        data = r->load(ResolveSoundFilePath(name));
     } catch (...) {
         data.reset();  // out of memory: the same as a file that cannot be used
     }

@@ -6,10 +6,11 @@
 // posts its requests here. A request travels in three hops, none of which can block the audio
 // thread:
 //   1. the audio thread bumps the request's wanted generation and wakes the worker;
-//   2. the worker asks the user-interface thread for the property's text and its resolved path
-//      (texts and the sound-file folders belong to that thread);
-//   3. the worker loads the path and leaves the result in the request's finished slot, where
-//      the next block picks it up and hands the sample it replaces back for freeing.
+//   2. the worker asks the user-interface thread for the property's text (texts belong to
+//      that thread);
+//   3. the worker resolves the name against the sound-file folders, loads the file and leaves
+//      the result in the request's finished slot, where a later block picks it up and hands
+//      the sample it replaces back for freeing.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -27,11 +28,8 @@ public:
     virtual ~SWSampleData() = default;
 };
 
-// Makes the sample of a resolved path, or none when the file cannot be used.
+// Makes the sample of a file (a resolved path), or none when the file cannot be used.
 using SWSampleLoadFunction = std::unique_ptr<SWSampleData> (*)(const std::string& path);
-
-// The path a stored sound-file name stands for.
-std::string SWResolveSampleFileName(const std::string& stored);
 
 // One file property's traffic with the worker. Made and owned by its SWSampleFileSlot;
 // the worker and queued user-interface work keep it alive while they use it.
@@ -55,14 +53,14 @@ struct SWSampleRequest {
     std::atomic<Result*> finished{nullptr};  // a load done, waiting for the processor
     std::atomic<Result*> retired{nullptr};   // handed back by the audio thread, for freeing
 
-    // The latest generation whose path was asked of the user-interface thread, or that was
+    // The latest generation whose name was asked of the user-interface thread, or that was
     // loaded inline: the worker has nothing to ask for it.
-    std::atomic<std::uint32_t> askedPath{0};
-    // The resolved path, from the user-interface thread to the worker.
+    std::atomic<std::uint32_t> askedName{0};
+    // The stored name, from the user-interface thread to the worker.
     std::mutex jobLock;
     bool hasJob = false;
     std::uint32_t jobGeneration = 0;
-    std::string jobPath;
+    std::string jobName;
 };
 
 class SWSampleFileLoader {

@@ -1,5 +1,6 @@
 #include "modules/common/SWSampleFileSlot.h"
 
+#include "app/SoundFilePaths.h"
 #include "core/signal/MGProperty.h"
 #include "platform/sync/AudioThread.h"
 
@@ -20,6 +21,12 @@ bool SWSampleFileSlot::IsPending() const {
 bool SWSampleFileSlot::Update() {
     SWSampleRequest& r = *request_;
     const bool onAudioThread = plat::IsAudioThread();
+    if (!onAudioThread && IsPending()) {
+        // Off the audio thread (an export after real-time play) nothing waits for the worker.
+        r.file->TakeChanged();
+        LoadInline();
+        return true;
+    }
     if (r.file->TakeChanged()) {
         if (!onAudioThread) {
             LoadInline();
@@ -36,12 +43,12 @@ void SWSampleFileSlot::LoadInline() {
     SWSampleRequest& r = *request_;
     // Whatever the worker still does for an older request is stale from here on.
     currentGeneration_ = r.wanted.fetch_add(1, std::memory_order_acq_rel) + 1;
-    r.askedPath.store(currentGeneration_, std::memory_order_release);
+    r.askedName.store(currentGeneration_, std::memory_order_release);
     delete r.finished.exchange(nullptr, std::memory_order_acq_rel);
     delete r.retired.exchange(nullptr, std::memory_order_acq_rel);
     current_.reset();
     try {
-        current_ = r.load(SWResolveSampleFileName(r.file->GetValue()));
+        current_ = r.load(ResolveSoundFilePath(r.file->GetValue()));
     } catch (...) {
         current_.reset();  // out of memory: the same as a file that cannot be used
     }

@@ -12,7 +12,8 @@
 // process's loader (SWSampleFileLoader) and picks the finished sample up at a later block,
 // handing the one it replaces back to the loader for freeing. Anywhere else (offline export,
 // tests) the file is loaded inline within the same call, so "loaded at the next block" holds
-// there exactly. A newer request always wins over an older one still under way.
+// there exactly; a request the audio thread left under way is then loaded inline too. A newer
+// request always wins over an older one still under way.
 #include <cstdint>
 #include <memory>
 

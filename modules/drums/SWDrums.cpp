@@ -1,5 +1,6 @@
 #include "modules/drums/SWDrums.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/signal/MGOpt.h"
@@ -122,6 +123,16 @@ void SWDrums::Render(unsigned from, unsigned to) {
         if (!v.IsSounding()) continue;
         float& gain = gain_[size_t(i)];
         float& fade = fade_[size_t(i)];
+        if (fade == 0.0f && v.increment == 1.0) {
+            // Whole positions read the table's points exactly: a plain, vectorisable sum.
+            const double left = v.end - v.position;
+            const unsigned count = static_cast<unsigned>(std::min<double>(to - from, left));
+            const float* src = v.table + static_cast<size_t>(v.position);
+            const float g = gain;
+            for (unsigned k = 0; k < count; ++k) out[from + k] += src[k] * g;
+            v.position += count;
+            continue;
+        }
         for (unsigned n = from; n < to; ++n) {
             float value = 0.0f;
             if (v.position < v.end) {

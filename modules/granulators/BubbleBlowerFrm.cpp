@@ -1,6 +1,5 @@
 #include "modules/granulators/BubbleBlowerFrm.h"
 
-#include "app/SoundFilePaths.h"
 #include "controls/KWDWSlider.h"
 #include "controls/KWNumberEdit.h"
 #include "controls/KWRangeSlider.h"
@@ -8,12 +7,11 @@
 #include "controls/toolbars/ToolbarGlyphs.h"
 #include "core/patch/SWContraption.h"
 #include "modules/common/FormResource.h"
+#include "modules/common/SoundFileChooser.h"
 #include "modules/granulators/GrainEditorParts.h"
 #include "modules/granulators/SWBubbleBlower.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ExtCtrls.h"
-#include "platform/forms/MouseUpFilter.h"
-#include "platform/seams/file_dialogs.h"
 
 namespace {
 constexpr int kColumnTop = 65;
@@ -80,31 +78,14 @@ void TBubbleBlowerForm::FormCreate() { grainform::AddCentreTicks(*PitchSlider, *
 void TBubbleBlowerForm::AfterRefresh() { ShowFile(processor_->file.GetValue()); }
 
 void TBubbleBlowerForm::ShowFile(const std::string& stored) {
-    FileNamePanel->SetCaption(SoundFileExists(stored) ? stored : stored + " !");
+    FileNamePanel->SetCaption(MarkMissingSoundFile(stored, stored));
 }
 
 void TBubbleBlowerForm::OpenButtonClick() {
-    plat::FileDialogRequest r;
-    r.kind = plat::FileDialogKind::Open;
-    r.title = "Select a Soundfile...";
-    r.filter = "Wave file (*.wav)|*.wav";
-    r.defaultExt = "wav";
-    r.options = plat::ofFileMustExist | plat::ofPathMustExist;
-    const std::string& stored = processor_->file.GetValue();
-    if (stored.empty()) {
-        std::string dir = GetLastSoundFileDir();
-        if (dir.empty() || dir.back() != '/') dir += '/';
-        r.fileName = dir + "*.wav";
-    } else {
-        r.fileName = ResolveSoundFilePath(stored);
-    }
-    const plat::FileDialogResult chosen = plat::FileDialogs().Run(r);
-    if (!chosen.ok) return;
-    plat::DiscardPendingMouseUp();
-    SetLastSoundFileDir(chosen.fileName);
-    const std::string name = MakeRelativeSoundFilePath(chosen.fileName);
-    processor_->file.SetValue(name);  // an equal name loads nothing again
-    ShowFile(name);
+    const std::optional<std::string> chosen = ChooseSoundFile(processor_->file.GetValue());
+    if (!chosen) return;
+    processor_->file.SetValue(*chosen);  // an equal name loads nothing again
+    ShowFile(*chosen);
 }
 
 void TBubbleBlowerForm::QuantComboBoxChange() {

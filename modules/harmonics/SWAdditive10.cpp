@@ -1,5 +1,6 @@
 #include "modules/harmonics/SWAdditive10.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -40,7 +41,11 @@ void SWAdditive10::SetPartials(float f) {
 }
 
 void SWAdditive10::Process() {
-    if (frequency.TakeChanged()) glide_.SetTarget(frequency.GetValue());
+    if (frequency.TakeChanged()) {
+        // A document's frequency beyond the floats would leave the glide at infinity for good.
+        const float target = static_cast<float>(frequency.GetValue());
+        if (std::isfinite(target)) glide_.SetTarget(target);
+    }
     const float f = glide_.Step();
     // Once the glide has settled the same fundamental gives the same twenty sines and cosines.
     if (std::memcmp(&f, &tunedTo_, sizeof f) != 0) {

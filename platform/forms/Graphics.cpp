@@ -344,6 +344,20 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags) {
     }
     QPainter* p = Prepare(false, false);
     if (!p) return fm.height();
+    if (font_.IsSymbol()) {
+        // The symbol face's glyphs, one square each, placed like a line of text.
+        const TSize sz = TextExtent(text);
+        const int x = (flags & DT_CENTER) ? r.Left + (r.Width() - sz.cx) / 2
+                      : (flags & DT_RIGHT) ? r.Right - sz.cx
+                                           : r.Left;
+        const int y = !(flags & DT_SINGLELINE) ? r.Top
+                      : (flags & DT_VCENTER)   ? r.Top + (r.Height() - sz.cy) / 2
+                      : (flags & DT_BOTTOM)    ? r.Bottom - sz.cy
+                                               : r.Top;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            plat::DrawSymbolGlyph(*this, text[i], Bounds(x + int(i) * sz.cy, y, sz.cy, sz.cy), font_.Color());
+        return sz.cy;
+    }
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setFont(font_.ToQFont());
     p->setPen(plat::ToQColor(font_.Color()));
@@ -523,6 +537,13 @@ void DrawSymbolGlyph(TCanvas& c, char symbol, const TRect& box, TColor color) {
             break;
         case '5': tri(cy - 1, -1); break;
         case '6': tri(cy + 1, 1); break;
+        case '3':  // left
+        case '4':  // right
+            for (int i = 0; i < 4; ++i) {
+                const int x = symbol == '3' ? cx - 2 + i : cx + 1 - i;
+                Solid(c, {x, cy - i, x + 1, cy + i + 1}, color);
+            }
+            break;
         case 'r':
             for (int i = -3; i <= 3; ++i) {
                 Solid(c, {cx + i, cy + i, cx + i + 2, cy + i + 1}, color);

@@ -321,7 +321,8 @@ void DrawEdge(TCanvas& c, TRect& r, unsigned edge, unsigned flags);
 void Frame3D(TCanvas& c, TRect& r, TColor topColor, TColor bottomColor, int width);
 // The few symbol glyphs the windows use, drawn in place of the symbol face:
 // 'v' up and down arrows, 'r' a close cross, 's' a question mark, '6' a
-// down arrow, '5' an up arrow. Centred in box.
+// down arrow, '5' an up arrow, '3' a left arrow, '4' a right arrow. Centred
+// in box. DrawText and TextOut draw a "Marlett" text with them.
 void DrawSymbolGlyph(TCanvas& c, char symbol, const TRect& box, TColor color);
 }  // namespace plat
 

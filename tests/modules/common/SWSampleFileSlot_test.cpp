@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
+#include "app/SoundFilePaths.h"
 #include "core/signal/MGProperty.h"
 #include "modules/common/SWPcmSample.h"
 #include "modules/common/SWSampleFileSlot.h"
@@ -19,12 +21,12 @@ namespace {
 struct Marker : SWSampleData {
     explicit Marker(std::string p) : path(std::move(p)) { ++alive; }
     ~Marker() override {
-        --alive;
         freedOn = std::this_thread::get_id();
+        --alive;
     }
     std::string path;
     static inline std::atomic<int> alive{0};
-    static inline std::thread::id freedOn;
+    static inline std::atomic<std::thread::id> freedOn;
 };
 
 std::unique_ptr<SWSampleData> LoadMarker(const std::string& path) {
@@ -96,7 +98,21 @@ TEST(SWSampleFileSlot, OnTheAudioThreadALaterBlockPicksTheSampleUp) {
     while (Marker::alive > 1 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(Marker::alive, 1);
-    EXPECT_NE(Marker::freedOn, std::this_thread::get_id());
+    EXPECT_NE(Marker::freedOn.load(), std::this_thread::get_id());
+}
+
+TEST(SWSampleFileSlot, AnExportAfterRealTimePlayLoadsWhatTheAudioThreadAskedFor) {
+    plat::QueuedPosting ui;  // never drained: the worker cannot get the name
+    plat::ScopedPosting useUi(ui);
+    MGCStringProperty file{"asked"};
+    SWSampleFileSlot slot(file, LoadMarker);
+    {
+        plat::AudioThreadScope audio;
+        EXPECT_FALSE(slot.Update());
+    }
+    EXPECT_TRUE(slot.Update()) << "the first offline block has it";
+    EXPECT_EQ(Current(slot)->path, "asked");
+    EXPECT_FALSE(slot.IsPending());
 }
 
 TEST(SWSampleFileSlot, TheLatestRequestWins) {
@@ -162,4 +178,18 @@ TEST(SWPcmSample, LoadsWhatTheFileReallyHolds) {
     EXPECT_EQ(SWPcmSample::Load(testkit::WriteWave(tmp.Path("0.wav"), 44100, 1, 0, ramp)), nullptr);
     EXPECT_EQ(SWPcmSample::Load(tmp.Path("missing.wav")), nullptr);
     EXPECT_EQ(SWPcmSample::Load(""), nullptr);
+}
+
+TEST(SWSampleFileSlot, AStoredNameIsFoundUnderTheSoundFileFolders) {
+    testkit::TempDir tmp;
+    std::filesystem::create_directory(tmp.Path("kit"));
+    testkit::WriteWave(tmp.Path("kit/loop.wav"), 44100, 1, 123, [](unsigned, int) { return 1; });
+    const std::vector<std::string> before = SoundFilePaths().Folders();
+    SoundFilePaths().SetFolders({tmp.str() + "/"});
+    MGCStringProperty file{"kit/loop.wav"};
+    SWSampleFileSlot slot(file, SWPcmSample::Load);
+    slot.Update();
+    SoundFilePaths().SetFolders(before);
+    ASSERT_NE(slot.CurrentAs<SWPcmSample>(), nullptr);
+    EXPECT_EQ(slot.CurrentAs<SWPcmSample>()->frames, 123u);
 }

@@ -1,0 +1,10 @@
+#include "modules/drums/DrumsMaker.h"
+
+#include "core/patch/SWContraptionMakerTemplate.h"
+#include "modules/drums/DrumsFrm.h"
+#include "modules/drums/SWDrums.h"
+
+SWContraptionMaker& DrumsMaker() {
+    static SWContraptionMakerTemplate<SWDrums, TDrumsForm> maker("Drums", "Signal Generators", 1004, false);
+    return maker;
+}

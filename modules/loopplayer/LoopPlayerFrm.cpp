@@ -1,0 +1,82 @@
+#include "modules/loopplayer/LoopPlayerFrm.h"
+
+#include <cmath>
+
+#include "controls/KWNumberEdit.h"
+#include "core/patch/SWContraption.h"
+#include "modules/common/EditorParts.h"
+#include "modules/common/SoundFileChooser.h"
+#include "modules/loopplayer/SWLoopPlayer.h"
+#include "platform/forms/Buttons.h"
+#include "platform/forms/SpeedButton.h"
+
+using editorparts::AddControl;
+using editorparts::AddLabel;
+
+TLoopPlayerForm::TLoopPlayerForm(TComponent* owner, SWContraption* contraption)
+    : TContraptionForm(owner, contraption), processor_(static_cast<SWLoopPlayer*>(contraption->GetProcessor())) {
+    SetName("LoopPlayerForm");
+    SetCaption("LoopPlayer");
+    SetClientWidth(342);
+    SetClientHeight(73);
+
+    Label1 = AddLabel(*this, "File:", 3, 24);
+    FileNamePanel = AddControl<TPanel>(*this, this, "FileNamePanel", 25, 21, 286, 20);
+    FileNamePanel->SetBevelOuter(bvLowered);
+    FileNamePanel->SetAlignment(taLeftJustify);
+    OpenButton = AddControl<TSpeedButton>(*this, this, "OpenButton", 315, 21, 21, 20);
+    DrawOpenFolderGlyph(OpenButton->Glyph());
+    OpenButton->OnClick = [this](TObject*) { OpenButtonClick(); };
+
+    MuteCheckBox = AddControl<TCheckBox>(*this, this, "MuteCheckBox", 5, 47, 50, 17);
+    MuteCheckBox->SetCaption("Mute");
+    Label4 = AddLabel(*this, "Bars:", 74, 51);
+    BarsNumberEdit = AddControl<KWNumberEdit>(*this, this, "BarsNumberEdit", 102, 47, 55, 21);
+    BarsNumberEdit->SetMin(1);
+    BarsNumberEdit->SetMax(32);
+    BarsNumberEdit->SetValue(1);
+    BarsNumberEdit->SetIncrement(1);
+    BarsNumberEdit->SetAutoIncrement(false);
+    BarsNumberEdit->OnChange = [this](TObject*, double v) { BarsNumberEditChange(v); };
+    Label2 = AddLabel(*this, "Phase:", 176, 51);
+    PhaseNumberEdit = AddControl<KWNumberEdit>(*this, this, "PhaseNumberEdit", 210, 47, 55, 21);
+    PhaseNumberEdit->SetMin(-512);
+    PhaseNumberEdit->SetMax(512);
+    PhaseNumberEdit->SetIncrement(1);
+    PhaseNumberEdit->SetAutoIncrement(false);
+    PhaseNumberEdit->OnChange = [this](TObject*, double v) { PhaseNumberEditChange(v); };
+    StretchCheckBox = AddControl<TCheckBox>(*this, this, "StretchCheckBox", 281, 47, 57, 17);
+    StretchCheckBox->SetCaption("Stretch");
+    StretchCheckBox->OnClick = [this](TObject*) { StretchCheckBoxClick(); };
+
+    BindCheckBox(MuteCheckBox, "Mute", true, 0);
+}
+
+void TLoopPlayerForm::ShowFileName() {
+    const std::string& file = processor_->file.GetValue();
+    FileNamePanel->SetCaption(MarkMissingSoundFile(file, file));
+}
+
+void TLoopPlayerForm::AfterRefresh() {
+    ShowFileName();
+    StretchCheckBox->SetChecked(processor_->stretch.GetValue());
+    BarsNumberEdit->SetValue(processor_->barCount.GetValue());
+    PhaseNumberEdit->SetValue(processor_->phase.GetValue());
+}
+
+void TLoopPlayerForm::OpenButtonClick() {
+    const std::optional<std::string> chosen = ChooseSoundFile(processor_->file.GetValue());
+    if (!chosen) return;
+    processor_->file.SetValue(*chosen);  // loaded at the processor's next block
+    ShowFileName();
+}
+
+void TLoopPlayerForm::BarsNumberEditChange(double value) {
+    processor_->barCount.SetValue(static_cast<int32_t>(std::trunc(value)));
+}
+
+void TLoopPlayerForm::PhaseNumberEditChange(double value) {
+    processor_->phase.SetValue(static_cast<int32_t>(std::trunc(value)));
+}
+
+void TLoopPlayerForm::StretchCheckBoxClick() { processor_->stretch.SetValue(StretchCheckBox->Checked()); }
