@@ -1,12 +1,18 @@
+#include <cstdio>
+#include <string>
+
+#include "app/Program.h"
 #include "modules/ModuleMakers.h"
-#include "platform/forms/Forms.h"
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
-    app.SetTitle("Sablewire");
+    std::string why;
+    if (!sw::DisplayAvailable(why)) {
+        std::fprintf(stderr,
+                     "sablewire: %s; start it on a desktop, or under a virtual display: xvfb-run -a %s\n",
+                     why.c_str(), argc > 0 ? argv[0] : "sablewire");
+        return 1;
+    }
+    // Every contraption type, in the order of the New menu, before any window.
     RegisterModuleMakers();
-    TForm* main = app.CreateForm<TForm>();
-    main->SetCaption("Sablewire");
-    main->SetBounds(0, 0, 800, 600);
-    return app.Run();
+    return sw::RunProgram(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <filesystem>
 
+#include "platform/forms/MainMenu.h"
 #include "platform/forms/QtServices.h"
 #include "platform/forms/WindowHooks.h"
 
@@ -77,6 +78,8 @@ TForm::TForm(TComponent* owner) : TCustomControl(owner) {
 
 TForm::~TForm() {
     MarkDestroying();
+    if (menu_) menu_->Detach();
+    menu_ = nullptr;
     if (loop_) loop_->quit();
     plat::Guard([&] {
         if (OnDestroy) OnDestroy(this);
@@ -99,6 +102,39 @@ void TForm::SetStayOnTop(bool v) {
     stayOnTop_ = v;
     setWindowFlag(Qt::WindowStaysOnTopHint, v);
 }
+
+void TForm::SetMenu(TMainMenu* menu) {
+    if (menu == menu_) return;
+    if (menu_) menu_->Detach();
+    menu_ = menu;
+    if (menu_) {
+        if (menu_->Form()) menu_->Form()->SetMenu(nullptr);
+        menu_->Attach(this);
+    }
+    FrameChanged();
+}
+
+TWindowState TForm::WindowState() const {
+    Qt::WindowStates s = windowState();
+    if (s & Qt::WindowMinimized) return wsMinimized;
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return wsMaximized;
+    return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState s) {
+    Qt::WindowStates q = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (s == wsMinimized) q |= Qt::WindowMinimized;
+    if (s == wsMaximized) q |= Qt::WindowMaximized;
+    setWindowState(q);
+}
+
+TRect TForm::NormalBounds() const {
+    QRect g = WindowState() == wsNormal ? geometry() : normalGeometry();
+    if (!g.isValid() || !testAttribute(Qt::WA_WState_Created)) g = QRect(Left(), Top(), Width(), Height());
+    return Bounds(g.x(), g.y(), g.width(), g.height());
+}
+
+TRect TForm::NonClientMargins() const { return {0, menu_ ? menu_->BarHeight() : 0, 0, 0}; }
 
 void TForm::DoCreate() {
     if (OnCreate) OnCreate(this);
@@ -237,6 +273,11 @@ TApplication::TApplication(int& argc, char** argv, plat::AppSetup setup) : TComp
     QApplication::setFont(font);
     QApplication::setApplicationName(QString::fromStdString(title_));
     QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget*) {
+        plat::Guard([] {
+            if (Screen().OnActiveControlChange) Screen().OnActiveControlChange(nullptr);
+        });
+    });
     Application = this;
     plat::StartInputTracking();
     if (setup == plat::AppSetup::Program) {
@@ -244,6 +285,8 @@ TApplication::TApplication(int& argc, char** argv, plat::AppSetup setup) : TComp
         messages_ = std::make_unique<plat::QtMessages>();
         dialogs_ = std::make_unique<plat::QtFileDialogs>();
         clipboard_ = std::make_unique<plat::QtClipboard>();
+        help_ = std::make_unique<plat::QtHelp>();
+        plat::InstallHelp(help_.get());
         plat::InstallPosting(posting_.get());
         plat::InstallMessages(messages_.get());
         plat::InstallFileDialogs(dialogs_.get());
@@ -258,6 +301,7 @@ TApplication::~TApplication() {
     if (messages_) plat::InstallMessages(nullptr);
     if (dialogs_) plat::InstallFileDialogs(nullptr);
     if (clipboard_) plat::InstallClipboard(nullptr);
+    if (help_) plat::InstallHelp(nullptr);
     Screen().SetCursor(crDefault);
     if (Application == this) Application = nullptr;
 }

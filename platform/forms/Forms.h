@@ -9,11 +9,13 @@
 #include "platform/forms/Controls.h"
 
 class QApplication;
+class TMainMenu;
 
 enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 using TModalResult = int;
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
@@ -34,6 +36,14 @@ public:
     void SetKeyPreview(bool v) { keyPreview_ = v; }
     bool StayOnTop() const { return stayOnTop_; }
     void SetStayOnTop(bool v);
+    // Maximized or not; set before the form is shown, it applies when it shows.
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState s);
+    // Where the window is when it is neither maximized nor minimized.
+    TRect NormalBounds() const;
+    // The menu bar, above the client area; none for no menu.
+    TMainMenu* Menu() const { return menu_; }
+    void SetMenu(TMainMenu* menu);
 
     // Runs a loop of its own until ModalResult is set or the form is closed.
     TModalResult ShowModal();
@@ -57,6 +67,7 @@ protected:
     virtual void DoClose(TCloseAction& action);
     virtual bool CloseQuery();
     void Paint() override;
+    TRect NonClientMargins() const override;
 
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
@@ -71,6 +82,7 @@ private:
     TModalResult modalResult_ = mrNone;
     QEventLoop* loop_ = nullptr;
     bool placed_ = false;
+    TMainMenu* menu_ = nullptr;
 };
 
 // The screen: the cursor shown over the whole application (crDefault gives
@@ -81,6 +93,8 @@ public:
     void SetCursor(TCursor c);
     int Width() const;
     int Height() const;
+    // Fires when the keyboard focus moves from one control to another.
+    TNotifyEvent OnActiveControlChange;
 
 private:
     TCursor cursor_ = crDefault;
@@ -97,6 +111,7 @@ class QtPosting;
 class QtMessages;
 class QtFileDialogs;
 class QtClipboard;
+class QtHelp;
 }  // namespace plat
 
 class TApplication : public TComponent {
@@ -127,6 +142,9 @@ public:
     // Shows the message of an exception in a box captioned with the title.
     void ShowException(const std::string& message);
     static std::string ExeName();
+    // The help file that Help shows (contents, or a context's page).
+    const std::string& HelpFile() const { return helpFile_; }
+    void SetHelpFile(const std::string& path) { helpFile_ = path; }
 
     plat::QtPosting* Posting() const { return posting_.get(); }
 
@@ -136,7 +154,9 @@ private:
     std::unique_ptr<plat::QtMessages> messages_;
     std::unique_ptr<plat::QtFileDialogs> dialogs_;
     std::unique_ptr<plat::QtClipboard> clipboard_;
+    std::unique_ptr<plat::QtHelp> help_;
     std::string title_ = "Sablewire";
+    std::string helpFile_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
 };

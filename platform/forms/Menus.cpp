@@ -103,6 +103,8 @@ void FillQtMenu(QMenu& menu, TMenuItem& parent) {
             });
             continue;
         }
+        // The key is shown beside the caption; the window's shortcut runs it.
+        if (!item->ShortCut().empty()) text += '\t' + QString::fromStdString(item->ShortCut());
         QAction* a = menu.addAction(text);
         a->setEnabled(item->Enabled());
         if (item->Checked()) {

@@ -27,6 +27,10 @@ public:
     void SetDefault(bool v) { default_ = v; }
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& s) { hint_ = s; }
+    // The key that runs the item from its window, in the portable text form
+    // ("Ctrl+N", "Del", "F4"); empty for none.
+    const std::string& ShortCut() const { return shortCut_; }
+    void SetShortCut(const std::string& s) { shortCut_ = s; }
 
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem* Items(int i) const { return items_.at(static_cast<std::size_t>(i)); }
@@ -43,7 +47,7 @@ public:
     virtual void Click();
 
 private:
-    std::string caption_, hint_;
+    std::string caption_, hint_, shortCut_;
     bool enabled_ = true, visible_ = true, checked_ = false, default_ = false;
     TMenuItem* parent_ = nullptr;
     std::vector<TMenuItem*> items_;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -13,6 +15,7 @@
 #include <filesystem>
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
 
 namespace plat {
 
@@ -86,6 +89,22 @@ FileDialogResult QtFileDialogs::Run(const FileDialogRequest& r) {
 bool QtClipboard::HasText() { return !QApplication::clipboard()->text().isEmpty(); }
 std::string QtClipboard::GetText() { return QApplication::clipboard()->text().toStdString(); }
 void QtClipboard::SetText(const std::string& text) { QApplication::clipboard()->setText(QString::fromStdString(text)); }
+
+namespace {
+void OpenHelpFile() {
+    std::string file = Application ? Application->HelpFile() : std::string();
+    std::error_code ec;
+    if (!file.empty() && std::filesystem::is_regular_file(file, ec) &&
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file))))
+        return;
+    Messages().Show(Application ? Application->Title() : "Sablewire",
+                    "Cannot find the help file \"" + file + "\".", MsgButtons::Ok, MsgIcon::Warning);
+}
+}  // namespace
+
+// The help file has no pages of its own to jump to: a context opens it whole.
+void QtHelp::ShowContents() { OpenHelpFile(); }
+void QtHelp::ShowContext(int) { OpenHelpFile(); }
 
 QtPosting::QtPosting() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     if (fd_ >= 0) {

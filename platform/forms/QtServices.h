@@ -8,6 +8,7 @@
 
 #include "platform/seams/clipboard.h"
 #include "platform/seams/file_dialogs.h"
+#include "platform/seams/help.h"
 #include "platform/seams/messages.h"
 #include "platform/seams/posting.h"
 
@@ -32,6 +33,14 @@ public:
     bool HasText() override;
     std::string GetText() override;
     void SetText(const std::string& text) override;
+};
+
+// Help from the application's help file, opened by the desktop's viewer; a
+// missing file is reported in a box.
+class QtHelp : public HelpService {
+public:
+    void ShowContents() override;
+    void ShowContext(int context) override;
 };
 
 // Posting from any thread: Post puts the message into a fixed queue and, once

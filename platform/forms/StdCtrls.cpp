@@ -1,12 +1,11 @@
 #include "platform/forms/StdCtrls.h"
 
-#include "platform/forms/ExtCtrls.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TEdit::TEdit(TComponent* owner) : TWinControl(owner), edit_(new QLineEdit(this)) {
+TEdit::TEdit(TComponent* owner) : TWidgetHost(owner, bsSingle), edit_(new QLineEdit(this)) {
+    Host(edit_);
     edit_->setFrame(false);
     edit_->installEventFilter(this);
     QObject::connect(edit_, &QLineEdit::textChanged, [this](const QString&) { plat::Guard([&] { Change(); }); });
@@ -14,7 +13,6 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner), edit_(new QLineEdit(this))
     SetColor(clWindow);
     SetTabStop(true);
     SetBounds(0, 0, 121, 21);
-    PlaceEdit();
 }
 
 TEdit::~TEdit() { edit_->removeEventFilter(this); }
@@ -27,13 +25,6 @@ void TEdit::SetText(const std::string& s) {
     edit_->setText(q);
 }
 
-void TEdit::SetBorderStyle(TBorderStyle b) {
-    if (b == borderStyle_) return;
-    borderStyle_ = b;
-    FrameChanged();
-    PlaceEdit();
-}
-
 bool TEdit::ReadOnly() const { return edit_->isReadOnly(); }
 void TEdit::SetReadOnly(bool v) { edit_->setReadOnly(v); }
 int TEdit::SelStart() const {
@@ -43,40 +34,8 @@ int TEdit::SelLength() const { return static_cast<int>(edit_->selectedText().siz
 void TEdit::SetSel(int start, int length) { edit_->setSelection(start, length); }
 void TEdit::SelectAll() { edit_->selectAll(); }
 
-bool TEdit::Focused() const { return edit_->hasFocus(); }
-void TEdit::SetFocus() { edit_->setFocus(Qt::OtherFocusReason); }
-
 void TEdit::Change() {
     if (OnChange) OnChange(this);
-}
-
-TRect TEdit::NonClientMargins() const {
-    int e = borderStyle_ == bsSingle ? 2 : 0;
-    return {e, e, e, e};
-}
-
-void TEdit::PaintNonClient(TCanvas& c) { plat::PaintClientEdge(c, Width(), Height()); }
-
-void TEdit::PlaceEdit() {
-    TPoint o = ClientOffset();
-    edit_->setGeometry(o.x, o.y, ClientWidth(), ClientHeight());
-}
-
-void TEdit::Resize() {
-    PlaceEdit();
-    TWinControl::Resize();
-}
-
-void TEdit::FontChanged() {
-    edit_->setFont(Font().ToQFont());
-    TWinControl::FontChanged();
-}
-
-void TEdit::ColorChanged() {
-    QPalette p = edit_->palette();
-    p.setColor(QPalette::Base, plat::ToQColor(Color()));
-    edit_->setPalette(p);
-    TWinControl::ColorChanged();
 }
 
 bool TEdit::eventFilter(QObject* watched, QEvent* e) {

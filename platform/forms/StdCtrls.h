@@ -2,7 +2,7 @@
 // The single-line text edit.
 #include <string>
 
-#include "platform/forms/Controls.h"
+#include "platform/forms/WidgetHost.h"
 
 class QLineEdit;
 
@@ -10,15 +10,13 @@ class QLineEdit;
 // for every change of the text, typed or set by SetText, as the windows
 // expect of an edit; keys go through KeyDown and KeyPress first, which may
 // consume them (Key = 0) or replace the character.
-class TEdit : public TWinControl {
+class TEdit : public TWidgetHost {
 public:
     explicit TEdit(TComponent* owner);
     ~TEdit() override;
 
     std::string Text() const;
     void SetText(const std::string& s);
-    TBorderStyle BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(TBorderStyle b);
     bool ReadOnly() const;
     void SetReadOnly(bool v);
     int SelStart() const;
@@ -26,23 +24,14 @@ public:
     void SetSel(int start, int length);
     void SelectAll();
 
-    bool Focused() const override;
-    void SetFocus() override;
     QLineEdit* LineEdit() const { return edit_; }
 
     TNotifyEvent OnChange;
 
 protected:
     virtual void Change();  // fires OnChange
-    TRect NonClientMargins() const override;
-    void PaintNonClient(TCanvas& c) override;
-    void Resize() override;
-    void FontChanged() override;
-    void ColorChanged() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void PlaceEdit();
     QLineEdit* edit_;
-    TBorderStyle borderStyle_ = bsSingle;
 };

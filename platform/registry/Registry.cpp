@@ -119,6 +119,8 @@ bool parseLine(std::string_view line, SettingsStore::Value& v) {
     return false;
 }
 
+bool IsValue(const SettingsStore::Value& v) { return v.type != RegType::None; }
+
 std::string formatValue(const SettingsStore::Value& v) {
     std::string out;
     static const char hex[] = "0123456789abcdef";
@@ -137,7 +139,7 @@ std::string formatValue(const SettingsStore::Value& v) {
                 out += hex[b & 15];
             }
             break;
-        case RegType::None: break;
+        case RegType::None: out = v.text; break;  // a damaged line, kept
     }
     return out;
 }
@@ -187,9 +189,17 @@ std::vector<SettingsStore::Value> SettingsStore::Load(const fs::path& folder) co
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
         Value v;
-        if (!parseLine(line, v)) continue;  // a damaged line costs only itself
-        auto same = std::find_if(out.begin(), out.end(), [&](const Value& o) { return o.name == v.name; });
+        if (!parseLine(line, v)) {
+            // A damaged line is no value, but it is written back as it was:
+            // a rewrite never holds less than the file did.
+            Value raw;
+            raw.text = line;
+            out.push_back(std::move(raw));
+            continue;
+        }
+        auto same = std::find_if(out.begin(), out.end(), [&](const Value& o) { return IsValue(o) && o.name == v.name; });
         if (same != out.end()) *same = std::move(v);
         else out.push_back(std::move(v));
     }
@@ -278,7 +288,8 @@ std::vector<std::string> SettingsStore::ValueNames(RegRoot root, std::string_vie
     std::vector<std::string> out;
     try {
         std::lock_guard<std::mutex> g(m_);
-        for (auto& v : Load(KeyFolder(root, key))) out.push_back(v.name);
+        for (auto& v : Load(KeyFolder(root, key)))
+            if (IsValue(v)) out.push_back(v.name);
     } catch (...) {
     }
     return out;
@@ -289,7 +300,7 @@ std::optional<SettingsStore::Value> SettingsStore::Find(RegRoot root, std::strin
     try {
         std::lock_guard<std::mutex> g(m_);
         for (auto& v : Load(KeyFolder(root, key)))
-            if (v.name == name) return v;
+            if (IsValue(v) && v.name == name) return v;
     } catch (...) {
     }
     return std::nullopt;
@@ -309,7 +320,8 @@ bool SettingsStore::DeleteValue(RegRoot root, std::string_view key, std::string_
         std::lock_guard<std::mutex> g(m_);
         const fs::path f = KeyFolder(root, key);
         auto values = Load(f);
-        auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return v.name == name; });
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&](const Value& v) { return IsValue(v) && v.name == name; });
         if (it == values.end()) return false;
         values.erase(it);
         return Save(f, values);
@@ -346,7 +358,8 @@ bool SettingsStore::Put(RegRoot root, std::string_view key, Value nv) {
         std::lock_guard<std::mutex> g(m_);
         const fs::path f = KeyFolder(root, key);
         auto values = Load(f);
-        auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return v.name == nv.name; });
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&](const Value& v) { return IsValue(v) && v.name == nv.name; });
         if (it != values.end()) *it = std::move(nv);
         else values.push_back(std::move(nv));
         return Save(f, values);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tests/TempDir.h"
 #include "platform/registry/Registry.h"
@@ -104,6 +105,20 @@ TEST_F(Registry, WritesReplaceTheFileWholeAndDamageCostsOnlyTheDamagedLine) {
     EXPECT_EQ(s.ReadInteger(RegRoot::CurrentUser, kWave, "B"), 2);
     EXPECT_EQ(s.ReadInteger(RegRoot::CurrentUser, kWave, "C", -1), -1);
     EXPECT_EQ(s.ReadInteger(RegRoot::CurrentUser, kWave, "D"), 4);
+    EXPECT_EQ(s.ValueNames(RegRoot::CurrentUser, kWave), (std::vector<std::string>{"A", "B", "D"}));
+
+    // Rewriting the key keeps the damaged lines as they were: the file never
+    // holds less than before.
+    ASSERT_TRUE(s.WriteInteger(RegRoot::CurrentUser, kWave, "E", 5));
+    ASSERT_TRUE(s.DeleteValue(RegRoot::CurrentUser, kWave, "B"));
+    {
+        std::ifstream f(key / ".values");
+        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("i\tC\tnot-a-number\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("garbage\n"), std::string::npos) << text;
+    }
+    EXPECT_EQ(s.ReadInteger(RegRoot::CurrentUser, kWave, "C", -1), -1);
+    EXPECT_EQ(s.ReadInteger(RegRoot::CurrentUser, kWave, "E"), 5);
 
     // A folder that cannot be written reports it and loses nothing.
     fs::permissions(key, fs::perms::owner_read | fs::perms::owner_exec);

@@ -1,0 +1,58 @@
+#include "app/CommandLine.h"
+
+#include <filesystem>
+
+#include "platform/seams/messages.h"
+
+namespace {
+bool IsSwitch(const std::string& arg) { return !arg.empty() && arg[0] == '/' && arg.find('/', 1) == std::string::npos; }
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+}  // namespace
+
+void ReportBadCommandLineParameter(int index, const std::string& argument) {
+    plat::Messages().Show("Sablewire Command Line Error",
+                          "Bad command line parameter number " + std::to_string(index) + ": \"" + argument + "\"",
+                          plat::MsgButtons::Ok, plat::MsgIcon::None);
+}
+
+std::string ExpandLongPathName(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(path, ec);
+    return ec ? path : abs.lexically_normal().string();
+}
+
+void ParseCommandLine(const std::vector<std::string>& args, SWCommandLineOptions& options) {
+    options = SWCommandLineOptions{};
+    bool dacs = false, adcs = false, clock = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const int index = static_cast<int>(i) + 1;
+        bool bad = false;
+        if (IsSwitch(arg)) {
+            std::string name = Upper(arg.substr(1));
+            if (name == "STARTDACS") dacs = true;
+            else if (name == "STARTADCS") adcs = true;
+            else if (name == "STARTCLOCK") clock = true;
+            else bad = true;
+        } else if (!options.documentPath.empty()) {
+            bad = true;
+        } else {
+            options.documentPath = ExpandLongPathName(arg);
+        }
+        if (bad) {
+            ReportBadCommandLineParameter(index, arg);
+            break;
+        }
+    }
+    if (dacs) {
+        options.startAudio = true;
+        options.startInput = adcs;
+        options.startClock = clock;
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The program's command line: at most one document and the start switches.
+// An argument is a switch when it starts with '/' and holds no further '/'
+// (so "/startdacs" is a switch and "/home/u/song.swh" a document); switch
+// names compare without regard to case.
+#include <string>
+#include <vector>
+
+struct SWCommandLineOptions {
+    std::string documentPath;  // empty when none
+    bool startAudio = false;   // /STARTDACS
+    bool startInput = false;   // /STARTADCS: accepted, nothing reads it
+    bool startClock = false;   // /STARTCLOCK
+};
+
+// Parses the arguments after the program name. A bad argument is reported
+// (ReportBadCommandLineParameter) and ends the parsing; what was parsed
+// before it stays. The start flags count only with /STARTDACS.
+void ParseCommandLine(const std::vector<std::string>& args, SWCommandLineOptions& options);
+// "Bad command line parameter number <index>: "<argument>"" in a box of its
+// own; index counts from 1.
+void ReportBadCommandLineParameter(int index, const std::string& argument);
+// The path as the program keeps it: made absolute, so that it still names
+// the same file from the recent-files list after the working folder changed.
+std::string ExpandLongPathName(const std::string& path);

@@ -1,0 +1,127 @@
+#include "platform/forms/MainMenu.h"
+
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QShortcut>
+
+#include "platform/forms/Forms.h"
+
+namespace {
+// Follows the form's size, so the bar always spans the window.
+class BarFollower : public QObject {
+public:
+    explicit BarFollower(TMainMenu& menu) : menu_(menu) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize && menu_.Bar() && menu_.Form())
+            menu_.Bar()->setGeometry(0, 0, menu_.Form()->QWidget::width(), menu_.BarHeight());
+        return false;
+    }
+
+private:
+    TMainMenu& menu_;
+};
+
+bool Reachable(const TMenuItem* item) {
+    for (const TMenuItem* i = item; i; i = i->Parent())
+        if (!i->Visible()) return false;
+    return item->Enabled();
+}
+}  // namespace
+
+namespace plat {
+TMenuItem* FindShortCut(TMenuItem& root, const std::string& key) {
+    for (int i = 0; i < root.Count(); ++i) {
+        TMenuItem* item = root.Items(i);
+        if (!item->ShortCut().empty() && QKeySequence(QString::fromStdString(item->ShortCut())) ==
+                                             QKeySequence(QString::fromStdString(key)))
+            return item;
+        if (TMenuItem* found = FindShortCut(*item, key)) return found;
+    }
+    return nullptr;
+}
+}  // namespace plat
+
+TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) {}
+
+TMainMenu::~TMainMenu() {
+    MarkDestroying();
+    if (form_) form_->SetMenu(nullptr);
+    delete items_;
+}
+
+int TMainMenu::BarHeight() const { return bar_ ? bar_->sizeHint().height() : 0; }
+
+void TMainMenu::Attach(TForm* form) {
+    form_ = form;
+    bar_ = new QMenuBar(form);
+    bar_->setNativeMenuBar(false);
+    QObject::connect(bar_, &QMenuBar::triggered, bar_, [](QAction* a) {
+        plat::Guard([&] {
+            auto* item = static_cast<TMenuItem*>(a->data().value<void*>());
+            if (item && item->Enabled()) item->Click();
+        });
+    });
+    filter_ = std::make_unique<BarFollower>(*this);
+    form->installEventFilter(filter_.get());
+    Rebuild();
+    bar_->show();
+}
+
+void TMainMenu::Detach() {
+    for (QShortcut* s : shortcuts_) delete s;
+    shortcuts_.clear();
+    if (form_ && filter_) form_->removeEventFilter(filter_.get());
+    filter_.reset();
+    delete bar_;
+    bar_ = nullptr;
+    form_ = nullptr;
+}
+
+void TMainMenu::PlaceBar() {
+    if (bar_ && form_) bar_->setGeometry(0, 0, form_->QWidget::width(), BarHeight());
+}
+
+void TMainMenu::Rebuild() {
+    if (!bar_) return;
+    bar_->clear();
+    for (int i = 0; i < items_->Count(); ++i) {
+        TMenuItem* item = items_->Items(i);
+        if (!item->Visible()) continue;
+        QMenu* menu = bar_->addMenu(QString::fromStdString(item->Caption()));
+        menu->setEnabled(item->Enabled());
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, item] {
+            plat::Guard([&] {
+                item->Click();
+                plat::FillQtMenu(*menu, *item);
+            });
+        });
+    }
+    PlaceBar();
+
+    for (QShortcut* s : shortcuts_) delete s;
+    shortcuts_.clear();
+    std::vector<TMenuItem*> stack{items_};
+    while (!stack.empty()) {
+        TMenuItem* parent = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < parent->Count(); ++i) {
+            TMenuItem* item = parent->Items(i);
+            stack.push_back(item);
+            if (item->ShortCut().empty()) continue;
+            auto* sc = new QShortcut(QKeySequence(QString::fromStdString(item->ShortCut())), form_);
+            sc->setContext(Qt::WindowShortcut);
+            std::string key = item->ShortCut();
+            QObject::connect(sc, &QShortcut::activated, sc, [this, key] { plat::Guard([&] { PerformShortCut(key); }); });
+            shortcuts_.push_back(sc);
+        }
+    }
+}
+
+bool TMainMenu::PerformShortCut(const std::string& key) {
+    TMenuItem* item = plat::FindShortCut(*items_, key);
+    if (!item || !Reachable(item)) return false;
+    item->Click();
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A form's main menu: the menu bar at the top of the window, built from an
+// item tree. The bar shows the visible top-level items; each drop-down is
+// built from the tree when it opens (after the top-level item's OnClick, so a
+// handler can set the states of what it holds). Items with a shortcut run
+// from their key anywhere in the form while they are enabled.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Menus.h"
+
+class QMenuBar;
+class QShortcut;
+class TForm;
+
+class TMainMenu : public TComponent {
+public:
+    explicit TMainMenu(TComponent* owner);
+    ~TMainMenu() override;
+
+    TMenuItem& Items() { return *items_; }
+    // Re-reads the top-level items and the shortcuts; call after changing the tree.
+    void Rebuild();
+    TForm* Form() const { return form_; }
+    // The height the bar takes at the top of its form (0 while on none).
+    int BarHeight() const;
+    QMenuBar* Bar() const { return bar_; }
+    // Runs the enabled, visible item with this shortcut, as its key does;
+    // false when there is none.
+    bool PerformShortCut(const std::string& key);
+
+private:
+    friend class TForm;
+    void Attach(TForm* form);
+    void Detach();
+    void PlaceBar();
+
+    TMenuItem* items_;
+    TForm* form_ = nullptr;
+    QMenuBar* bar_ = nullptr;
+    std::unique_ptr<QObject> filter_;
+    std::vector<QShortcut*> shortcuts_;
+};
+
+namespace plat {
+// The item of a tree (depth first) whose shortcut is `key`, or nullptr.
+TMenuItem* FindShortCut(TMenuItem& root, const std::string& key);
+}
