@@ -1,12 +1,118 @@
 #pragma once
-// The Parameter Modulation dialog. For now an empty window of its name, made at
-// program entry like every dialog; its controls come with its own work.
+// The Parameter Modulation dialog: every contraption of the document as a
+// tree with its preset number and the parameters MIDI can move, each marked
+// with whether it has a MIDI source (and the automation flag), and below the
+// selected one's sources: the first, and for a range the second (the width).
+// Every edit goes straight into the controller and its registration with the
+// MIDI control server; Close undoes nothing. A source can also be learnt from
+// the next MIDI message: the server posts its key to this window.
+//
+// Made once at start-up; the main window's Control menu and the parameter
+// popup's "Setup Modulation..." open it. User-interface thread.
+#include <memory>
+
 #include "platform/forms/Forms.h"
+
+class KWNumberEdit;
+class SWContraption;
+class SWMidiControlClient;
+class SWMidiSourceGroup;
+class SWPropertyController;
+class TButton;
+class TComboBox;
+class TGroupBox;
+class TImageList;
+class TLabel;
+class TPageControl;
+class TPanel;
+class TTabSheet;
+class TToolbarButton;
+class TTreeNode;
+class TTreeView;
 
 class TConfigAutomationForm : public TForm {
 public:
+    static constexpr int kHelpContext = 2001;
+
     explicit TConfigAutomationForm(TComponent* owner);
     ~TConfigAutomationForm() override;
+
+    // The one made at start-up; made on first use when there is none.
+    static TConfigAutomationForm& Instance();
+
+    // Shows the dialog for the document as it is now: the contraption's node
+    // (none: no node) opens and its property at that index (-1: none) is
+    // selected. Returns the modal result (mrOk from Close).
+    TModalResult Execute(SWContraption* contraption, int propertyIndex);
+
+    // What a node's picture tells of a controller: 1 when it has a MIDI source,
+    // plus 2 when its automation flag is set; 0 for none.
+    static int ControllerState(SWPropertyController* controller);
+    // The controller whose sources are shown, or none.
+    SWPropertyController* CurrentController() const { return controller_; }
+
+    TLabel* Label1;
+    TTreeView* TreeView1;
+    TLabel* Label2;
+    TLabel* ParameterNameLabel;
+    TLabel* Label3;
+    TLabel* TotalRangeLabel;
+    TPageControl* PageControl1;
+    TTabSheet* TabSheet1;
+    TGroupBox* GroupBox1;
+    TLabel* PrimaryControllerLabel;
+    TComboBox* PrimaryControllerComboBox;
+    TLabel* PrimaryChannelLabel;
+    TComboBox* PrimaryChannelComboBox;
+    TLabel* PrimaryControlNumberLabel;
+    KWNumberEdit* PrimaryControlNumberEdit;
+    TToolbarButton* PrimaryQuickMapButton;
+    TGroupBox* GroupBox2;
+    TLabel* SecondaryControllerLabel;
+    TComboBox* SecondaryControllerComboBox;
+    TLabel* SecondaryChannelLabel;
+    TComboBox* SecondaryChannelComboBox;
+    TLabel* SecondaryControlNumberLabel;
+    KWNumberEdit* SecondaryControlNumberEdit;
+    TToolbarButton* SecondaryQuickMapButton;
+    TTabSheet* Range;
+    TPanel* Panel1;
+    TButton* OKButton;
+    TButton* HelpButton;
+    TImageList* StatesImageList;
+
+protected:
+    // Takes the learn notice (WM_USER with the source key).
+    void Dispatch(TMessage& message) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormHide();
+    void TreeView1Changing(TTreeNode* node, bool& allowChange);
+    void TreeView1Change();
+    void ControllerComboBoxChange(bool primary);
+    void ChannelComboBoxChange(bool primary);
+    void ControlNumberEditChange(bool primary, double value);
+    void QuickMapButtonClick(bool primary);
+    void OKButtonClick();
+    void HelpButtonClick();
+
+    SWMidiControlClient* Client(bool primary) const;
+    SWMidiSourceGroup& Group(bool primary) const { return primary ? *primary_ : *secondary_; }
+    static SWPropertyController* ControllerOf(TTreeNode* node);
+    // The state of a contraption node: its children's states together.
+    static int ChildrenState(TTreeNode* contraptionNode);
+    void RefreshIcons();
+    // Both learn buttons up, and the server no longer reports to this window.
+    void EndLearning();
+    static void MarkDocumentModified();
+
+    std::unique_ptr<SWMidiSourceGroup> primary_, secondary_;
+    SWContraption* requestedContraption_ = nullptr;
+    int requestedIndex_ = -1;
+    SWPropertyController* controller_ = nullptr;
 };
 
+// The instance made at start-up, or none.
 extern TConfigAutomationForm* ConfigAutomationForm;
