@@ -39,9 +39,9 @@ TQuickMapMIDIForm::TQuickMapMIDIForm(TComponent* owner) : TForm(owner) {
     ParameterNameLabel->SetBounds(90, 9, 0, 0);
 
     primary_ = std::make_unique<SWMidiSourceGroup>(*this, *this, "GroupBox1", "Primary",
-                                                   SWMidiSourceGroup::Layout{8, 30, 285, 108, 104, 170});
+                                                   SWMidiSourceGroup::Layout{8, 30, 285, 108, 112, 162});
     secondary_ = std::make_unique<SWMidiSourceGroup>(*this, *this, "GroupBox2", "Secondary",
-                                                     SWMidiSourceGroup::Layout{8, 148, 285, 108, 104, 170});
+                                                     SWMidiSourceGroup::Layout{8, 148, 285, 108, 112, 162});
     GroupBox1 = primary_->Box;
     PrimaryControllerLabel = primary_->ControllerLabel;
     PrimaryControllerComboBox = primary_->ControllerComboBox;

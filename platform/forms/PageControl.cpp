@@ -5,7 +5,8 @@
 #include <algorithm>
 
 namespace {
-// Tabs of one fixed width when the page control asks for one.
+// Tabs of one width when the page control asks for one; a caption that
+// would not fit widens its tab.
 class FixedTabBar : public QTabBar {
 public:
     FixedTabBar(QWidget* parent, const int& width) : QTabBar(parent), width_(width) {}
@@ -13,7 +14,7 @@ public:
 protected:
     QSize tabSizeHint(int index) const override {
         QSize s = QTabBar::tabSizeHint(index);
-        if (width_ > 0) s.setWidth(width_);
+        if (width_ > 0) s.setWidth(std::max(width_, s.width()));
         return s;
     }
 

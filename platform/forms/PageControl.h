@@ -40,7 +40,8 @@ public:
     TTabSheet* ActivePage() const { return active_; }
     void SetActivePage(TTabSheet* page);
     int ActivePageIndex() const { return active_ ? active_->PageIndex() : -1; }
-    // 0: each tab as wide as its caption.
+    // 0: each tab as wide as its caption; a caption wider than the tab
+    // widens it.
     int TabWidth() const { return tabWidth_; }
     void SetTabWidth(int pixels);
 
