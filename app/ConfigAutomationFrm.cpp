@@ -1,10 +1,7 @@
 #include "app/ConfigAutomationFrm.h"
 
 #include "app/ContraptionForm.h"
-#include "app/EngineModule.h"
 #include "app/Pictures.h"
-#include "app/SWMidiSourceGroup.h"
-#include "controls/KWNumberEdit.h"
 #include "controls/toolbars/DockKitButtons.h"
 #include "core/document/SWDocument.h"
 #include "core/patch/MGSignalProcessor.h"
@@ -15,7 +12,6 @@
 #include "core/signal/MGPropertyTable.h"
 #include "core/signal/MGPropertyUnits.h"
 #include "platform/forms/Buttons.h"
-#include "platform/forms/ComboBox.h"
 #include "platform/forms/GroupBox.h"
 #include "platform/forms/ImgList.h"
 #include "platform/forms/Labels.h"
@@ -29,8 +25,6 @@ namespace {
 constexpr std::intptr_t kPresetNode = -1;  // the data of a "Preset Number" node
 constexpr int kParameterImages = 4;        // parameter pictures follow the contraption ones
 
-bool MidiControllersEnabled() { return RealTimeEngine && RealTimeEngine->AreMidiControllersEnabled(); }
-
 // Bool, int, double and range properties with a range to move in.
 bool IsModulatable(MGPropertyTable& table, int index) {
     const int kind = table.GetProperty(index).GetKind();
@@ -39,7 +33,7 @@ bool IsModulatable(MGPropertyTable& table, int index) {
 }
 }  // namespace
 
-TConfigAutomationForm::TConfigAutomationForm(TComponent* owner) : TForm(owner) {
+TConfigAutomationForm::TConfigAutomationForm(TComponent* owner) : TMidiSourceDialog(owner) {
     BeginLoading();
     SetName("ConfigAutomationForm");
     SetCaption("Parameter Modulation");
@@ -83,35 +77,7 @@ TConfigAutomationForm::TConfigAutomationForm(TComponent* owner) : TForm(owner) {
     TabSheet1->SetName("TabSheet1");
     TabSheet1->SetCaption("Sources");
     TabSheet1->SetPageControl(PageControl1);
-    primary_ = std::make_unique<SWMidiSourceGroup>(*this, *TabSheet1, "GroupBox1", "Primary",
-                                                   SWMidiSourceGroup::Layout{6, 6, 271, 120, 110, 150});
-    secondary_ = std::make_unique<SWMidiSourceGroup>(*this, *TabSheet1, "GroupBox2", "Secondary",
-                                                     SWMidiSourceGroup::Layout{6, 134, 271, 120, 110, 150});
-    primary_->Box->SetTabOrder(0);
-    secondary_->Box->SetTabOrder(1);
-    auto take = [](SWMidiSourceGroup& g, TGroupBox*& box, TLabel*& controllerLabel, TComboBox*& controller,
-                   TLabel*& channelLabel, TComboBox*& channel, TLabel*& numberLabel, KWNumberEdit*& number,
-                   TToolbarButton*& learn) {
-        box = g.Box;
-        controllerLabel = g.ControllerLabel;
-        controller = g.ControllerComboBox;
-        channelLabel = g.ChannelLabel;
-        channel = g.ChannelComboBox;
-        numberLabel = g.ControlNumberLabel;
-        number = g.ControlNumberEdit;
-        learn = g.QuickMapButton;
-    };
-    take(*primary_, GroupBox1, PrimaryControllerLabel, PrimaryControllerComboBox, PrimaryChannelLabel,
-         PrimaryChannelComboBox, PrimaryControlNumberLabel, PrimaryControlNumberEdit, PrimaryQuickMapButton);
-    take(*secondary_, GroupBox2, SecondaryControllerLabel, SecondaryControllerComboBox, SecondaryChannelLabel,
-         SecondaryChannelComboBox, SecondaryControlNumberLabel, SecondaryControlNumberEdit, SecondaryQuickMapButton);
-    for (bool primary : {true, false}) {
-        SWMidiSourceGroup& g = Group(primary);
-        g.ControllerComboBox->OnChange = [this, primary](TObject*) { ControllerComboBoxChange(primary); };
-        g.ChannelComboBox->OnChange = [this, primary](TObject*) { ChannelComboBoxChange(primary); };
-        g.ControlNumberEdit->OnChange = [this, primary](TObject*, double v) { ControlNumberEditChange(primary, v); };
-        g.QuickMapButton->OnClick = [this, primary](TObject*) { QuickMapButtonClick(primary); };
-    }
+    BuildSourceGroups(*TabSheet1, {6, 6, 271, 120, 110, 150}, {6, 134, 271, 120, 110, 150});
 
     Range = new TTabSheet(this);
     Range->SetName("Range");
@@ -154,7 +120,6 @@ TConfigAutomationForm::TConfigAutomationForm(TComponent* owner) : TForm(owner) {
 }
 
 TConfigAutomationForm::~TConfigAutomationForm() {
-    EndLearning();
     if (ConfigAutomationForm == this) {
         ConfigAutomationForm = nullptr;
         TContraptionForm::SetupModulation = nullptr;
@@ -252,7 +217,7 @@ void TConfigAutomationForm::TreeView1Changing(TTreeNode* node, bool& allowChange
 
 void TConfigAutomationForm::TreeView1Change() {
     TTreeNode* node = TreeView1->Selected();
-    controller_ = nullptr;
+    SWPropertyController* controller = nullptr;
     if (node && node->Parent()) {
         auto* contraption = reinterpret_cast<SWContraption*>(node->Parent()->Data());
         ParameterNameLabel->SetCaption(node->Parent()->Text() + "." + node->Text());
@@ -263,69 +228,30 @@ void TConfigAutomationForm::TreeView1Change() {
                 contraption->GetProcessor()->GetPropertyTable().GetInfo(static_cast<int>(node->Data()));
             TotalRangeLabel->SetCaption(info.units->Format(info.minimum) + " - " + info.units->Format(info.maximum));
         }
-        controller_ = ControllerOf(node);
+        controller = ControllerOf(node);
     } else {
         ParameterNameLabel->SetCaption("");
         TotalRangeLabel->SetCaption("");
     }
-    // A learn under way was for the parameter shown before.
-    EndLearning();
-    SWMidiControlClient* second = controller_ ? controller_->GetSecondaryClient() : nullptr;
-    if (controller_) {
-        GroupBox1->SetEnabled(true);
-        PrimaryControllerComboBox->SetEnabled(true);
-        PrimaryControllerLabel->SetEnabled(true);
-        primary_->ShowSource(*controller_->GetPrimaryClient());
-        PrimaryQuickMapButton->SetEnabled(MidiControllersEnabled());
-    } else {
-        primary_->SetControlsEnabled(false);
-    }
-    if (second) {
+    if (ShowController(controller)) {
         GroupBox1->SetCaption("MIDI Control Source ( Center Value ) ");
         GroupBox2->SetCaption("MIDI Control Source ( Width ) ");
-        secondary_->SetControlsEnabled(true);
-        secondary_->ShowSource(*second);
-        SecondaryQuickMapButton->SetEnabled(MidiControllersEnabled());
         GroupBox2->SetVisible(true);
     } else {
         GroupBox1->SetCaption("MIDI Control Source");
-        // Hidden, and out of reach of the keys too.
         GroupBox2->SetVisible(false);
-        secondary_->SetControlsEnabled(false);
     }
     RefreshIcons();
 }
 
-SWMidiControlClient* TConfigAutomationForm::Client(bool primary) const {
-    if (!controller_) return nullptr;
-    return primary ? controller_->GetPrimaryClient() : controller_->GetSecondaryClient();
-}
-
-void TConfigAutomationForm::ControllerComboBoxChange(bool primary) {
-    SWMidiControlClient* client = Client(primary);
-    if (!client) return;
-    Group(primary).TakeType(*client);
+void TConfigAutomationForm::AfterSourceEdit() {
     RefreshIcons();
-    MarkDocumentModified();
-}
-
-void TConfigAutomationForm::ChannelComboBoxChange(bool primary) {
-    SWMidiControlClient* client = Client(primary);
-    if (!client) return;
-    Group(primary).TakeChannel(*client);
-    MarkDocumentModified();
-}
-
-void TConfigAutomationForm::ControlNumberEditChange(bool primary, double value) {
-    SWMidiControlClient* client = Client(primary);
-    if (!client) return;
-    Group(primary).TakeNumber(*client, value);
     MarkDocumentModified();
 }
 
 void TConfigAutomationForm::QuickMapButtonClick(bool primary) {
     if (Group(primary).QuickMapButton->Down() && Client(primary)) {
-        Group(primary).StartLearning(Group(!primary), Handle());
+        StartLearning(primary);
     } else {
         EndLearning();
     }
@@ -334,7 +260,7 @@ void TConfigAutomationForm::QuickMapButtonClick(bool primary) {
 
 void TConfigAutomationForm::Dispatch(TMessage& message) {
     if (message.Msg != plat::WM_USER) {
-        TForm::Dispatch(message);
+        TMidiSourceDialog::Dispatch(message);
         return;
     }
     // A notice that comes after the dialog was closed, or after the learn
@@ -363,12 +289,6 @@ void TConfigAutomationForm::RefreshIcons() {
     };
     show(node, kParameterImages + ControllerState(ControllerOf(node)));
     show(node->Parent(), ChildrenState(node->Parent()));
-}
-
-void TConfigAutomationForm::EndLearning() { SWMidiSourceGroup::EndLearning(*primary_, *secondary_, Handle()); }
-
-void TConfigAutomationForm::MarkDocumentModified() {
-    if (SWDocument* doc = SWDocument::Instance()) doc->SetModified();
 }
 
 void TConfigAutomationForm::OKButtonClick() {

@@ -9,28 +9,20 @@
 //
 // Made once at start-up; the main window's Control menu and the parameter
 // popup's "Setup Modulation..." open it. User-interface thread.
-#include <memory>
+#include "app/MidiSourceDialog.h"
 
-#include "platform/forms/Forms.h"
-
-class KWNumberEdit;
 class SWContraption;
-class SWMidiControlClient;
-class SWMidiSourceGroup;
 class SWPropertyController;
 class TButton;
-class TComboBox;
-class TGroupBox;
 class TImageList;
 class TLabel;
 class TPageControl;
 class TPanel;
 class TTabSheet;
-class TToolbarButton;
 class TTreeNode;
 class TTreeView;
 
-class TConfigAutomationForm : public TForm {
+class TConfigAutomationForm : public TMidiSourceDialog {
 public:
     static constexpr int kHelpContext = 2001;
 
@@ -48,8 +40,6 @@ public:
     // What a node's picture tells of a controller: 1 when it has a MIDI source,
     // plus 2 when its automation flag is set; 0 for none.
     static int ControllerState(SWPropertyController* controller);
-    // The controller whose sources are shown, or none.
-    SWPropertyController* CurrentController() const { return controller_; }
 
     TLabel* Label1;
     TTreeView* TreeView1;
@@ -58,23 +48,7 @@ public:
     TLabel* Label3;
     TLabel* TotalRangeLabel;
     TPageControl* PageControl1;
-    TTabSheet* TabSheet1;
-    TGroupBox* GroupBox1;
-    TLabel* PrimaryControllerLabel;
-    TComboBox* PrimaryControllerComboBox;
-    TLabel* PrimaryChannelLabel;
-    TComboBox* PrimaryChannelComboBox;
-    TLabel* PrimaryControlNumberLabel;
-    KWNumberEdit* PrimaryControlNumberEdit;
-    TToolbarButton* PrimaryQuickMapButton;
-    TGroupBox* GroupBox2;
-    TLabel* SecondaryControllerLabel;
-    TComboBox* SecondaryControllerComboBox;
-    TLabel* SecondaryChannelLabel;
-    TComboBox* SecondaryChannelComboBox;
-    TLabel* SecondaryControlNumberLabel;
-    KWNumberEdit* SecondaryControlNumberEdit;
-    TToolbarButton* SecondaryQuickMapButton;
+    TTabSheet* TabSheet1;  // holds GroupBox1 and GroupBox2
     TTabSheet* Range;
     TPanel* Panel1;
     TButton* OKButton;
@@ -84,6 +58,8 @@ public:
 protected:
     // Takes the learn notice (WM_USER with the source key).
     void Dispatch(TMessage& message) override;
+    void AfterSourceEdit() override;
+    void QuickMapButtonClick(bool primary) override;
 
 private:
     void FormCreate();
@@ -91,27 +67,16 @@ private:
     void FormHide();
     void TreeView1Changing(TTreeNode* node, bool& allowChange);
     void TreeView1Change();
-    void ControllerComboBoxChange(bool primary);
-    void ChannelComboBoxChange(bool primary);
-    void ControlNumberEditChange(bool primary, double value);
-    void QuickMapButtonClick(bool primary);
     void OKButtonClick();
     void HelpButtonClick();
 
-    SWMidiControlClient* Client(bool primary) const;
-    SWMidiSourceGroup& Group(bool primary) const { return primary ? *primary_ : *secondary_; }
     static SWPropertyController* ControllerOf(TTreeNode* node);
     // The state of a contraption node: its children's states together.
     static int ChildrenState(TTreeNode* contraptionNode);
     void RefreshIcons();
-    // Both learn buttons up, and the server no longer reports to this window.
-    void EndLearning();
-    static void MarkDocumentModified();
 
-    std::unique_ptr<SWMidiSourceGroup> primary_, secondary_;
     SWContraption* requestedContraption_ = nullptr;
     int requestedIndex_ = -1;
-    SWPropertyController* controller_ = nullptr;
 };
 
 // The instance made at start-up, or none.

@@ -8,24 +8,15 @@
 //
 // Made once at start-up; the parameter popup's "Quick-map MIDI
 // Controller..." opens it. User-interface thread.
-#include <memory>
+#include "app/MidiSourceDialog.h"
 
-#include "platform/forms/Forms.h"
-
-class KWNumberEdit;
 class MGPropertyInfo;
 class SWContraption;
-class SWMidiControlClient;
-class SWMidiSourceGroup;
-class SWPropertyController;
 class TButton;
-class TComboBox;
-class TGroupBox;
 class TLabel;
 class TTimer;
-class TToolbarButton;
 
-class TQuickMapMIDIForm : public TForm {
+class TQuickMapMIDIForm : public TMidiSourceDialog {
 public:
     static constexpr int kFullHeight = 263;  // both sources
     static constexpr int kShortHeight = 145;  // one source: the second group lies below
@@ -42,27 +33,9 @@ public:
 
     // Learning on its own: the dialog closes once the sources are learnt.
     bool Automatic() const { return automatic_; }
-    // The controller being edited while the dialog shows, or none.
-    SWPropertyController* Controller() const { return controller_; }
 
     TLabel* Label2;
     TLabel* ParameterNameLabel;
-    TGroupBox* GroupBox1;
-    TLabel* PrimaryControllerLabel;
-    TComboBox* PrimaryControllerComboBox;
-    TLabel* PrimaryChannelLabel;
-    TComboBox* PrimaryChannelComboBox;
-    TLabel* PrimaryControlNumberLabel;
-    KWNumberEdit* PrimaryControlNumberEdit;
-    TToolbarButton* PrimaryQuickMapButton;
-    TGroupBox* GroupBox2;
-    TLabel* SecondaryControllerLabel;
-    TComboBox* SecondaryControllerComboBox;
-    TLabel* SecondaryChannelLabel;
-    TComboBox* SecondaryChannelComboBox;
-    TLabel* SecondaryControlNumberLabel;
-    KWNumberEdit* SecondaryControlNumberEdit;
-    TToolbarButton* SecondaryQuickMapButton;
     TButton* Button1;
     TButton* Button2;
     TTimer* QuickMapDelay;
@@ -70,26 +43,16 @@ public:
 protected:
     // Takes the learn notice (WM_USER with the source key).
     void Dispatch(TMessage& message) override;
+    // Every edit by hand ends the automatic sequence.
+    void BeforeSourceEdit() override { automatic_ = false; }
+    void QuickMapButtonClick(bool primary) override;
 
 private:
     void FormShow();
     void FormHide();
-    void ControllerComboBoxChange(bool primary);
-    void ChannelComboBoxChange(bool primary);
-    void ControlNumberEditChange(bool primary, double value);
-    void QuickMapButtonClick(bool primary);
     void QuickMapDelayTimer();
 
-    SWMidiControlClient* Client(bool primary) const;
-    SWMidiSourceGroup& Group(bool primary) const { return primary ? *primary_ : *secondary_; }
-    void StartLearning(bool primary);
-    // Both learn buttons up, and the server no longer reports to this window.
-    void EndLearning();
-    static void MarkDocumentModified();
-
-    std::unique_ptr<SWMidiSourceGroup> primary_, secondary_;
     bool automatic_ = false;
-    SWPropertyController* controller_ = nullptr;
     int learntCentreKey_ = -1;  // the centre's source, while the width is learnt on its own
 };
 
