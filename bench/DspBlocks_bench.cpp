@@ -6,7 +6,7 @@
 #include "core/signal/MGComb.h"
 #include "core/signal/MGDCBlocker.h"
 #include "core/signal/MGDelayLine.h"
-#include "core/signal/MGDynSigContext.h"
+#include "core/signal/MGOutletLimiter.h"
 #include "core/signal/MGFunctionTable.h"
 #include "core/signal/MGNoise.h"
 #include "core/signal/MGOscillator.h"

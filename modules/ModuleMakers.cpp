@@ -1,8 +1,13 @@
 #include "modules/ModuleMakers.h"
 
 #include "core/patch/SWContraptionFactory.h"
+#include "modules/busses/BussMakers.h"
+#include "modules/digigrunge/DigiGrungeMaker.h"
 #include "modules/flanger/FlangerMaker.h"
 #include "modules/flanger/PhaserMaker.h"
+#include "modules/gains/GainMakers.h"
+#include "modules/matrices/MatrixMakers.h"
+#include "modules/mixers/MixerMakers.h"
 #include "modules/reverb/NastyReverbMaker.h"
 #include "modules/ringmod/RingAMMaker.h"
 #include "modules/sdelay/SDelayMaker.h"
@@ -24,8 +29,14 @@ void RegisterModuleMakers() {
     // Each family adds its makers below, in its place.
     Register(TestGenMaker());
     Register(NastyReverbMaker());
+    for (SWContraptionMaker* m : BussMakers()) Register(*m);
+    Register(CrossfaderMaker());
+    for (SWContraptionMaker* m : MixerMakers()) Register(*m);
     Register(FlangerMaker());
     Register(PhaserMaker());
     Register(RingAMMaker());
     Register(SDelayMaker());
+    for (SWContraptionMaker* m : MatrixMakers()) Register(*m);
+    Register(DigiGrungeMaker());
+    for (SWContraptionMaker* m : GainMakers()) Register(*m);
 }

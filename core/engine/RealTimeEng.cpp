@@ -214,7 +214,11 @@ void TRealTimeEngine::StopAudio() {
 }
 
 void TRealTimeEngine::UseFileThread(bool use) {
-    SWIOContraptionPool::Instance().SetFileThread(use ? &fileThread_ : nullptr);
+    SWIOContraptionPool& pool = SWIOContraptionPool::Instance();
+    if (use)
+        pool.SetFileThread(&fileThread_);
+    else if (pool.GetFileThread() == &fileThread_)
+        pool.SetFileThread(nullptr);
     fileThread_.MakeCurrent(use);
 }
 

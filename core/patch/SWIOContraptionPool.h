@@ -64,6 +64,7 @@ public:
     // The file thread that SoundIn and SoundOut do their file work on, those made
     // later included; none: they work inline. The engine sets it while audio runs.
     void SetFileThread(SWFileThread* thread);
+    SWFileThread* GetFileThread() const { return fileThread_; }
 
 private:
     SWIOContraptionPool() = default;

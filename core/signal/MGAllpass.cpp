@@ -1,13 +1,13 @@
 #include "core/signal/MGAllpass.h"
 
 void MGAllpass::Process(const MGSignal& in, MGSignal& out) {
-    Run<false, false, MGAllpass, &MGAllpass::Sample>(in, out, 1.0f);
+    RunBlock<DelayMoves::PerSample, Output::Replace>(in, out, 1.0f, [this](float x, float y) { return Sample(x, y); });
 }
 
 void MGAllpass::ProcessAdd(const MGSignal& in, MGSignal& out) {
-    Run<false, true, MGAllpass, &MGAllpass::Sample>(in, out, 1.0f);
+    RunBlock<DelayMoves::PerSample, Output::Add>(in, out, 1.0f, [this](float x, float y) { return Sample(x, y); });
 }
 
 void MGAllpass::ProcessBlockRate(const MGSignal& in, MGSignal& out) {
-    Run<true, false, MGAllpass, &MGAllpass::Sample>(in, out, 1.0f);
+    RunBlock<DelayMoves::PerBlock, Output::Replace>(in, out, 1.0f, [this](float x, float y) { return Sample(x, y); });
 }

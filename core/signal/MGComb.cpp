@@ -1,11 +1,13 @@
 #include "core/signal/MGComb.h"
 
-void MGComb::Process(const MGSignal& in, MGSignal& out) { Run<false, false, MGComb, &MGComb::Sample>(in, out, 1.0f); }
+void MGComb::Process(const MGSignal& in, MGSignal& out) {
+    RunBlock<DelayMoves::PerSample, Output::Replace>(in, out, 1.0f, [this](float x, float y) { return Sample(x, y); });
+}
 
 void MGComb::ProcessAdd(const MGSignal& in, MGSignal& out, float amount) {
-    Run<false, true, MGComb, &MGComb::Sample>(in, out, amount);
+    RunBlock<DelayMoves::PerSample, Output::Add>(in, out, amount, [this](float x, float y) { return Sample(x, y); });
 }
 
 void MGComb::ProcessBlockRate(const MGSignal& in, MGSignal& out) {
-    Run<true, false, MGComb, &MGComb::Sample>(in, out, 1.0f);
+    RunBlock<DelayMoves::PerBlock, Output::Replace>(in, out, 1.0f, [this](float x, float y) { return Sample(x, y); });
 }

@@ -1,11 +1,14 @@
 #pragma once
-// Interpolating feedback comb: the sample written d samples ago comes out, and
-// gain x it + the input goes back in.
-#include "core/signal/MGRampedDelay.h"
+// Interpolating feedback comb. Per sample, with the delay d and the gain g ramped
+// (the walk through a block is MGFeedbackDelay::RunBlock):
+//   y   = the sample stored d samples ago, read between its two neighbours
+//   out = y
+//   g y + x is stored
+#include "core/signal/MGFeedbackDelay.h"
 
-class MGComb : public MGRampedDelay {
+class MGComb : public MGFeedbackDelay {
 public:
-    explicit MGComb(double maxSeconds) : MGRampedDelay(maxSeconds) {}
+    explicit MGComb(double maxSeconds) : MGFeedbackDelay(maxSeconds) {}
     // out may be the same signal as in.
     void Process(const MGSignal& in, MGSignal& out);
     void ProcessAdd(const MGSignal& in, MGSignal& out, float amount);
@@ -13,5 +16,7 @@ public:
     void ProcessBlockRate(const MGSignal& in, MGSignal& out);
 
 private:
+    // One sample: input x, delayed sample y. The feedback sum is taken in double,
+    // as the gain is.
     Result Sample(float x, float y) const { return {y, static_cast<float>(gain.value * y + x)}; }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/signal/MGDelayLength.h"
 #include "core/signal/MGOpt.h"
 
 MGDelayLine::MGDelayLine(double seconds)

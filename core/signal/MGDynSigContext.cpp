@@ -9,6 +9,8 @@
 #include <ostream>
 #include <typeinfo>
 
+#include "core/signal/MGOutletLimiter.h"
+
 namespace {
 
 template <class T>

@@ -9,13 +9,12 @@
 #include <iosfwd>
 #include <vector>
 
-#include "core/signal/MGDCBlocker.h"
 #include "core/signal/MGDynSigPipe.h"
 #include "core/signal/MGMutex.h"
-#include "core/signal/MGNoise.h"
 
 class MGDynSigContext : public MGMutex {
 public:
+    // The limiter on an outlet that closes a loop (core/signal/MGOutletLimiter.h).
     class OutletLimiter;
 
     static constexpr int kTicksPerBeat = 24;
@@ -92,46 +91,3 @@ private:
     std::atomic<double> samplesPerTick_{MGSampleRate * (1.0 / 48)};  // 120 beats per minute
     std::atomic<bool> clockRunning_{false};
 };
-
-// Dither, DC blocker and level limiter on an outlet that closes a feedback loop, so that a
-// loop can neither grow without bound nor carry a DC offset, a denormal tail or a NaN for ever.
-class MGDynSigContext::OutletLimiter {
-public:
-    enum State : uint8_t { Idle = 0, Attack = 1, Hold = 2, Release = 3 };
-
-    // The graph's limiter on (source pipe, outlet): threshold 1.0, clip 2.0, 0.05 s ramps.
-    OutletLimiter(MGDynSigPipe* sourcePipe, int outletIndex);
-    // A limiter with other levels, for use inside a processor.
-    OutletLimiter(float threshold, float clipLevel, int attackLength, int releaseLength);
-
-    // The level limiter alone, one block; in and out may be the same signal.
-    void Process(const MGSignal& in, MGSignal& out);
-    // What the graph does to the outlet at the end of a block, in place: clear non-finite
-    // samples, add the dither, block DC, limit.
-    void Apply(MGSignal& signal);
-
-    float threshold;
-    float clipLevel;
-    int attackLength;
-    int holdLength = 0;
-    int releaseLength;
-    uint8_t state = Idle;
-    float gain = 1.0f;
-    float slope = 0.0f;
-    int counter = 0;
-    MGDCBlocker dcBlocker;
-    MGNoise dither{-3.0517578125e-8, 6.103515625e-8};
-    MGDynSigPipe* sourcePipe = nullptr;
-    int outletIndex = 0;
-};
-
-// Tick arithmetic that stays right for negative positions (an export pre-roll starts
-// before 0): the floored quotient and the modulo that goes with it, for n > 0.
-inline int64_t MGTickDivide(int64_t tick, int64_t n) {
-    const int64_t q = tick / n;
-    return (tick % n != 0 && tick < 0) ? q - 1 : q;
-}
-inline int64_t MGTickModulo(int64_t tick, int64_t n) {
-    const int64_t r = tick % n;
-    return r < 0 ? r + n : r;
-}

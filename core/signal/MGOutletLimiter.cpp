@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/signal/MGDynSigContext.h"
+#include "core/signal/MGOutletLimiter.h"
 
 namespace {
 

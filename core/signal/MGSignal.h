@@ -8,10 +8,6 @@ inline constexpr unsigned MGBlockSize = 256;
 // The one sample rate of the whole program.
 inline constexpr double MGSampleRate = 44100.0;
 
-// The samples in a time, rounded down to whole blocks: the size of a delay memory. A time
-// not above 0, or not a number, gives 0; a huge one is held at about 10^9 samples.
-int32_t MGWholeBlockSamples(double seconds);
-
 class MGSignal {
 public:
     MGSignal();  // all samples 0, so a buffer read before anything wrote it is silence

@@ -38,9 +38,16 @@ struct MGVInterp {
     }
 
     // The step comes before the multiply, so the last sample of a ramping block uses the target.
+    // A ramp at rest takes a loop without the step, which the compiler can vectorise; the
+    // samples are the same.
     void Apply(const MGSignal& in, MGSignal& out) {
         const float* s = in.Data();
         float* d = out.Data();
+        if (count <= 0) {
+            const double v = value;
+            for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = static_cast<float>(s[i] * v);
+            return;
+        }
         for (unsigned i = 0; i < MGBlockSize; ++i) {
             Step();
             d[i] = static_cast<float>(s[i] * value);
@@ -50,6 +57,11 @@ struct MGVInterp {
     void ApplyAdd(const MGSignal& in, MGSignal& out) {
         const float* s = in.Data();
         float* d = out.Data();
+        if (count <= 0) {
+            const double v = value;
+            for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = static_cast<float>(d[i] + s[i] * v);
+            return;
+        }
         for (unsigned i = 0; i < MGBlockSize; ++i) {
             Step();
             d[i] = static_cast<float>(d[i] + s[i] * value);

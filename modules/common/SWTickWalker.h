@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "core/signal/MGDynSigContext.h"
+#include "core/signal/MGTicks.h"
 
 class SWTickWalker {
 public:

@@ -92,6 +92,26 @@ protected:
         for (std::size_t i = channel; i < played.back().size(); i += channels) v.push_back(played.back()[i]);
         return v;
     }
+    // SoundIn playing `source` (looped after `loopMs` of silence when that is above 0)
+    // into SoundOut, which is told to record into `take` while SoundIn sounds.
+    std::pair<SWSoundIn*, SWSoundOut*> FileToFile(const std::string& source, const std::string& take, double loopMs) {
+        SWContraption* in = patch->Make(patch->soundIn);
+        SWContraption* out = patch->Make(patch->soundOut);
+        patch->doc->Connect(*in, 0, *out, 0);
+        patch->doc->Connect(*in, 1, *out, 1);
+        auto* si = static_cast<SWSoundIn*>(in->GetProcessor());
+        auto* so = static_cast<SWSoundOut*>(out->GetProcessor());
+        si->useADC.SetValue(false);
+        si->inputFile.SetValue(source);
+        si->loop.SetValue(loopMs > 0.0);
+        si->loopDelay.SetValue(loopMs);
+        si->Reset();
+        so->outputFile.SetValue(take);
+        so->Reset();
+        so->punchMode.SetValue(1);
+        so->action.SetValue(2);
+        return {si, so};
+    }
     int Posted(unsigned message) {
         int n = 0;
         for (auto& m : queue.TakePosted()) {
@@ -341,21 +361,8 @@ TEST_F(Engine, SoundInPlaysAFileAndSoundOutRecordsOne) {
     }
     iokit::WriteWave(source, 2, 44100, samples);
     const std::string take = dir.Path("take.wav");
-
-    SWContraption* in = patch->Make(patch->soundIn);
-    SWContraption* out = patch->Make(patch->soundOut);
-    patch->doc->Connect(*in, 0, *out, 0);
-    patch->doc->Connect(*in, 1, *out, 1);
-    auto* si = static_cast<SWSoundIn*>(in->GetProcessor());
-    auto* so = static_cast<SWSoundOut*>(out->GetProcessor());
-    si->useADC.SetValue(false);
-    si->inputFile.SetValue(source);
-    si->Reset();
+    auto [si, so] = FileToFile(source, take, 0.0);
     ASSERT_TRUE(si->fileIsGood.GetValue());
-    so->outputFile.SetValue(take);
-    so->Reset();
-    so->punchMode.SetValue(1);  // records while SoundIn plays
-    so->action.SetValue(2);
     engine->StartAudio();
     EXPECT_EQ(In(0), nullptr) << "SoundIn reads its file, not the device";
     Steps(4);
@@ -394,22 +401,7 @@ TEST_F(Engine, RecordsAndPlaysBackWithNoFileCallOnTheAudioThread) {
     }
     iokit::WriteWave(source, 2, 44100, samples);
     const std::string take = dir.Path("take.wav");
-
-    SWContraption* in = patch->Make(patch->soundIn);
-    SWContraption* out = patch->Make(patch->soundOut);
-    patch->doc->Connect(*in, 0, *out, 0);
-    patch->doc->Connect(*in, 1, *out, 1);
-    auto* si = static_cast<SWSoundIn*>(in->GetProcessor());
-    auto* so = static_cast<SWSoundOut*>(out->GetProcessor());
-    si->useADC.SetValue(false);
-    si->inputFile.SetValue(source);
-    si->loop.SetValue(true);
-    si->loopDelay.SetValue(100.0);
-    si->Reset();
-    so->outputFile.SetValue(take);
-    so->Reset();
-    so->punchMode.SetValue(1);
-    so->action.SetValue(2);
+    auto [si, so] = FileToFile(source, take, 100.0);
     EXPECT_FALSE(so->IsOnFileThread());
     engine->StartAudio();
     EXPECT_TRUE(si->IsOnFileThread());
@@ -471,6 +463,41 @@ TEST_F(Engine, RecordsAndPlaysBackWithNoFileCallOnTheAudioThread) {
     EXPECT_EQ(plat::GetFileCallCounts().onAudioThread, before.onAudioThread) << "no file call on the audio thread";
     EXPECT_FALSE(so->IsOnFileThread()) << "inline again once audio is off";
     EXPECT_EQ(SWFileThread::Current(), nullptr);
+}
+
+TEST_F(Engine, ReopeningTheFileWhileAudioRunsFinishesTheRecordingInTheOldOne) {
+    SWContraption* out = patch->Make(patch->soundOut);
+    patch->Feed(out, 0.25f);
+    auto* so = static_cast<SWSoundOut*>(out->GetProcessor());
+    const std::string first = dir.Path("first.wav");
+    const std::string second = dir.Path("second.wav");
+    so->outputFile.SetValue(first);
+    so->Reset();
+    engine->StartAudio();
+    so->action.SetValue(2);
+    Steps(40);
+    {
+        // As the editor replaces the file: under the signal-context lock.
+        std::lock_guard<MGDynSigContext> hold(patch->doc->GetContext());
+        so->outputFile.SetValue(second);
+        so->Reset();
+    }
+    EXPECT_EQ(so->GetRecorderState(), SWSoundOut::kIdle);
+    so->action.SetValue(2);
+    Steps(10);
+    so->action.SetValue(0);
+    Steps(2);
+    Stop();
+    for (const auto& [path, blocks] : {std::pair{first, 70u}, std::pair{second, 18u}}) {
+        SCOPED_TRACE(path);
+        const auto w = iokit::ReadWave(path);
+        ASSERT_TRUE(w.ok);
+        EXPECT_GE(w.samples.size(), 2u * 256 * blocks);
+        EXPECT_EQ(w.samples.size() % 512, 0u) << "whole blocks";
+        EXPECT_EQ(w.dataSize, w.samples.size() * 2) << "the header is fixed";
+        EXPECT_EQ(w.riffSize, w.fileSize - 8);
+        for (std::size_t i = 0; i < w.samples.size(); i += 2) ASSERT_EQ(w.samples[i], 8191) << i;
+    }
 }
 
 TEST_F(Engine, FollowsAnExternalMidiClock) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/signal/MGDynSigContext.h"
+#include "core/signal/MGOutletLimiter.h"
+#include "core/signal/MGTicks.h"
 #include "tests/core/AllocCounter.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/signal/MGDynSigContext.h"
+#include "core/signal/MGOutletLimiter.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
-#include "core/signal/MGRampedDelay.h"
+#include "core/signal/MGFeedbackDelay.h"
+
+#include "core/signal/MGDelayLength.h"
 
 // The time in whole blocks, plus one block.
-MGRampedDelay::MGRampedDelay(double maxSeconds)
+MGFeedbackDelay::MGFeedbackDelay(double maxSeconds)
     : length_(MGWholeBlockSamples(maxSeconds) + int32_t(MGBlockSize)), buffer_(new float[size_t(length_) + 1]()) {}
