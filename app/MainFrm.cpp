@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/AboutFrm.h"
+#include "app/ConfigAutomationFrm.h"
 #include "app/EngineModule.h"
 #include "app/FileTypeRegistration.h"
 #include "app/Pictures.h"
@@ -810,7 +811,7 @@ void TMainForm::PatcherDeleteItemClick(TObject*) {}
 void TMainForm::ControlMenuClick(TObject*) {}
 void TMainForm::EnableAudioItemClick(TObject*) {}
 void TMainForm::EnableMIDIControllersItemClick(TObject*) {}
-void TMainForm::ConfigureModulationItemClick(TObject*) {}
+void TMainForm::ConfigureModulationItemClick(TObject*) { TConfigAutomationForm::Instance().Execute(nullptr, -1); }
 void TMainForm::PlayFromStartClick(TObject*) {}
 void TMainForm::PlayToolButtonClick(TObject*) {}
 void TMainForm::StopClick(TObject*) {}

@@ -9,6 +9,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Labels.h"
 #include "platform/forms/PageControl.h"
+#include "tests/app/MainWindowKit.h"
 #include "tests/app/MidiDialogKit.h"
 
 using namespace miditest;
@@ -302,4 +303,26 @@ TEST_F(ConfigAutomationTest, TheSourcesAreSavedAndReadBackWithTheDocument) {
     Send(0xB0, 20, 127);
     EXPECT_NEAR(Proc(back).span.GetLow() + Proc(back).span.GetHigh(), 2 * 20000.0 - 300.0, 0.01)
         << "the centre at the top, the range held within the maximum";
+}
+
+// F3 in the main window opens the dialog for the whole document, with no
+// parameter selected.
+namespace {
+class ModulationMenuTest : public mainkit::MainWindowTest {};
+}  // namespace
+
+TEST_F(ModulationMenuTest, F3OpensItForTheWholeDocument) {
+    TMainForm* f = Open();
+    auto* dialog = new TConfigAutomationForm(nullptr);  // as made at start-up
+    bool shown = false;
+    edtest::WhenModal([&] {
+        shown = dialog->Modal();
+        EXPECT_EQ(dialog->TreeView1->Selected(), nullptr);
+        EXPECT_FALSE(dialog->PrimaryControllerComboBox->Enabled());
+        ClickOn(dialog->OKButton);
+    });
+    EXPECT_TRUE(f->MainMenu->PerformShortCut("F3"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialog->ModalResult(), mrOk);
+    delete dialog;
 }
