@@ -217,7 +217,7 @@ TEST_F(QuickMapTest, WithoutMidiControllersSourcesAreSetByHand) {
 }
 
 // Closing while learning ends the learn, in the pause too; a notice already
-// on its way reaches nothing.
+// on its way reaches nothing, nor one whose dialog is gone.
 TEST_F(QuickMapTest, ClosingEndsTheLearnAndALateNoticeChangesNothing) {
     SWContraption* c = Make();
     InModal(quickMap, [&] {
@@ -242,4 +242,16 @@ TEST_F(QuickMapTest, ClosingEndsTheLearnAndALateNoticeChangesNothing) {
     EXPECT_EQ(Source(Controller(c, kSpan)->GetPrimaryClient()), "176 0 80");
     EXPECT_EQ(Source(Controller(c, kSpan)->GetSecondaryClient()), "0 0 0");
     EXPECT_EQ(LearnWindow(), 0u);
+
+    // A dialog that goes while it learns (the program ending) takes its
+    // request with it; its notice finds no window.
+    quickMap->Show();
+    ASSERT_EQ(LearnWindow(), quickMap->Handle());
+    Send(0xB0, 81, 1);
+    delete quickMap;
+    quickMap = nullptr;
+    EXPECT_EQ(LearnWindow(), 0u);
+    EXPECT_EQ(Deliver(), 0);
+    Send(0xB0, 81, 1);
+    EXPECT_TRUE(posting.TakePosted().empty());
 }
