@@ -11,6 +11,7 @@
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Labels.h"
+#include "platform/forms/QtServices.h"
 #include "tests/app/MidiDialogKit.h"
 
 using namespace miditest;
@@ -97,6 +98,23 @@ TEST_F(QuickMapTest, TheFirstSourceMovedIsLearntAndTheDialogCloses) {
         }
         first = false;
     }
+}
+
+// The program's own posting: the notice from the MIDI driver's thread
+// reaches the open dialog through its modal loop, and the dialog closes.
+TEST_F(QuickMapTest, TheNoticeReachesTheOpenDialogThroughItsEventLoop) {
+    plat::QtPosting qtPosting;
+    plat::ScopedPosting useQt{qtPosting};
+    SWContraption* c = Make();
+    WhenModal([&] { Send(0xB2, 74, 1); });
+    // Should the notice never come, the dialog is not left open.
+    QTimer::singleShot(5000, quickMap, [&] {
+        if (quickMap->Modal()) quickMap->SetModalResult(mrCancel);
+    });
+    quickMap->Execute(*c, kGain, Info(c, kGain));
+    EXPECT_EQ(quickMap->ModalResult(), mrOk);
+    EXPECT_EQ(Source(Controller(c, kGain)->GetPrimaryClient()), "176 2 74");
+    EXPECT_EQ(LearnWindow(), 0u);
 }
 
 // A range: the centre's source, a 300 ms pause, then the width's source; a
