@@ -1,24 +1,37 @@
 #include "app/MainFrm.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
 
 #include "app/AboutFrm.h"
 #include "app/ConfigAutomationFrm.h"
+#include "app/ContraptionForm.h"
 #include "app/EngineModule.h"
+#include "app/ExportAsWaveFrm.h"
 #include "app/FileTypeRegistration.h"
 #include "app/Pictures.h"
 #include "app/Program.h"
 #include "app/PropertiesPaneHost.h"
 #include "app/SableDocAppData.h"
 #include "app/SableDocDialogs.h"
+#include "app/PatchFragment.h"
+#include "app/SettingsFrm2.h"
 #include "app/SettingsKeys.h"
 #include "app/SoundFilePaths.h"
 #include "app/WindowPlacement.h"
 #include "core/document/SWDocument.h"
+#include "core/patch/SWContraption.h"
+#include "core/patch/TContraptionFormState.h"
+#include "platform/forms/EditActions.h"
 #include "platform/registry/Registry.h"
+#include "platform/seams/clipboard.h"
 #include "platform/seams/help.h"
+#include "platform/seams/messages.h"
 #include "platform/shell/VolumeControl.h"
 
 TMainForm* MainForm = nullptr;
@@ -41,6 +54,31 @@ const char* const kMeterNames[TMainForm::kMeterCount] = {
 };
 
 const char* const kCategories[] = {"Input / Output", "Signal Generators", "Effects", "Filters", "Mixers", "Busses"};
+
+// The hourglass over the whole program while it lives.
+class HourGlass {
+public:
+    HourGlass() : previous_(Screen().Cursor()) { Screen().SetCursor(crHourGlass); }
+    ~HourGlass() { Screen().SetCursor(previous_); }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+
+private:
+    TCursor previous_;
+};
+
+// The window is not repainted while it lives: a rebuilt view shows at once.
+class UpdatesHeld {
+public:
+    explicit UpdatesHeld(QWidget& w) : w_(w), was_(w.updatesEnabled()) { w_.setUpdatesEnabled(false); }
+    ~UpdatesHeld() { w_.setUpdatesEnabled(was_); }
+    UpdatesHeld(const UpdatesHeld&) = delete;
+    UpdatesHeld& operator=(const UpdatesHeld&) = delete;
+
+private:
+    QWidget& w_;
+    bool was_;
+};
 
 }  // namespace
 
@@ -77,6 +115,10 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
     OnResize = [this](TObject* s) { FormResize(s); };
     DoCreate();
     FormResize(this);
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    QObject::connect(help, &QShortcut::activated, this, [this] { plat::Guard([&] { Perform(kHelpMessage, 0, 0); }); });
 }
 
 TMainForm::~TMainForm() {
@@ -520,6 +562,8 @@ void TMainForm::BuildNewMenu() {
 void TMainForm::FormShow(TObject*) {
     if (shown_) return;  // the command line's document opens once
     shown_ = true;
+    // The edit commands start out working on the patch.
+    PatcherPanel->SetFocus();
     if (commandLine_.documentPath.empty()) return;
     if (SWDocument* doc = SWDocument::Instance()) doc->OpenPath(commandLine_.documentPath);
     SetLastDocumentDir(commandLine_.documentPath);
@@ -539,8 +583,7 @@ void TMainForm::FormClose(TObject*, TCloseAction& action) {
     }
     if (doc) recentFiles_->Add(doc->GetPath());
     {
-        TCursor previous = Screen().Cursor();
-        Screen().SetCursor(crHourGlass);
+        HourGlass wait;
         plat::Guard([&] {
             if (RealTimeEngine) {
                 RealTimeEngine->DisableMidiControllers();
@@ -548,12 +591,11 @@ void TMainForm::FormClose(TObject*, TCloseAction& action) {
                 RealTimeEngine->StopAudio();
             }
         });
-        Screen().SetCursor(previous);
     }
     SaveSoundFilePaths();
+    // The boxes carried the contraptions that go now.
+    ClearPatcherView();
     delete doc;
-    // The boxes carried the contraptions that are gone now.
-    PatcherPanel->Clear();
     CPULoadUpdate->SetEnabled(false);
     MeterAndClockUpdate->SetEnabled(false);
     action = caFree;
@@ -765,7 +807,7 @@ void TMainForm::OutputMetersToolbarDockChanged(TObject*) {
 }
 
 // ---------------------------------------------------------------------------
-// The document and edit commands (to come)
+// The document and edit commands
 
 void TMainForm::UpdateCaption() {
     SWDocument* doc = SWDocument::Instance();
@@ -773,52 +815,573 @@ void TMainForm::UpdateCaption() {
     SetCaption((title.empty() ? std::string("Untitled") : title) + " - Sablewire");
 }
 
-void TMainForm::UpdateEditControls(TObject*) {}
-void TMainForm::RebuildPatcher() {}
-void TMainForm::FileMenuClick(TObject*) {}
-void TMainForm::FileNewItemClick(TObject*) {}
-void TMainForm::FileOpenItemClick(TObject*) {}
-void TMainForm::FileReopenItemClick(TObject*) {}
-void TMainForm::FileRevertItemClick(TObject*) {}
-void TMainForm::FileSaveItemClick(TObject*) {}
-void TMainForm::FileSaveAsItemClick(TObject*) {}
-void TMainForm::ExportAsWaveItemClick(TObject*) {}
+bool TMainForm::PatcherHasFocus() const { return plat::FocusedWidget() == PatcherPanel; }
+
+void TMainForm::UpdateEditControls(TObject*) {
+    QWidget* focus = plat::FocusedWidget();
+    const bool patcher = focus == PatcherPanel;
+    plat::TextEditActions text(patcher ? nullptr : focus);
+    UndoItem->SetEnabled(text.CanUndo());
+    bool cut, clear, paste;
+    if (patcher) {
+        cut = PatcherPanel->GetSelectedNodeCount() >= 1;
+        clear = cut || PatcherPanel->GetSelectedConnectionCount() > 0;
+        paste = ClipboardHasContraptions();
+    } else {
+        cut = clear = text.HasSelection();
+        paste = plat::Clipboard().HasText();
+    }
+    CutItem->SetEnabled(cut);
+    CutToolButton->SetEnabled(cut);
+    CopyItem->SetEnabled(cut);
+    CopyToolButton->SetEnabled(cut);
+    ClearItem->SetEnabled(clear);
+    PasteItem->SetEnabled(paste);
+    PasteToolButton->SetEnabled(paste);
+    SelectAllItem->SetEnabled(true);
+}
+
+void TMainForm::AttachPatcherEvents(bool attach) {
+    if (!attach) {
+        PatcherPanel->OnCreateConnection = nullptr;
+        PatcherPanel->OnDeleteConnection = nullptr;
+        PatcherPanel->OnDeleteNode = nullptr;
+        return;
+    }
+    PatcherPanel->OnCreateConnection = [this](TObject* s, KWPatcherConnection* c, bool& a) {
+        PatcherPanelCreateConnection(s, c, a);
+    };
+    PatcherPanel->OnDeleteConnection = [this](TObject* s, KWPatcherConnection* c, bool& a) {
+        PatcherPanelDeleteConnection(s, c, a);
+    };
+    PatcherPanel->OnDeleteNode = [this](TObject* s, KWPatcherNode* n) { PatcherPanelDeleteNode(s, n); };
+}
+
+void TMainForm::ClearPatcherView() {
+    AttachPatcherEvents(false);
+    PatcherPanel->Clear();
+    pressedNode_ = -1;
+    AttachPatcherEvents(true);
+}
+
+KWPatcherNode* TMainForm::AddNodeFor(SWContraption& c) {
+    int x = 0, y = 0;
+    c.GetPosition(x, y);
+    const TPoint shift = PatcherPanel->ScrollOffset();
+    KWPatcherNode* node =
+        PatcherPanel->AddNode(x + shift.x, y + shift.y, c.GetName(), c.GetInletCount(), c.GetOutletCount(), &c);
+    c.SetNode(node);
+    return node;
+}
+
+void TMainForm::RebuildPatcher() {
+    UpdatesHeld hold(*this);
+    SWDocument* doc = SWDocument::Instance();
+    if (doc) TempoNumberEdit->SetValue(doc->GetTempo());
+    AttachPatcherEvents(false);
+    PatcherPanel->Clear();
+    pressedNode_ = -1;
+    const int count = doc ? doc->GetContraptionCount() : 0;
+    for (int i = 0; i < count; ++i) AddNodeFor(*doc->GetContraption(i));
+    for (int i = 0; i < count; ++i) {
+        SWContraption* c = doc->GetContraption(i);
+        SWContraption::Connection k;
+        for (int j = 0; c->GetConnection(j, k); ++j)
+            if (k.source && k.source->GetNode())
+                PatcherPanel->AddConnection(k.source->GetNode(), k.outlet, c->GetNode(), k.inlet);
+    }
+    AttachPatcherEvents(true);
+    PatcherPanel->RecomputeRange();
+}
+
+void TMainForm::FileMenuClick(TObject*) {
+    SWDocument* doc = SWDocument::Instance();
+    bool canSave = false, canRevert = false;
+    if (doc) doc->GetCommandStates(canSave, canRevert);
+    FileSaveItem->SetEnabled(canSave);
+    FileRevertItem->SetEnabled(canRevert);
+    recentFiles_->BuildMenu(*FileReopenItem, [this](TObject* s) { FileReopenItemClick(s); });
+    ExportAsWaveItem->SetEnabled(RealTimeEngine && RealTimeEngine->HasSoundOut());
+}
+
+// New, Open and Reopen leave a document: its path goes into the recent files
+// once the new one is there. A command that fails or is cancelled leaves the
+// view as it was; the caption follows in any case (a file read only in part
+// leaves the document untitled).
+void TMainForm::ReplaceDocument(const std::function<bool(SWDocument&)>& load, bool leftIsRecent) {
+    SWDocument* doc = SWDocument::Instance();
+    if (!doc) return;
+    const std::string left = doc->GetPath();
+    if (load(*doc)) {
+        if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
+        if (leftIsRecent) recentFiles_->Add(left);
+        RebuildPatcher();
+    }
+    UpdateCaption();
+    UpdateTransportState();
+    UpdateEditControls(nullptr);
+}
+
+void TMainForm::FileNewItemClick(TObject*) {
+    ReplaceDocument([](SWDocument& d) { return d.New(); }, true);
+}
+
+void TMainForm::FileOpenItemClick(TObject*) {
+    ReplaceDocument([](SWDocument& d) { return d.Open(); }, true);
+}
+
+void TMainForm::FileReopenItemClick(TObject* sender) {
+    auto* item = dynamic_cast<TMenuItem*>(sender);
+    if (!item || !SWDocument::Instance()) return;
+    const std::string path = recentFiles_->Entry(static_cast<int>(item->Tag));
+    if (path.empty()) return;
+    SetLastDocumentDir(path);
+    ReplaceDocument([&](SWDocument& d) { return d.OpenPath(path); }, true);
+}
+
+void TMainForm::FileRevertItemClick(TObject*) {
+    ReplaceDocument([](SWDocument& d) { return d.Revert(); }, false);
+}
+
+void TMainForm::FileSaveItemClick(TObject*) {
+    if (SWDocument* doc = SWDocument::Instance()) doc->Save();
+    UpdateCaption();
+}
+
+void TMainForm::FileSaveAsItemClick(TObject*) {
+    if (SWDocument* doc = SWDocument::Instance()) doc->SaveAs();
+    UpdateCaption();
+}
+
+void TMainForm::ExportAsWaveItemClick(TObject*) {
+    Transport([&] {
+        const bool audio = RealTimeEngine && RealTimeEngine->IsAudioEnabled();
+        if (audio) {
+            HourGlass wait;
+            RealTimeEngine->StopAudio();
+        }
+        if (ExportAsWaveForm) ExportAsWaveForm->ShowModal();
+        if (audio) RealTimeEngine->StartAudio();
+    });
+}
+
 void TMainForm::FileExitItemClick(TObject*) { Close(); }
-void TMainForm::EditMenuClick(TObject*) {}
-void TMainForm::UndoItemClick(TObject*) {}
+
+void TMainForm::EditMenuClick(TObject* sender) { UpdateEditControls(sender); }
+
+void TMainForm::UndoItemClick(TObject*) {
+    if (!PatcherHasFocus()) plat::TextEditActions(plat::FocusedWidget()).Undo();
+    UpdateEditControls(nullptr);
+}
+
 void TMainForm::RedoItemClick(TObject*) {}
-void TMainForm::CutItemClick(TObject*) {}
-void TMainForm::CopyItemClick(TObject*) {}
-void TMainForm::PasteItemClick(TObject*) {}
-void TMainForm::ClearItemClick(TObject*) {}
-void TMainForm::SelectAllItemClick(TObject*) {}
-void TMainForm::SettingsItemClick(TObject*) {}
+
+void TMainForm::CutItemClick(TObject*) {
+    if (PatcherHasFocus()) {
+        // Pasted again, the boxes come back where they were.
+        CopySelectionToClipboard();
+        PatcherPanel->DeleteSelection();
+        if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
+    } else {
+        plat::TextEditActions(plat::FocusedWidget()).Cut();
+    }
+    UpdateEditControls(nullptr);
+}
+
+void TMainForm::CopyItemClick(TObject*) {
+    if (PatcherHasFocus()) {
+        // The next paste lands beside the copied boxes.
+        if (CopySelectionToClipboard()) {
+            pasteOffsetX_ += 25;
+            pasteOffsetY_ += 25;
+        }
+    } else {
+        plat::TextEditActions(plat::FocusedWidget()).Copy();
+    }
+    UpdateEditControls(nullptr);
+}
+
+void TMainForm::PasteItemClick(TObject*) {
+    if (PatcherHasFocus()) {
+        if (ClipboardHasContraptions()) {
+            PasteFromClipboard();
+            if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
+            UpdateTransportState();
+        }
+    } else {
+        plat::TextEditActions(plat::FocusedWidget()).Paste();
+    }
+    UpdateEditControls(nullptr);
+}
+
+void TMainForm::ClearItemClick(TObject*) {
+    if (PatcherHasFocus()) {
+        PatcherPanel->DeleteSelection();
+        if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
+    } else {
+        plat::TextEditActions(plat::FocusedWidget()).Clear();
+    }
+    UpdateEditControls(nullptr);
+}
+
+void TMainForm::SelectAllItemClick(TObject*) {
+    if (PatcherHasFocus()) PatcherPanel->SelectAll();
+    else plat::TextEditActions(plat::FocusedWidget()).SelectAll();
+    UpdateEditControls(nullptr);
+}
+
+void TMainForm::SettingsItemClick(TObject*) {
+    if (SettingsForm) SettingsForm->ShowModal();
+}
+
+bool TMainForm::ClipboardHasContraptions() const {
+    plat::ClipboardService& clip = plat::Clipboard();
+    return clip.HasText() && IsPatchFragmentText(clip.GetText());
+}
+
+bool TMainForm::CopySelectionToClipboard() {
+    const int count = PatcherPanel->GetSelectedNodeCount();
+    if (count == 0) return false;
+    // Places in the patch, whatever the view's scrolling.
+    const TPoint shift = PatcherPanel->ScrollOffset();
+    std::vector<SWContraption*> contraptions;
+    int left = std::numeric_limits<int>::max(), top = std::numeric_limits<int>::max();
+    for (int i = 0; i < count; ++i) {
+        KWPatcherNode* n = PatcherPanel->GetSelectedNode(i);
+        auto* c = static_cast<SWContraption*>(n->Data);
+        if (!c) continue;
+        c->SetPosition(n->Left - shift.x, n->Top - shift.y);
+        left = std::min(left, n->Left - shift.x);
+        top = std::min(top, n->Top - shift.y);
+        contraptions.push_back(c);
+    }
+    if (contraptions.empty()) return false;
+    std::vector<SWFragmentLink> links;
+    for (int i = 0; i < PatcherPanel->ConnectionCount(); ++i) {
+        KWPatcherConnection* k = PatcherPanel->Connections(i);
+        if (!k->FromNode->Selected || !k->ToNode->Selected || !k->FromNode->Data || !k->ToNode->Data) continue;
+        links.push_back({static_cast<SWContraption*>(k->FromNode->Data), k->OutletIndex,
+                         static_cast<SWContraption*>(k->ToNode->Data), k->InletIndex});
+    }
+    plat::Clipboard().SetText(WritePatchFragment(contraptions, links, left, top));
+    pasteOffsetX_ = left;
+    pasteOffsetY_ = top;
+    return true;
+}
+
+void TMainForm::PasteFromClipboard() {
+    SWDocument* doc = SWDocument::Instance();
+    if (!doc) return;
+    SWPastedFragment pasted;
+    std::string why;
+    if (!PastePatchFragment(*doc, plat::Clipboard().GetText(), pasted, why)) {
+        plat::Messages().Show(SWDocument::kMessageCaption,
+                              "The clipboard's patch cannot be pasted: " + why + ".\n\nNothing has been pasted.",
+                              plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+        return;
+    }
+    {
+        UpdatesHeld hold(*this);
+        std::vector<KWPatcherNode*> nodes;
+        for (SWContraption* c : pasted.contraptions) {
+            int x = 0, y = 0;
+            c->GetPosition(x, y);
+            c->SetPosition(pasteOffsetX_ + x, pasteOffsetY_ + y);
+            nodes.push_back(AddNodeFor(*c));
+        }
+        for (const SWFragmentLink& l : pasted.links)
+            PatcherPanel->AddConnection(l.source->GetNode(), l.outlet, l.destination->GetNode(), l.inlet);
+        PatcherPanel->ClearSelection();
+        for (KWPatcherNode* n : nodes) PatcherPanel->SelectNode(n);
+        PatcherPanel->RecomputeRange();
+    }
+    // Copied with its editor open, a contraption comes with its editor.
+    for (SWContraption* c : pasted.contraptions)
+        if (c->GetFormState().IsFormRequested()) c->ShowRequestedForm();
+    pasteOffsetX_ += 25;
+    pasteOffsetY_ += 25;
+}
 
 // ---------------------------------------------------------------------------
-// Patcher events, transport, timers and status bar (to come)
+// Patcher events, transport, timers and status bar
 
-void TMainForm::UpdateTransportState() {}
-void TMainForm::NewContraptionItemClick(TObject*) {}
-void TMainForm::PatcherPanelMouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
-void TMainForm::PatcherPanelDblClick(TObject*) {}
-void TMainForm::PatcherPanelCreateConnection(TObject*, KWPatcherConnection*, bool&) {}
-void TMainForm::PatcherPanelDeleteConnection(TObject*, KWPatcherConnection*, bool&) {}
-void TMainForm::PatcherPanelDeleteNode(TObject*, KWPatcherNode*) {}
-void TMainForm::PatcherPanelMoveNode(TObject*, KWPatcherNode*) {}
-void TMainForm::PatcherEditItemClick(TObject*) {}
-void TMainForm::PatcherHelpItemClick(TObject*) {}
+std::string TMainForm::TimeCodeText(std::int64_t ticks) {
+    // Floored, so that a position before the start still reads sensibly.
+    const std::int64_t beats = ticks >= 0 ? ticks / 24 : -((-ticks + 23) / 24);
+    const std::int64_t bar = beats >= 0 ? beats / 4 : -((-beats + 3) / 4);
+    const std::int64_t beat = beats - bar * 4 + 1;
+    return std::to_string(bar) + " \xC2\xB7 " + std::to_string(beat);
+}
+
+template <typename F>
+void TMainForm::Transport(F&& command) {
+    try {
+        command();
+    } catch (...) {
+        UpdateTransportState();
+        throw;
+    }
+    UpdateTransportState();
+}
+
+void TMainForm::UpdateTransportState() {
+    SWDocument* doc = SWDocument::Instance();
+    const bool playing = doc && doc->IsClockRunning();
+    PlayToolButton->SetDown(playing);
+    PlayItem->SetChecked(playing);
+    const bool audio = RealTimeEngine && RealTimeEngine->IsAudioEnabled();
+    const bool midi = RealTimeEngine && RealTimeEngine->AreMidiControllersEnabled();
+    EnableAudioItem->SetChecked(audio);
+    EnableAudioToolButton->SetDown(audio);
+    if (audio) {
+        MeterAndClockUpdate->SetEnabled(true);
+        CPULoadUpdate->SetEnabled(true);
+    } else {
+        MeterAndClockUpdate->SetEnabled(midi);
+        CPULoadUpdate->SetEnabled(false);
+        for (KWMeter* m : Meters) m->Reset();
+        StatusBar->Panel(0).SetText({});
+        dropoutShown_ = false;
+    }
+    EnableMidiControllersToolButton->SetDown(midi);
+    EnableMIDIControllersItem->SetChecked(midi);
+    ChaseSyncItem->SetChecked(RealTimeEngine && RealTimeEngine->IsChaseSyncEnabled());
+}
+
+int TMainForm::TopNodeAt(int x, int y) const {
+    for (int i = PatcherPanel->NodeCount() - 1; i >= 0; --i)
+        if (PatcherPanel->Nodes(i)->Rect().Contains(x, y)) return i;
+    return -1;
+}
+
+SWContraption* TMainForm::PressedContraption() const {
+    if (pressedNode_ < 0 || pressedNode_ >= PatcherPanel->NodeCount()) return nullptr;
+    return static_cast<SWContraption*>(PatcherPanel->Nodes(pressedNode_)->Data);
+}
+
+void TMainForm::EnableMakerItems(TMenuItem& menu) {
+    SWDocument* doc = SWDocument::Instance();
+    for (int i = 0; i < menu.Count(); ++i) {
+        TMenuItem* item = menu.Items(i);
+        if (item->Count() > 0) EnableMakerItems(*item);
+        else if (item->OnClick) item->SetEnabled(doc && doc->CanCreate(static_cast<int>(item->Tag)));
+    }
+}
+
+void TMainForm::NewContraptionItemClick(TObject* sender) {
+    auto* item = dynamic_cast<TMenuItem*>(sender);
+    SWDocument* doc = SWDocument::Instance();
+    if (!item || !doc) return;
+    SWContraption* c = doc->CreateContraption(static_cast<int>(item->Tag));
+    if (!c) return;
+    const TPoint shift = PatcherPanel->ScrollOffset();
+    c->SetPosition(lastPressX_ - shift.x, lastPressY_ - shift.y);
+    AddNodeFor(*c);
+    if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
+    UpdateTransportState();
+    UpdateEditControls(nullptr);
+}
+
+void TMainForm::PatcherPanelMouseDown(TObject*, TMouseButton button, TShiftState, int x, int y) {
+    lastPressX_ = x;
+    lastPressY_ = y;
+    pressedNode_ = TopNodeAt(x, y);
+    if (button != mbRight) return;
+    SWContraption* c = PressedContraption();
+    PatcherEditItem->SetEnabled(c && c->HasForm());
+    PatcherHelpItem->SetEnabled(c != nullptr);
+    EnableMakerItems(*PatcherNewItem);
+}
+
+void TMainForm::PatcherPanelDblClick(TObject*) {
+    SWContraption* c = PressedContraption();
+    if (c && c->HasForm()) c->ShowForm();
+}
+
+void TMainForm::PatcherPanelCreateConnection(TObject*, KWPatcherConnection* k, bool& abort) {
+    SWDocument* doc = SWDocument::Instance();
+    auto* from = static_cast<SWContraption*>(k->FromNode->Data);
+    auto* to = static_cast<SWContraption*>(k->ToNode->Data);
+    // What the patch does not take, the view does not show.
+    abort = !(doc && from && to && doc->Connect(*from, k->OutletIndex, *to, k->InletIndex));
+}
+
+void TMainForm::PatcherPanelDeleteConnection(TObject*, KWPatcherConnection* k, bool&) {
+    SWDocument* doc = SWDocument::Instance();
+    auto* from = static_cast<SWContraption*>(k->FromNode->Data);
+    auto* to = static_cast<SWContraption*>(k->ToNode->Data);
+    if (doc && from && to) doc->Disconnect(*from, k->OutletIndex, *to, k->InletIndex);
+    UpdateEditControls(nullptr);
+}
+
+void TMainForm::PatcherPanelDeleteNode(TObject*, KWPatcherNode* node) {
+    SWDocument* doc = SWDocument::Instance();
+    auto* c = static_cast<SWContraption*>(node->Data);
+    pressedNode_ = -1;
+    if (!doc || !c) return;
+    node->Data = nullptr;
+    doc->DeleteContraption(c);  // under the context lock, then the graph lock
+    if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
+    UpdateTransportState();
+    UpdateEditControls(nullptr);
+}
+
+void TMainForm::PatcherPanelMoveNode(TObject*, KWPatcherNode* node) {
+    auto* c = static_cast<SWContraption*>(node->Data);
+    if (!c) return;
+    const TPoint shift = PatcherPanel->ScrollOffset();
+    c->SetPosition(node->Left - shift.x, node->Top - shift.y);
+    c->SetDocumentModified();
+}
+
+void TMainForm::PatcherEditItemClick(TObject*) {
+    if (SWContraption* c = PressedContraption()) c->ShowForm();
+}
+
+void TMainForm::PatcherHelpItemClick(TObject*) {
+    if (SWContraption* c = PressedContraption()) c->ShowHelp();
+}
+
+// Deleting goes through Clear, Cut and the view's own Delete key.
 void TMainForm::PatcherDeleteItemClick(TObject*) {}
-void TMainForm::ControlMenuClick(TObject*) {}
-void TMainForm::EnableAudioItemClick(TObject*) {}
-void TMainForm::EnableMIDIControllersItemClick(TObject*) {}
+
+void TMainForm::ControlMenuClick(TObject*) {
+    EnableAudioItem->SetEnabled(RealTimeEngine && RealTimeEngine->CanEnableAudio());
+    EnableMIDIControllersItem->SetEnabled(RealTimeEngine && RealTimeEngine->CanEnableMidiControllers());
+    ChaseSyncItem->SetEnabled(RealTimeEngine && RealTimeEngine->CanChaseSync());
+}
+
+void TMainForm::EnableAudioItemClick(TObject*) {
+    if (!RealTimeEngine) return;
+    Transport([&] {
+        if (EnableAudioItem->Checked()) {
+            HourGlass wait;
+            RealTimeEngine->StopAudio();
+        } else {
+            RealTimeEngine->StartAudio();
+        }
+    });
+}
+
+void TMainForm::ReportMidiInputFailure(const std::string& why) {
+    plat::Messages().Show(SWDocument::kMessageCaption,
+                          "The MIDI input could not be opened." + (why.empty() ? std::string() : "\n" + why),
+                          plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+}
+
+void TMainForm::EnableMIDIControllersItemClick(TObject*) {
+    if (!RealTimeEngine) return;
+    Transport([&] {
+        if (EnableMIDIControllersItem->Checked()) {
+            RealTimeEngine->DisableMidiControllers();
+            // What the controllers changed last still reaches the editors.
+            TContraptionForm::FlushAllEditors();
+        } else if (RealTimeEngine->CanEnableMidiControllers() && !RealTimeEngine->EnableMidiControllers()) {
+            ReportMidiInputFailure(RealTimeEngine->ControllersInput().LastErrorText());
+        }
+    });
+}
+
 void TMainForm::ConfigureModulationItemClick(TObject*) { TConfigAutomationForm::Instance().Execute(nullptr, -1); }
-void TMainForm::PlayFromStartClick(TObject*) {}
-void TMainForm::PlayToolButtonClick(TObject*) {}
-void TMainForm::StopClick(TObject*) {}
-void TMainForm::GTSToolButtonClick(TObject*) {}
-void TMainForm::ChaseSyncItemClick(TObject*) {}
-void TMainForm::TempoNumberEditChange(TObject*, double) {}
-void TMainForm::MeterAndClockUpdateTimer(TObject*) {}
-void TMainForm::CPULoadUpdateTimer(TObject*) {}
-void TMainForm::StatusBarDrawPanel(TStatusBar*, TStatusPanel*, const TRect&) {}
-void TMainForm::Dispatch(TMessage& message) { TForm::Dispatch(message); }
+
+// Play is a toggle: a running clock stops, a standing one starts, with audio
+// switched on when it is off.
+void TMainForm::Play(bool fromStart) {
+    SWDocument* doc = SWDocument::Instance();
+    if (!doc) return;
+    Transport([&] {
+        if (doc->IsClockRunning()) {
+            doc->StopClock();
+            return;
+        }
+        if (fromStart) doc->SetClockPosition(0.0);
+        doc->StartClock();
+        if (RealTimeEngine && !RealTimeEngine->IsAudioEnabled()) RealTimeEngine->StartAudio();
+    });
+}
+
+void TMainForm::PlayFromStartClick(TObject*) { Play(true); }
+
+void TMainForm::PlayToolButtonClick(TObject*) { Play(false); }
+
+void TMainForm::StopClick(TObject*) {
+    if (SWDocument* doc = SWDocument::Instance()) doc->StopClock();
+    UpdateTransportState();
+}
+
+void TMainForm::GTSToolButtonClick(TObject*) {
+    if (SWDocument* doc = SWDocument::Instance()) {
+        doc->StopClock();
+        doc->SetClockPosition(0.0);
+    }
+    TimecodePanel->SetCaption(kTimeCodeAtStart);
+    UpdateTransportState();
+}
+
+void TMainForm::ChaseSyncItemClick(TObject*) {
+    if (!RealTimeEngine) return;
+    Transport([&] {
+        if (ChaseSyncItem->Checked()) {
+            RealTimeEngine->DisableChaseSync();
+        } else if (RealTimeEngine->CanChaseSync() && !RealTimeEngine->EnableChaseSync()) {
+            std::string why = RealTimeEngine->SyncInput().LastErrorText();
+            if (why.empty()) why = RealTimeEngine->ControllersInput().LastErrorText();
+            ReportMidiInputFailure(why);
+        }
+    });
+}
+
+void TMainForm::TempoNumberEditChange(TObject*, double value) {
+    if (SWDocument* doc = SWDocument::Instance()) doc->SetTempo(value);
+}
+
+void TMainForm::MeterAndClockUpdateTimer(TObject*) {
+    if (!RealTimeEngine) return;
+    if (RealTimeEngine->IsAudioEnabled()) {
+        const TRealTimeEngine::MeterSnapshot snap = RealTimeEngine->GetMeterSnapshot();
+        for (int i = 0; i < kMeterCount; ++i) {
+            KWMeter* m = Meters[static_cast<std::size_t>(i)];
+            m->SetValues(0, snap.peaks[i][0]);
+            m->SetValues(1, snap.peaks[i][1]);
+        }
+        TimecodePanel->SetCaption(TimeCodeText(snap.position));
+    }
+    // Also the preset recalls that program changes asked for.
+    if (RealTimeEngine->AreMidiControllersEnabled()) TContraptionForm::FlushAllEditors();
+}
+
+void TMainForm::CPULoadUpdateTimer(TObject*) {
+    if (!RealTimeEngine) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "CPU Load: %3.2f", RealTimeEngine->WaveStream().CpuLoad() * 100.0);
+    // Taken here rather than when painting, so that a repaint for any other
+    // reason neither uses up nor shows a dropout at the wrong time.
+    const bool dropout = RealTimeEngine->TakeDropoutFlag();
+    const bool recolour = dropout != dropoutShown_;
+    dropoutShown_ = dropout;
+    StatusBar->Panel(0).SetText(text);
+    if (recolour) StatusBar->Invalidate();
+}
+
+void TMainForm::StatusBarDrawPanel(TStatusBar* bar, TStatusPanel* panel, const TRect& rect) {
+    if (!panel || panel->Index() != 0 || !RealTimeEngine || !RealTimeEngine->IsAudioEnabled()) return;
+    TCanvas& c = bar->Canvas();
+    c.Brush().SetColor(clBtnFace);
+    c.FillRect(rect);
+    c.Font().SetColor(dropoutShown_ ? clRed : clBtnText);
+    TRect r{rect.Left + 2, rect.Top + 2, rect.Right, rect.Bottom};
+    c.DrawText(panel->Text(), r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void TMainForm::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+        case kHelpMessage: WMHelp(message); return;
+        case TRealTimeEngine::kClockStartedMessage: WMSyncStarted(message); return;
+        case TRealTimeEngine::kClockStoppedMessage: WMSyncStopped(message); return;
+        default: TForm::Dispatch(message);
+    }
+}
+
+void TMainForm::WMHelp(TMessage&) { plat::Help().ShowContents(); }
+void TMainForm::WMSyncStarted(TMessage&) { UpdateTransportState(); }
+void TMainForm::WMSyncStopped(TMessage&) { UpdateTransportState(); }

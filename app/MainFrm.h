@@ -5,10 +5,17 @@
 // with the New menu of every registered contraption type, and the window's
 // stored place, toolbars and meters.
 //
-// The document and edit commands, the patcher events, the transport, the
-// timers and the status bar's drawing are handlers here whose bodies come
-// with that work; they are marked "(to come)" below.
+// The File and Edit commands work on the document and on the patcher view
+// (patch fragments on the clipboard) or, with another control focused, on
+// that control's text. The patcher's events reach the document under the
+// graph locks, and the engine's ports follow every change of the patch. Boxes
+// keep their places in patch coordinates: the view's scroll offset is taken
+// away when a place is stored and added when a box is shown. The Control menu
+// and the transport bar drive the engine and the clock; a 50 ms tick shows the
+// meters and the time code and carries out the MIDI controllers' changes on
+// the open editors, a 1000 ms tick the CPU load.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -31,6 +38,8 @@
 #include "platform/seams/editors.h"
 
 class SableDocDialogs;
+class SWContraption;
+class SWDocument;
 
 // Fills the plug-in submenu with one item per plug-in (OnClick = the handler
 // given) and says whether it found any. The plug-in hosting installs one at
@@ -125,7 +134,7 @@ public:
     void ToolbarDockChangingHidden(TObject* sender, TDock* dockingTo);
     void OutputMetersToolbarDockChanged(TObject* sender);
     TDock* LeavingDock() const { return leavingDock_; }
-    // ---- the document and edit commands (to come) ----
+    // ---- the document and edit commands ----
     void UpdateCaption();
     void UpdateEditControls(TObject* sender);
     void RebuildPatcher();
@@ -147,8 +156,18 @@ public:
     void ClearItemClick(TObject* sender);
     void SelectAllItemClick(TObject* sender);
     void SettingsItemClick(TObject* sender);
+    // The clipboard holds a patch fragment.
+    bool ClipboardHasContraptions() const;
+    // Puts the selected boxes' contraptions and the connections among them on
+    // the clipboard; false when no box is selected.
+    bool CopySelectionToClipboard();
 
-    // ---- patcher events, transport, timers and status bar (to come) ----
+    // ---- patcher events, transport, timers and status bar ----
+    static constexpr unsigned kHelpMessage = 0x0053;  // F1 anywhere in the window
+    // "bar · beat" of a clock position in ticks (24 a beat, 4 beats a bar).
+    static std::string TimeCodeText(std::int64_t ticks);
+    static constexpr const char* kTimeCodeAtStart = "000 \xC2\xB7 0";
+
     void UpdateTransportState();
     void NewContraptionItemClick(TObject* sender);  // Tag = maker index
     void PatcherPanelMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
@@ -174,6 +193,11 @@ public:
     void CPULoadUpdateTimer(TObject* sender);
     void StatusBarDrawPanel(TStatusBar* bar, TStatusPanel* panel, const TRect& rect);
     void Dispatch(TMessage& message) override;
+    virtual void WMHelp(TMessage& message);
+    void WMSyncStarted(TMessage& message);
+    void WMSyncStopped(TMessage& message);
+    // The CPU load shows in red: a dropout was seen in the second before it.
+    bool DropoutShown() const { return dropoutShown_; }
 
     // ---- state ----
     const SWCommandLineOptions& CommandLine() const { return commandLine_; }
@@ -209,6 +233,29 @@ private:
     // Where the contraption editors are placed: the properties pane.
     void InstallEditorHost();
     void ShowPatcherPaneBeside();
+    // Runs a command that puts another document in place of the open one.
+    void ReplaceDocument(const std::function<bool(SWDocument&)>& load, bool leftIsRecent);
+    // The patcher view's events that change the document, on or off.
+    void AttachPatcherEvents(bool attach);
+    // Empties the view without touching the document.
+    void ClearPatcherView();
+    bool PatcherHasFocus() const;
+    // The top-most box at a point of the view, -1 for none.
+    int TopNodeAt(int x, int y) const;
+    SWContraption* PressedContraption() const;
+    // Enables each New item (a maker's index in its Tag) from whether the
+    // maker can make one now.
+    void EnableMakerItems(TMenuItem& menu);
+    // A box for a contraption whose place (patch coordinates) is stored.
+    KWPatcherNode* AddNodeFor(SWContraption& c);
+    void PasteFromClipboard();
+    // Runs a transport command; the controls show the engine's state after
+    // it, also when it fails.
+    template <typename F>
+    void Transport(F&& command);
+    void Play(bool fromStart);
+    // A MIDI input that would not open says why.
+    void ReportMidiInputFailure(const std::string& why);
 
     SWCommandLineOptions commandLine_;
     std::unique_ptr<SableDocDialogs> docDialogs_;
@@ -218,6 +265,7 @@ private:
     int pressedNode_ = -1;
     int pasteOffsetX_ = 25, pasteOffsetY_ = 25;
     TDock* leavingDock_ = nullptr;
+    bool dropoutShown_ = false;
     bool shown_ = false;
     bool destroyed_ = false;
 };

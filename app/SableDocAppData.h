@@ -1,6 +1,9 @@
 #pragma once
-// The windows' sections of a document (the panes' layout). For now it reads
-// none and writes none; the sections come with the document commands.
+// The main window's sections of a document: the patcher pane's width
+// ("splitter:") and the width with the patcher and properties panes shown or
+// hidden ("visual1:").
+#include <cstdint>
+
 #include "core/document/SWDocAppData.h"
 
 class TMainForm;
@@ -12,5 +15,10 @@ public:
     void WriteSections(std::ostream& os) override;
 
 private:
-    [[maybe_unused]] TMainForm& form_;  // whose panes the sections restore
+    // Within what the splitter allows.
+    void SetPatcherWidth(std::int64_t width);
+    // Shows or hides a pane through its View menu command.
+    void SetPane(bool patcher, bool visible);
+
+    TMainForm& form_;
 };

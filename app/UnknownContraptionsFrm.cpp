@@ -15,3 +15,5 @@ TUnknownContraptionsForm::TUnknownContraptionsForm(TComponent* owner) : TForm(ow
 TUnknownContraptionsForm::~TUnknownContraptionsForm() {
     if (UnknownContraptionsForm == this) UnknownContraptionsForm = nullptr;
 }
+
+void TUnknownContraptionsForm::Execute(const std::vector<std::string>&) { ShowModal(); }

@@ -5,11 +5,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/BenchDialogs.h"
 #include "core/document/SWDocument.h"
 #include "core/engine/RealTimeEng.h"
 #include "core/patch/SWIOContraptionPool.h"
@@ -24,18 +24,6 @@
 namespace {
 
 constexpr int kFrames = 4096;
-
-class Dialogs : public SWDocumentDialogs {
-public:
-    bool AskSaveChanges(bool& cancel) override {
-        cancel = false;
-        return false;
-    }
-    bool ConfirmRevert() override { return false; }
-    std::optional<std::string> AskOpenFileName() override { return std::nullopt; }
-    std::optional<std::string> AskSaveFileName() override { return std::nullopt; }
-    void ReportUnknownContraptions(const std::vector<std::string>&) override {}
-};
 
 // A light stereo processor: each outlet = 0.5 x its inlet + 0.1 (a source: 0.1).
 class Stage : public MGDynSigPipe {
@@ -67,7 +55,7 @@ void BM_ProcessBuffer(benchmark::State& state) {
     plat::MemoryWaveBackend wave;
     wave.AddDevice(plat::WaveDirection::Output, "Out", 2);
     plat::MemoryMidiBackend midi;
-    Dialogs dialogs;
+    benchkit::Dialogs dialogs;
     SWDocument* doc = SWDocument::CreateInstance(dialogs, nullptr);
     MGDynSigContext& ctx = doc->GetContext();
     SWIOContraptionPool& pool = SWIOContraptionPool::Instance();

@@ -278,6 +278,7 @@ void KWPatcherPanel::Clear() {
     hotNode_ = anchorNode_ = nullptr;
     dragging_ = connecting_ = false;
     highlightedInlet_ = highlightedOutlet_ = -1;
+    scrollOffset_ = {0, 0};
     RenderScene(false);
     ShowScene();
 }
@@ -384,6 +385,8 @@ void KWPatcherPanel::ScrollBy(int dx, int dy) {
             n->SetTop(n->Top + dy);
         }
         for (KWPatcherConnection* k : connections_) k->UpdateEnds();
+        scrollOffset_.x += dx;
+        scrollOffset_.y += dy;
         TRect r = ContentRect().Offset(dx, dy);
         SetRange(r.Left, r.Top, r.Right, r.Bottom);
     }

@@ -113,6 +113,9 @@ public:
     int GetSelectedConnectionCount() const { return static_cast<int>(selectedConnections_.size()); }
     // The bottom-most node whose rectangle holds the point; -1 when none.
     int NodeAt(int x, int y) const;
+    // How far scrolling has moved the boxes since the last Clear: a box whose
+    // place in the patch is (x, y) shows at (x, y) + ScrollOffset().
+    TPoint ScrollOffset() const { return scrollOffset_; }
 
     void RenderScene(bool withoutSelected);
     // Shows the scene on the window.
@@ -178,4 +181,5 @@ private:
     bool connectingFromOutlet_ = false;
     KWPatcherNode* anchorNode_ = nullptr;
     bool modified_ = false;
+    TPoint scrollOffset_{0, 0};
 };

@@ -2,15 +2,19 @@
 
 #include "core/patch/SWContraptionFactory.h"
 #include "modules/busses/BussMakers.h"
+#include "modules/combs/Combs5Maker.h"
 #include "modules/digigrunge/DigiGrungeMaker.h"
 #include "modules/flanger/FlangerMaker.h"
 #include "modules/flanger/PhaserMaker.h"
 #include "modules/gains/GainMakers.h"
 #include "modules/matrices/MatrixMakers.h"
 #include "modules/mixers/MixerMakers.h"
+#include "modules/paraeq/ParaEQMakers.h"
 #include "modules/reverb/NastyReverbMaker.h"
 #include "modules/ringmod/RingAMMaker.h"
 #include "modules/sdelay/SDelayMaker.h"
+#include "modules/shaper/ShaperMaker.h"
+#include "modules/spatialiser/SSpatMaker.h"
 #include "modules/testgen/TestGenMaker.h"
 
 namespace {
@@ -34,9 +38,14 @@ void RegisterModuleMakers() {
     for (SWContraptionMaker* m : MixerMakers()) Register(*m);
     Register(FlangerMaker());
     Register(PhaserMaker());
+    Register(MParaEQMaker());
+    Register(SParaEQMaker());
+    Register(Combs5Maker());
     Register(RingAMMaker());
     Register(SDelayMaker());
+    Register(SSpatMaker());
     for (SWContraptionMaker* m : MatrixMakers()) Register(*m);
+    Register(ShaperMaker());
     Register(DigiGrungeMaker());
     for (SWContraptionMaker* m : GainMakers()) Register(*m);
 }

@@ -119,7 +119,14 @@ void SWContraption::StorePreset(int i) {
 
 void SWContraption::RecallPreset(int i) {
     if (!IsSlot(i) || i == currentPreset_) return;
-    presets_[static_cast<std::size_t>(i)]->Recall();
+    // A recall may replace texts that the processor reads while it runs (the spatialiser's
+    // path), so it waits for the block under way.
+    if (MGDynSigContext* context = processor_->GetContext()) {
+        std::lock_guard<MGDynSigContext> lock(*context);
+        presets_[static_cast<std::size_t>(i)]->Recall();
+    } else {
+        presets_[static_cast<std::size_t>(i)]->Recall();
+    }
     currentPreset_ = i;
     SetDocumentModified();
 }

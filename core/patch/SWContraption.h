@@ -94,7 +94,8 @@ public:
     // Presets. A slot outside 0..19 does nothing; every change of a slot or of
     // the current preset marks the document modified.
     void StorePreset(int i);
-    // Nothing when i is already current; an empty slot changes no value.
+    // Nothing when i is already current; an empty slot changes no value. Takes the
+    // signal-context lock while it writes the values.
     void RecallPreset(int i);
     void ClearPreset(int i);
     void ClearCurrentPreset();

@@ -13,10 +13,13 @@ struct MGDCBlocker {
         return y;
     }
 
-    // in and out may be the same signal.
+    // in and out may be the same signal. The memory lives in registers during the block:
+    // the samples could alias it.
     void Process(const MGSignal& in, MGSignal& out) {
         const float* s = in.Data();
         float* d = out.Data();
-        for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = Tick(s[i]);
+        MGDCBlocker m = *this;
+        for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = m.Tick(s[i]);
+        *this = m;
     }
 };

@@ -18,18 +18,6 @@ void MGDelayLine::Write(const MGSignal& in) {
 
 void MGDelayLine::Clear() { std::fill_n(buffer_.get(), size_t(length_) + 1, 0.0f); }
 
-// write position - delay, brought into 0 .. length (exclusive) whatever the delay.
-double MGDelayLine::ReadStart(double delaySeconds) const {
-    const double n = length_;
-    double f = write_ - delaySeconds * MGSampleRate;
-    if (f < 0.0) {
-        f += n;
-        if (f < 0.0) f = std::fmod(f, n) + n;
-    }
-    if (f >= n) f = std::fmod(f, n);
-    return f >= 0.0 && f < n ? f : 0.0;
-}
-
 void MGDelayLine::ReadTap(MGSignal& out, double seconds) const {
     const float* b = buffer_.get();
     float* o = out.Data();

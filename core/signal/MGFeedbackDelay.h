@@ -18,6 +18,8 @@ public:
     MGVInterp gain;            // feedback gain (comb) or coefficient g (all-pass)
 
     int32_t GetLength() const { return length_; }
+    // Silence in the memory; the ramps and the write index stay.
+    void Clear();
 
 protected:
     explicit MGFeedbackDelay(double maxSeconds);

@@ -24,13 +24,13 @@ struct MGNoise {
         return v;
     }
 
-    void Fill(MGSignal& out) {
-        float* d = out.Data();
-        for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = static_cast<float>(Next());
-    }
+    // One block of Next(): the sequence runs eight samples apart in eight lanes (each lane
+    // steps eight places at a time), which vectorises; the samples are the same.
+    void Fill(MGSignal& out) { Block(out.Data(), false); }
+    void Add(MGSignal& signal) { Block(signal.Data(), true); }
 
-    void Add(MGSignal& signal) {
-        float* d = signal.Data();
-        for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = static_cast<float>(d[i] + Next());
-    }
+private:
+    static constexpr uint32_t kMul = 1103515245u;
+    static constexpr uint32_t kAdd = 12345u;
+    void Block(float* d, bool add);
 };

@@ -36,8 +36,22 @@ struct MGRotatingPhasor {
         }
     }
 
+    // The point lives in registers during the block (the samples could alias it), four
+    // samples a turn.
     void Fill(MGSignal& out) {
         float* d = out.Data();
-        for (unsigned i = 0; i < MGBlockSize; ++i) d[i] = Tick();
+        const float s = sinW, c = cosW;
+        float px = x, py = y;
+        for (unsigned i = 0; i < MGBlockSize; i += 4) {
+            for (unsigned j = i; j < i + 4; ++j) {
+                const float ny = s * px + c * py;
+                const float nx = c * px - s * py;
+                px = nx;
+                py = ny;
+                d[j] = ny;
+            }
+        }
+        x = px;
+        y = py;
     }
 };

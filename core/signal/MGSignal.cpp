@@ -1,6 +1,7 @@
 #include "core/signal/MGSignal.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -129,4 +130,14 @@ MGSignal& MGSignal::SetScaled(const MGSignal& a, float k) {
 MGSignal& MGSignal::SetProduct(const MGSignal& a, const MGSignal& b) {
     Each2(s_, a.s_, b.s_, [](float, float x, float y) { return x * y; });
     return *this;
+}
+
+bool MGSignal::AllFinite() const {
+    // On the bits, so the loop vectorises: an exponent of all ones is a NaN or an infinity.
+    uint32_t bad = 0;
+    for (unsigned i = 0; i < MGBlockSize; ++i) {
+        const uint32_t e = std::bit_cast<uint32_t>(s_[i]) & 0x7f800000u;
+        bad |= e == 0x7f800000u;
+    }
+    return bad == 0;
 }

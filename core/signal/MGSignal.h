@@ -38,6 +38,9 @@ public:
     MGSignal& SetScaled(float k, const MGSignal& a) { return SetScaled(a, k); }
     MGSignal& SetProduct(const MGSignal& a, const MGSignal& b);
 
+    // Whether every sample is a finite number (no NaN, no infinity).
+    bool AllFinite() const;
+
 private:
     friend struct MGSilentSignalAccess;
     struct SilentTag {};

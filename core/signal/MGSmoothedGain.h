@@ -14,8 +14,11 @@ struct MGSmoothedGain {
     float target = 0.0f;
 
     // twoPiFc: 2 pi times the smoothing frequency (k5Hz, k20Hz); stepRate: the steps a second
-    // (the sample rate, or the block rate for a value that moves once a block).
+    // (the sample rate, or the block rate for a value that moves once a block). Value and
+    // target 0.
     void Setup(double twoPiFc, double stepRate = MGSampleRate);
+    // New coefficients for the step rate already set; value and target are kept.
+    void SetFrequency(double twoPiFc);
     void SetTarget(double v) { target = static_cast<float>(v); }
     // One step of the one-pole; the new value.
     float Step() { return value = a * target + b * value; }

@@ -2,28 +2,34 @@
 
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 #include "core/signal/PropertyText.h"
 
 namespace {
 
+constexpr size_t kMaxNumbers = 2 * MGTrigSplinePath::kMaxPoints;
+
 // Numbers as strtod reads them in the C locale (blanks and a '+' before them allowed),
-// separated by commas, blanks allowed after them too.
-bool ParseNumbers(std::string_view text, std::vector<double>& out) {
+// separated by commas, blanks allowed after them too. The first kMaxNumbers go into out
+// (which may be null); the whole text is checked. -1 for a text that is not such a list,
+// else how many numbers it holds. Allocates nothing: the audio thread sets paths.
+long ParseNumbers(std::string_view text, double* out) {
     const char* p = text.data();
     const char* end = p + text.size();
+    long count = 0;
     for (;;) {
         while (p < end && proptext::IsBlank(*p)) ++p;
         if (p < end && *p == '+') ++p;
         double v = 0.0;
         const auto r = std::from_chars(p, end, v);
-        if (r.ec != std::errc() || !std::isfinite(v)) return false;
-        out.push_back(v);
+        // The points are floats: a number beyond them is refused like one that does not read.
+        if (r.ec != std::errc() || !std::isfinite(static_cast<float>(v))) return -1;
+        if (out && size_t(count) < kMaxNumbers) out[count] = v;
+        ++count;
         p = r.ptr;
         while (p < end && proptext::IsBlank(*p)) ++p;
-        if (p == end) return true;
-        if (*p != ',') return false;
+        if (p == end) return count;
+        if (*p != ',') return -1;
         ++p;
     }
 }
@@ -46,11 +52,16 @@ MGTrigSplinePath::MGTrigSplinePath(int32_t resolution)
     }
 }
 
+bool MGTrigSplinePath::IsPointText(std::string_view text) {
+    const long count = ParseNumbers(text, nullptr);
+    return count >= 2 * kMinPoints && count % 2 == 0;
+}
+
 bool MGTrigSplinePath::SetPoints(std::string_view text) {
-    std::vector<double> v;
-    if (!ParseNumbers(text, v) || v.size() % 2 != 0) return false;
-    int32_t n = static_cast<int32_t>(v.size() / 2);
-    if (n > kMaxPoints) n = kMaxPoints;
+    double v[kMaxNumbers];
+    const long count = ParseNumbers(text, v);
+    if (count < 0 || count % 2 != 0) return false;
+    int32_t n = static_cast<int32_t>(count / 2 < kMaxPoints ? count / 2 : kMaxPoints);
     if (n < kMinPoints || n > resolution_) return false;
 
     const int32_t per = resolution_ / n;

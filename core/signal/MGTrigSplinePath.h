@@ -21,8 +21,10 @@ public:
 
     // "x1,y1,x2,y2,..." in the C locale. A text that is not a list of whole points, has
     // fewer than three of them or more than the resolution can sample is refused and the
-    // previous path stays; past a hundred points the rest are ignored.
+    // previous path stays; past a hundred points the rest are ignored. Allocates nothing.
     bool SetPoints(std::string_view text);
+    // Whether SetPoints would take the text on a path of enough resolution.
+    static bool IsPointText(std::string_view text);
 
     int32_t GetPeriod() const { return period_; }
     int32_t GetSampleCount() const { return sampleCount_; }

@@ -26,8 +26,9 @@ public:
     // The height the bar takes at the top of its form (0 while on none).
     int BarHeight() const;
     QMenuBar* Bar() const { return bar_; }
-    // Runs the enabled, visible item with this shortcut, as its key does;
-    // false when there is none.
+    // Runs the enabled, visible item with this shortcut, as its key does,
+    // after the OnClick of each menu that holds it (outermost first, as when
+    // they open, so that they can set its state); false when there is none.
     bool PerformShortCut(const std::string& key);
 
 private:

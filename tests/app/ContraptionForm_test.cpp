@@ -170,13 +170,7 @@ TEST_F(ContraptionFormTest, DeferredChangesAreShownAtTheFlush) {
 // shows it, its preset button too.
 TEST_F(ContraptionFormTest, ProgramChangeRefreshesTheEditorAndItsPresetButton) {
     SWContraption* c = Make();
-    ProbeProcessor& p = Proc(c);
-    p.gain.SetValue(0.125);
-    c->StorePreset(6);
-    p.gain.SetValue(0.9);
-    c->ClearCurrentPreset();
-    ASSERT_TRUE(c->GetControllerTable()->GetPresetController().GetPrimaryClient()->SetSource(
-        SWMidiControlClient::TypeProgram, 3, 0));
+    ASSERT_NO_FATAL_FAILURE(ProgramChangeSetUp(c));
     TProbeForm* e = Open(c);
     EXPECT_EQ(e->PresetButton->Caption(), "--");
     DispatchMidiMessage(0xC3, 6, 0);

@@ -13,11 +13,13 @@
 #include <string>
 
 #include "app/ContraptionForm.h"
+#include "app/PianoNotesFrm.h"
 #include "app/PresetMenuFrm.h"
 #include "app/PropertiesPaneHost.h"
 #include "app/SetValueFrm.h"
 #include "controls/KWFlatButton.h"
 #include "controls/KWNumberEdit.h"
+#include "controls/KWPianoKeyboard.h"
 #include "core/patch/SWContraption.h"
 #include "core/patch/SWContraptionFactory.h"
 #include "core/patch/TContraptionFormState.h"
@@ -145,6 +147,20 @@ inline void PopupChoose(TControl* control, const std::string& caption, bool* set
         return chosen;
     });
     ClickOn(control, mbRight, 3, 3);
+}
+
+// The note picker while it shows, or nullptr.
+inline TPianoNotes* OpenPicker() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = dynamic_cast<TPianoNotes*>(w); p && p->isVisible()) return p;
+    return nullptr;
+}
+// A point on a key: low on the keyboard for a white key, high for a black one.
+inline TPoint PointOnKey(KWPianoKeyboard& kb, int key) {
+    for (int y : {kb.ClientHeight() - 4, 10})
+        for (int x = 0; x < kb.ClientWidth(); ++x)
+            if (kb.KeyAt(x, y) == key) return {x + 2, y};
+    return {-1, -1};
 }
 
 // In the Set Value dialog, once it shows: types the values and presses OK

@@ -52,20 +52,6 @@ TEST(EditorValues, NotesAndFrequencies) {
     for (double f : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN()}) EXPECT_EQ(FrequencyToNote(f), 0) << f;
 }
 
-namespace {
-TPianoNotes* OpenPicker() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = dynamic_cast<TPianoNotes*>(w); p && p->isVisible()) return p;
-    return nullptr;
-}
-// A point on a key: low on the keyboard for a white key, high for a black one.
-TPoint PointOnKey(KWPianoKeyboard& kb, int key) {
-    for (int y : {kb.ClientHeight() - 4, 10})
-        for (int x = 0; x < kb.ClientWidth(); ++x)
-            if (kb.KeyAt(x, y) == key) return {x + 2, y};
-    return {-1, -1};
-}
-}  // namespace
 
 TEST(NotePicker, ReturnsTheKeyClickedOrMinusOne) {
     int left = -1;

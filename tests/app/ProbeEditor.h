@@ -5,6 +5,9 @@
 #include "controls/KWNumberEdit.h"
 #include "controls/KWRangeSlider.h"
 #include "core/patch/MGSignalProcessor.h"
+#include "core/patch/SWMidiControlServer.h"
+#include "core/patch/SWPropControllerTable.h"
+#include "core/patch/SWPropertyController.h"
 #include "core/patch/SWContraptionMakerTemplate.h"
 #include "core/signal/MGProperty.h"
 #include "core/signal/MGPropertyUnits.h"
@@ -94,6 +97,18 @@ protected:
 using ProbeMaker = SWContraptionMakerTemplate<ProbeProcessor, TProbeForm>;
 
 inline ProbeProcessor& Proc(SWContraption* c) { return *static_cast<ProbeProcessor*>(c->GetProcessor()); }
+
+// Preset 6 holds a gain of 0.125 while the probe plays 0.9 with no preset
+// chosen, and program changes on channel 3 choose its presets.
+inline void ProgramChangeSetUp(SWContraption* c) {
+    ProbeProcessor& p = Proc(c);
+    p.gain.SetValue(0.125);
+    c->StorePreset(6);
+    p.gain.SetValue(0.9);
+    c->ClearCurrentPreset();
+    ASSERT_TRUE(c->GetControllerTable()->GetPresetController().GetPrimaryClient()->SetSource(
+        SWMidiControlClient::TypeProgram, 3, 0));
+}
 
 // The fixture with the probe type registered.
 class ProbeFixture : public EditorFixture {

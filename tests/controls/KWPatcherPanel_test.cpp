@@ -360,6 +360,9 @@ TEST_F(PatcherTest, ScrollingMovesTheNodesAndTheRangeFollowsAtTheEnd) {
     EXPECT_EQ(far->Bottom + 3, panel->ClientHeight());
     EXPECT_EQ(panel->VertBar().Bar()->value(), panel->VertBar().Pos());
     EXPECT_TRUE(log.empty()) << "scrolling moves no node in the document's eyes";
+    EXPECT_EQ(panel->ScrollOffset(), (TPoint{0, a->Top - 20})) << "where the patch's boxes are: scrolled back";
+    panel->Clear();
+    EXPECT_EQ(panel->ScrollOffset(), (TPoint{0, 0}));
 }
 
 TEST_F(PatcherTest, TheWheelScrollsByLineStepsAndTheRangeFollows) {

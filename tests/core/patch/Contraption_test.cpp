@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "core/patch/SWPropControllerTable.h"
+#include "core/signal/MGDynSigContext.h"
 #include "core/patch/TContraptionFormState.h"
 #include "tests/core/patch/PatchTestKit.h"
 
@@ -97,6 +101,34 @@ TEST_F(Contraption, DamagedLinesFailTheStream) {
     c->ReadFromText(is);
     EXPECT_TRUE(c->GetFormState().IsFormRequested()) << "a T asks for the editor";
     EXPECT_EQ(c->GetFormState().GetForm(), nullptr) << "but does not open it while reading";
+}
+
+// A recall replaces texts that a processor may be reading in its block: it waits for the
+// signal-context lock.
+TEST_F(Contraption, ARecallWaitsForTheBlockUnderWay) {
+    SWContraption* c = Make("TestGen");
+    GenProcessor& p = Gen(c);
+    p.file.SetValue("kept");
+    c->StorePreset(2);
+    c->ClearCurrentPreset();
+    p.file.SetValue("changed");
+
+    MGDynSigContext& context = doc->GetContext();
+    std::atomic<bool> done{false};
+    std::thread recall;
+    {
+        std::lock_guard<MGDynSigContext> block(context);  // a block under way
+        recall = std::thread([&] {
+            c->RecallPreset(2);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(done);
+        EXPECT_EQ(p.file.GetValue(), "changed");
+    }
+    recall.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(p.file.GetValue(), "kept");
 }
 
 TEST_F(Contraption, RecallingTheCurrentPresetDoesNothingUntilAHandEdit) {

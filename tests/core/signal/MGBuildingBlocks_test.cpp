@@ -62,6 +62,24 @@ TEST(MGNoise, FollowsTheCongruentialSequence) {
     EXPECT_EQ(MGNoise::TimeSeed(), 0x2345u << 16);
     EXPECT_EQ(MGNoise().seed, 0x2345u << 16);
     MGNoise::SetTimeForTests(-1);
+
+    // A block at a time gives the samples one at a time would, with any mapping.
+    MGNoise blocks(-3.0517578125e-08, 6.103515625e-08), single(-3.0517578125e-08, 6.103515625e-08);
+    MGNoise wide(0.25, -7.5), wideSingle(0.25, -7.5);
+    blocks.seed = single.seed = 0x7fff0000u;
+    wide.seed = wideSingle.seed = 0x12340000u;
+    MGSignal b, w(0.5f), expected(0.5f);
+    for (int k = 0; k < 5; ++k) {
+        blocks.Fill(b);
+        wide.Add(w);
+        for (unsigned i = 0; i < MGBlockSize; ++i) {
+            ASSERT_EQ(b[i], float(single.Next())) << k << " " << i;
+            expected[i] = float(expected[i] + wideSingle.Next());
+            ASSERT_EQ(w[i], expected[i]) << k << " " << i;
+        }
+    }
+    EXPECT_EQ(blocks.seed, single.seed);
+    EXPECT_EQ(wide.seed, wideSingle.seed);
 }
 
 TEST(MGSmoothedGain, GlidesToItsTargetAndSnapsToZero) {
@@ -93,6 +111,19 @@ TEST(MGSmoothedGain, GlidesToItsTargetAndSnapsToZero) {
     }
     EXPECT_EQ(g.value, 0.0f) << "reached exactly 0 at a block end";
     EXPECT_GT(out[255], 0.0f) << "and only there";
+
+    // Retuned on the way without losing its value.
+    MGSmoothedGain slow;
+    slow.Setup(MGSmoothedGain::k5Hz, MGSampleRate / MGBlockSize);
+    slow.value = 0.5f;
+    slow.SetTarget(1e-9);
+    slow.SetFrequency(0.0);
+    EXPECT_EQ(slow.b, 1.0f);
+    EXPECT_EQ(slow.a, 0.0f);
+    EXPECT_EQ(slow.Step(), 0.5f) << "standing still";
+    slow.SetFrequency(31.415926);
+    for (int i = 0; i < 2000; ++i) slow.Step();
+    EXPECT_GT(slow.value, 0.0f) << "a single step never snaps to 0";
 }
 
 TEST(MGVInterp, TakesTheFirstValueAtOnceAndRampsLaterOnesOverOneBlock) {

@@ -11,6 +11,7 @@
 #include "core/signal/MGDelayLine.h"
 #include "core/signal/MGTrigSplinePath.h"
 #include "core/signal/MGVoiceAllocator.h"
+#include "tests/core/AllocCounter.h"
 
 namespace {
 
@@ -207,6 +208,23 @@ TEST(MGDelayLine, ReadsBeyondTheLineWrap) {
     }
 }
 
+// One sample at a time, a delay of any size costs a few operations and stays in bounds.
+TEST(MGDelayLine, ASingleReadWrapsArithmetically) {
+    MGDelayLine line(0.05);
+    MGSignal in, tap;
+    for (int k = 0; k < 12; ++k) {
+        for (unsigned i = 0; i < N; ++i) in[i] = float(k * N + i);
+        line.Write(in);
+    }
+    const double len = line.GetLength() / MGSampleRate;
+    line.ReadTap(tap, 700.25 / MGSampleRate);
+    EXPECT_EQ(line.ReadAt(700.25 / MGSampleRate), tap[0]);
+    EXPECT_NEAR(line.ReadAt(700.25 / MGSampleRate + 1e6 * len), tap[0], 0.5f) << "a million laps round";
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double d : {1e300, -1e300, inf, -inf, std::numeric_limits<double>::quiet_NaN(), -0.01})
+        EXPECT_TRUE(std::isfinite(line.ReadAt(d))) << d;
+}
+
 TEST(MGDelayLine, AMovingHeadCarriesTheCallersDelay) {
     MGDelayLine line(1.0);
     MGSignal in, out, tap;
@@ -309,7 +327,7 @@ TEST(MGTrigSplinePath, BadPointTextsKeepThePreviousPath) {
     MGTrigSplinePath path(300);
     ASSERT_TRUE(path.SetPoints(" 0, 0.5 ,-0.5,-0.2, +0.5,-2e-1"));
     const auto before = path.Evaluate(0.25);
-    const char* bad[] = {"", "1,2", "1,2,3,4", "1,2,3,4,5", "1,2,3,4,5,x", "1,2,3,4,5,nan", "1,2,3,4,5,6,",
+    const char* bad[] = {"", "1,2", "1,2,3,4", "1,2,3,4,5", "1,2,3,4,5,x", "1,2,3,4,5,nan", "1,2,3,4,5,1e39", "1,2,3,4,5,6,",
                          "1;2;3;4;5;6", "1,2,,3,4,5,6", "0x1,2,3,4,5,6"};
     for (const char* text : bad) {
         EXPECT_FALSE(path.SetPoints(text)) << text;
@@ -325,4 +343,20 @@ TEST(MGTrigSplinePath, BadPointTextsKeepThePreviousPath) {
     EXPECT_EQ(big.GetSampleCount(), 1000);
     MGTrigSplinePath coarse(2);
     EXPECT_FALSE(coarse.SetPoints("0,0.5,-0.5,-0.2,0.5,-0.2")) << "more points than samples";
+
+    for (const char* text : bad) EXPECT_FALSE(MGTrigSplinePath::IsPointText(text)) << text;
+    EXPECT_TRUE(MGTrigSplinePath::IsPointText(many));
+    EXPECT_TRUE(MGTrigSplinePath::IsPointText("0,0.5, -0.5,-0.2, 0.5,-0.2"));
+}
+
+// The spatialiser sets its path on the audio thread.
+TEST(MGTrigSplinePath, SettingPointsAllocatesNothing) {
+    MGTrigSplinePath path(2048);
+    std::string many;
+    for (int i = 0; i < 150; ++i) many += (i ? "," : "") + std::to_string(i % 5) + ".5,-0.25";
+    AllocCounter count;
+    EXPECT_TRUE(path.SetPoints("0,0.5, -0.5,-0.2, 0.5,-0.2"));
+    EXPECT_TRUE(path.SetPoints(many));
+    EXPECT_FALSE(path.SetPoints("1,2,3"));
+    EXPECT_EQ(count.Allocations(), 0);
 }

@@ -121,6 +121,20 @@ TEST_F(Graph, AnInletWithTwoSourcesSumsThemAndFallsBackWhenOneGoes) {
     EXPECT_EQ(&t->InletSignal(0), &MGSilentSignal);
 }
 
+// Many sources are added in connection order, so the rounding is that of adding them one by one.
+TEST_F(Graph, ManySourcesAreSummedInConnectionOrder) {
+    const float values[] = {1e8f, 1.0f, -1e8f, 0.5f, 3.0f, -7.25f, 1e-3f, 2e7f, -2e7f, 0.1f, 5.0f};
+    Node* t = Make(1, 0);
+    for (size_t n = 1; n <= std::size(values); ++n) {
+        Node* s = Make(0, 1, values[n - 1]);
+        ctx.Connect(s, 0, t, 0);
+        ctx.ProcessBlock();
+        float expected = values[0];
+        for (size_t k = 1; k < n; ++k) expected += values[k];
+        for (unsigned i : {0u, 131u, MGBlockSize - 1}) ASSERT_EQ(t->lastIn[0][i], expected) << n << " sources";
+    }
+}
+
 TEST_F(Graph, DisconnectingWhatIsNotConnectedChangesNothing) {
     Node* a = Make(0, 1, 1.0f);
     Node* b = Make(0, 1, 2.0f);

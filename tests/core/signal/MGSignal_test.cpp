@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "core/signal/MGSignal.h"
@@ -77,4 +78,20 @@ TEST(MGSignal, ElementWiseOperations) {
         for (unsigned i = 0; i < MGBlockSize; i += 51)
             EXPECT_FLOAT_EQ(s[i], c.expect(1.0f + float(i), a[i])) << c.name << " at " << i;
     }
+}
+
+TEST(MGSignal, TellsWhetherEverySampleIsFinite) {
+    MGSignal s(0.25f);
+    EXPECT_TRUE(s.AllFinite());
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (float v : bad)
+        for (unsigned at : {0u, 97u, MGBlockSize - 1}) {
+            MGSignal t(1e38f);
+            t[at] = v;
+            EXPECT_FALSE(t.AllFinite()) << v << " at " << at;
+        }
+    MGSignal tiny(std::numeric_limits<float>::denorm_min());
+    tiny[3] = std::numeric_limits<float>::max();
+    EXPECT_TRUE(tiny.AllFinite());
 }

@@ -52,10 +52,18 @@ TEST(MainMenuTest, TheBarShowsVisibleTopItemsAboveTheClientAreaAndShortcutsRunEn
 
     EXPECT_TRUE(menu->PerformShortCut("ctrl+o"));
     EXPECT_EQ(ran, 1);
+    EXPECT_EQ(opened, 1) << "the menu that holds the item hears of the key first";
     open->SetEnabled(false);
     EXPECT_FALSE(menu->PerformShortCut("Ctrl+O"));
     EXPECT_FALSE(menu->PerformShortCut("F5")) << "an item in a hidden menu is out of reach";
     EXPECT_EQ(ran, 1);
+    // The menu's handler sets the item's state before the key is weighed.
+    file->OnClick = [&](TObject*) { open->SetEnabled(true); };
+    EXPECT_TRUE(menu->PerformShortCut("Ctrl+O"));
+    EXPECT_EQ(ran, 2);
+    file->OnClick = [&](TObject*) { ++opened; };
+    opened = 0;
+    open->SetEnabled(false);
 
     // Opening a drop-down runs its item's OnClick first, then lists the items.
     QMenu* drop = menu->Bar()->actions()[0]->menu();

@@ -1,0 +1,10 @@
+#include "modules/spatialiser/SSpatMaker.h"
+
+#include "core/patch/SWContraptionMakerTemplate.h"
+#include "modules/spatialiser/SSpatFrm.h"
+#include "modules/spatialiser/SWSSpat.h"
+
+SWContraptionMaker& SSpatMaker() {
+    static SWContraptionMakerTemplate<SWSSpat, TSSpatForm> maker("SSpat", "Effects", 1020, false);
+    return maker;
+}

@@ -1,0 +1,561 @@
+// The main window's File and Edit commands: a patch built in the patcher,
+// saved, reopened, cut and pasted, and the document's questions answered.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/SableDocDialogs.h"
+#include "app/SoundFilePaths.h"
+#include "core/patch/TContraptionFormState.h"
+#include "platform/forms/EditActions.h"
+#include "tests/app/PatchWindowKit.h"
+
+using patchwin::PatchWindowTest;
+using plat::MsgResult;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream is(text);
+    for (std::string line; std::getline(is, line);) out.push_back(line);
+    return out;
+}
+
+TPoint NodePlace(const SWContraption* c) { return {c->GetNode()->Left, c->GetNode()->Top}; }
+
+}  // namespace
+
+TEST_F(PatchWindowTest, APatchBuiltInThePatcherIsSavedAndComesBackFromTheRecentFiles) {
+    SWContraption* gen = NewAt(40, 30, "TestGen");
+    SWContraption* out = NewAt(60, 150, "SoundOut");
+    ASSERT_TRUE(gen && out);
+    EXPECT_EQ(gen->GetName(), "TestGen_1");
+    EXPECT_EQ(gen->GetNode()->Caption, "TestGen_1");
+    EXPECT_EQ(gen->GetNode()->Data, gen);
+    EXPECT_EQ(Place(gen), std::make_pair(40, 30)) << "where the user pressed";
+    EXPECT_TRUE(RealTimeEngine->HasSoundOut());
+    EXPECT_EQ(NewAt(200, 200, "SoundOut"), nullptr) << "one SoundOut at a time";
+    EXPECT_FALSE(NewItem("SoundOut")->Enabled()) << "the right press disabled its item";
+    EXPECT_TRUE(NewItem("TestGen")->Enabled());
+    EXPECT_EQ(Panel()->NodeCount(), 2);
+
+    Join(gen, 0, out, 1);
+    ASSERT_EQ(Panel()->ConnectionCount(), 1);
+    SWContraption::Connection k;
+    ASSERT_TRUE(out->GetConnection(0, k));
+    EXPECT_EQ(k.source, gen);
+    EXPECT_EQ(k.inlet, 1);
+    Drag(gen, 30, 10);
+    EXPECT_EQ(Place(gen), std::make_pair(70, 40));
+    EXPECT_TRUE(doc->IsModified());
+
+    // Ctrl+S on an untitled document asks for a name.
+    const std::string path = tmp_.Path("song.swh");
+    files_.Answer(path);
+    EXPECT_TRUE(f->MainMenu->PerformShortCut("Ctrl+S"));
+    EXPECT_EQ(f->Caption(), "song - Sablewire");
+    EXPECT_FALSE(doc->IsModified());
+    const std::string saved = ReadFile(path);
+    EXPECT_NE(saved.find("\tTestGen\tTestGen_1\t"), std::string::npos);
+    EXPECT_NE(saved.find("{ 70 40 F Z Z"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("connections:\n\tTestGen_1\t0\tSoundOut\t1\n"), std::string::npos) << saved;
+    f->FileMenu->Click();
+    EXPECT_FALSE(f->FileSaveItem->Enabled()) << "nothing to save";
+    EXPECT_FALSE(f->FileRevertItem->Enabled());
+    EXPECT_TRUE(f->ExportAsWaveItem->Enabled()) << "a SoundOut exists";
+
+    f->FileNewItemClick(nullptr);
+    EXPECT_EQ(doc->GetContraptionCount(), 0);
+    EXPECT_EQ(Panel()->NodeCount(), 0);
+    EXPECT_EQ(Panel()->ConnectionCount(), 0);
+    EXPECT_EQ(f->Caption(), "Untitled - Sablewire");
+    EXPECT_FALSE(RealTimeEngine->HasSoundOut());
+    f->FileMenu->Click();
+    EXPECT_FALSE(f->ExportAsWaveItem->Enabled());
+    ASSERT_EQ(f->FileReopenItem->Count(), 1) << "the document left is a recent file";
+
+    f->FileReopenItem->Items(0)->Click();
+    EXPECT_EQ(doc->GetPath(), path);
+    EXPECT_EQ(doc->WriteToString(), saved);
+    EXPECT_EQ(f->Caption(), "song - Sablewire");
+    ASSERT_EQ(Panel()->NodeCount(), 2);
+    ASSERT_EQ(Panel()->ConnectionCount(), 1);
+    SWContraption* gen2 = doc->GetContraption(0);
+    EXPECT_EQ(NodePlace(gen2), (TPoint{70, 40}));
+    EXPECT_EQ(Panel()->Connections(0)->FromNode, gen2->GetNode());
+    EXPECT_EQ(Panel()->Connections(0)->InletIndex, 1);
+    EXPECT_TRUE(messages_.shown().empty());
+}
+
+TEST_F(PatchWindowTest, DeletingFromTheViewTakesTheContraptionsAndConnectionsOutOfThePatch) {
+    SWContraption* a = NewAt(20, 20, "TestGen");
+    SWContraption* b = NewAt(20, 120, "TestGen");
+    SWContraption* out = NewAt(150, 120, "SoundOut");
+    Join(a, 0, b, 0);
+    Join(b, 0, out, 0);
+    Join(b, 0, out, 1);
+    ASSERT_EQ(Panel()->ConnectionCount(), 3);
+
+    // A connection alone.
+    Panel()->SelectOnlyConnection(Panel()->Connections(0));
+    f->EditMenu->Click();
+    EXPECT_TRUE(f->ClearItem->Enabled());
+    EXPECT_FALSE(f->CutItem->Enabled()) << "no box selected";
+    f->ClearItemClick(nullptr);
+    EXPECT_EQ(Panel()->ConnectionCount(), 2);
+    EXPECT_EQ(b->GetConnectionCount(), 0);
+
+    // A box with its connections, by the view's own Delete key.
+    Panel()->SelectOnly(b->GetNode());
+    testwin::SendKey(Panel(), Qt::Key_Delete);
+    EXPECT_EQ(doc->GetContraptionCount(), 2);
+    EXPECT_EQ(Panel()->NodeCount(), 2);
+    EXPECT_EQ(Panel()->ConnectionCount(), 0);
+    EXPECT_EQ(out->GetConnectionCount(), 0);
+
+    Panel()->SelectOnly(out->GetNode());
+    f->ClearItemClick(nullptr);
+    EXPECT_FALSE(RealTimeEngine->HasSoundOut());
+    EXPECT_TRUE(NewAt(100, 100, "SoundOut")) << "the port is free again";
+}
+
+TEST_F(PatchWindowTest, AConnectionThePatchRefusesIsNotDrawn) {
+    SWContraption* a = NewAt(20, 20, "TestGen");
+    SWContraption* b = NewAt(20, 120, "TestGen");
+    auto* k = new KWPatcherConnection(a->GetNode(), 0, b->GetNode(), 5);  // b has one inlet
+    bool abort = false;
+    f->PatcherPanelCreateConnection(Panel(), k, abort);
+    EXPECT_TRUE(abort);
+    EXPECT_EQ(b->GetConnectionCount(), 0);
+    delete k;
+}
+
+TEST_F(PatchWindowTest, CutAndPasteInAScrolledViewKeepThePatchsPlaces) {
+    f->SetBounds(0, 0, 900, 360);
+    SWContraption* a = NewAt(40, 30, "TestGen");
+    SWContraption* b = NewAt(30, 90, "TestGen");
+    SWContraption* far = NewAt(200, 100, "TestGen");
+    Drag(far, 0, 600);
+    Join(a, 0, b, 0);
+    Panel()->RecomputeRange();
+    ASSERT_TRUE(Panel()->VertBar().Shown());
+    const std::string before = doc->WriteToString();
+
+    for (int i = 0; i < 4; ++i) Panel()->HandleVertScroll({SB_LINEDOWN, 0});
+    Panel()->HandleVertScroll({SB_ENDSCROLL, 0});
+    const TPoint shift = Panel()->ScrollOffset();
+    ASSERT_LT(shift.y, 0);
+    EXPECT_EQ(NodePlace(a), (TPoint{40, 30 + shift.y}));
+    EXPECT_EQ(doc->WriteToString(), before) << "scrolling is no change of the patch";
+    Drag(a, 10, 0);
+    EXPECT_EQ(Place(a), std::make_pair(50, 30)) << "a move is kept in the patch's coordinates";
+
+    Panel()->ClearSelection();
+    Panel()->SelectNode(a->GetNode());
+    Panel()->SelectNode(b->GetNode());
+    f->EditMenu->Click();
+    EXPECT_TRUE(f->CutItem->Enabled());
+    EXPECT_TRUE(f->CutToolButton->Enabled());
+    f->CutItemClick(nullptr);
+    EXPECT_EQ(doc->GetContraptionCount(), 1);
+    EXPECT_EQ(Panel()->NodeCount(), 1);
+    EXPECT_EQ(Panel()->ConnectionCount(), 0);
+    EXPECT_EQ(f->PasteOffsetX(), 30);
+    EXPECT_EQ(f->PasteOffsetY(), 30);
+
+    const std::vector<std::string> lines = Lines(clipboard_.GetText());
+    ASSERT_EQ(lines.size(), 6u) << clipboard_.GetText();
+    EXPECT_EQ(lines[0], "contraptions:");
+    EXPECT_EQ(lines[1].rfind("\tTestGen\tTestGen_1\t", 0), 0u);
+    EXPECT_NE(lines[1].find("{ 20 0 F Z Z"), std::string::npos) << "relative to the selection: " << lines[1];
+    EXPECT_NE(lines[2].find("{ 0 60 F Z Z"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], "connections:");
+    EXPECT_EQ(lines[4], "\tTestGen_1\t0\tTestGen_2\t0");
+    EXPECT_EQ(lines[5], "end");
+    EXPECT_EQ(clipboard_.GetText().back(), '\n');
+
+    // Scrolled further, the paste still lands where the boxes were in the patch.
+    Panel()->HandleVertScroll({SB_LINEDOWN, 0});
+    const TPoint shift2 = Panel()->ScrollOffset();
+    ASSERT_NE(shift2.y, shift.y);
+    f->EditMenu->Click();
+    EXPECT_TRUE(f->PasteItem->Enabled());
+    f->PasteItemClick(nullptr);
+    ASSERT_EQ(doc->GetContraptionCount(), 3);
+    SWContraption* a2 = doc->GetContraption(1);
+    SWContraption* b2 = doc->GetContraption(2);
+    EXPECT_EQ(a2->GetName(), "TestGen_1") << "a free name is kept";
+    EXPECT_EQ(Place(a2), std::make_pair(50, 30));
+    EXPECT_EQ(Place(b2), std::make_pair(30, 90));
+    EXPECT_EQ(NodePlace(b2), (TPoint{30, 90 + shift2.y}));
+    ASSERT_EQ(Panel()->ConnectionCount(), 1);
+    SWContraption::Connection k;
+    ASSERT_TRUE(b2->GetConnection(0, k));
+    EXPECT_EQ(k.source, a2);
+    EXPECT_EQ(Panel()->GetSelectedNodeCount(), 2) << "the pasted boxes are the selection";
+    EXPECT_EQ(Panel()->GetSelectedNode(0), a2->GetNode());
+
+    // Copy puts the copies beside the boxes, each paste 25 pixels further.
+    Panel()->SelectOnly(b2->GetNode());
+    f->CopyItemClick(nullptr);
+    f->PasteItemClick(nullptr);
+    f->PasteItemClick(nullptr);
+    ASSERT_EQ(doc->GetContraptionCount(), 5);
+    EXPECT_EQ(doc->GetContraption(3)->GetName(), "TestGen_4");
+    EXPECT_EQ(Place(doc->GetContraption(3)), std::make_pair(55, 115));
+    EXPECT_EQ(Place(doc->GetContraption(4)), std::make_pair(80, 140));
+
+    // Saved from the scrolled view and opened again: the same places.
+    const std::string path = tmp_.Path("scrolled.swh");
+    files_.Answer(path);
+    f->FileSaveAsItemClick(nullptr);
+    f->FileNewItemClick(nullptr);
+    f->FileMenu->Click();
+    f->FileReopenItem->Items(0)->Click();
+    ASSERT_EQ(doc->GetContraptionCount(), 5);
+    EXPECT_EQ(Panel()->ScrollOffset(), (TPoint{0, 0}));
+    EXPECT_EQ(NodePlace(doc->GetContraption(1)), (TPoint{50, 30}));
+    EXPECT_EQ(NodePlace(doc->GetContraption(0)), (TPoint{200, 700}));
+    EXPECT_EQ(doc->WriteToString(), ReadFile(path));
+}
+
+TEST_F(PatchWindowTest, PasteTakesLongLinesAndCarriageReturnsAndLeavesOutWhatCannotBeMade) {
+    SWContraption* a = NewAt(20, 20, "TestGen");
+    SWContraption* out = NewAt(20, 120, "SoundOut");
+    const std::string longText(20000, 'x');
+    patchtest::Gen(a).file.SetValue(longText);
+    Join(a, 0, out, 0);
+    Panel()->SelectAll();
+    f->CopyItemClick(nullptr);
+    std::string text = clipboard_.GetText();
+    // Written elsewhere: CR LF line ends, a type this program lacks, a
+    // connection to an inlet that does not exist.
+    std::string crlf;
+    for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const std::string connections = "connections:\r\n";
+    crlf.insert(crlf.find(connections), "\tNoSuchType\tNoSuchType_1\t{ }\r\n");
+    crlf.insert(crlf.find(connections) + connections.size(), "\tTestGen_1\t0\tTestGen_1\t7\r\n");
+    clipboard_.SetText(crlf);
+
+    f->PasteItemClick(nullptr);
+    EXPECT_TRUE(messages_.shown().empty()) << "nothing to report";
+    ASSERT_EQ(doc->GetContraptionCount(), 3) << "the SoundOut's port is taken: left out";
+    SWContraption* copy = doc->GetContraption(2);
+    EXPECT_EQ(copy->GetName(), "TestGen_2");
+    EXPECT_EQ(patchtest::Gen(copy).file.GetValue(), longText) << "no line is cut short";
+    EXPECT_EQ(copy->GetConnectionCount(), 0);
+    EXPECT_EQ(Panel()->ConnectionCount(), 1) << "neither the connection to SoundOut nor the impossible one";
+}
+
+TEST_F(PatchWindowTest, ADamagedFragmentIsRefusedAndThePatchStaysAsItWas) {
+    SWContraption* a = NewAt(20, 20, "TestGen");
+    Panel()->SelectOnly(a->GetNode());
+    f->CopyItemClick(nullptr);
+    const std::string good = clipboard_.GetText();
+    const std::string line = Lines(good)[1];
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"no end", "contraptions:\n" + line + "\nconnections:\n", "ends before"},
+        {"values that cannot be read", "contraptions:\n" + line + "\n\tTestGen\tTestGen_5\t{ 0.5, oops }\nend\n",
+         "values of TestGen_5"},
+        {"a connection that cannot be read", "contraptions:\n" + line + "\nconnections:\n\tTestGen_1\tzero\tX\t0\nend\n",
+         "connection"},
+        {"a line without names", "contraptions:\n\t\nend\n", "names no type"},
+    };
+    const std::string before = doc->WriteToString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages_.clear();
+        clipboard_.SetText(c.text);
+        f->PasteItemClick(nullptr);
+        ASSERT_EQ(messages_.shown().size(), 1u);
+        EXPECT_EQ(messages_.shown()[0].caption, "Sablewire");
+        EXPECT_EQ(messages_.shown()[0].text.rfind("The clipboard's patch cannot be pasted: ", 0), 0u);
+        EXPECT_NE(messages_.shown()[0].text.find(c.why), std::string::npos) << messages_.shown()[0].text;
+        EXPECT_EQ(doc->WriteToString(), before);
+        EXPECT_EQ(Panel()->NodeCount(), 1);
+    }
+    clipboard_.SetText(good);
+    f->PasteItemClick(nullptr);
+    EXPECT_EQ(doc->GetContraption(1)->GetName(), "TestGen_2") << "the names tried are free again";
+}
+
+TEST_F(PatchWindowTest, ACopiedEditorOpensWithItsPaste) {
+    SWContraption* p = NewAt(20, 20, "Probe");
+    Panel()->SimulateMouse(QEvent::MouseButtonPress, mbLeft, 0, 25, 25);
+    Panel()->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 25, 25);
+    Panel()->SimulateMouse(QEvent::MouseButtonDblClick, mbLeft, 0, 25, 25);
+    Panel()->SimulateMouse(QEvent::MouseButtonRelease, mbLeft, 0, 25, 25);
+    ASSERT_TRUE(p->GetFormState().GetForm()) << "a double click opens the editor";
+    Panel()->SelectOnly(p->GetNode());
+    f->CopyItemClick(nullptr);
+    f->PasteItemClick(nullptr);
+    ASSERT_EQ(doc->GetContraptionCount(), 2);
+    EXPECT_TRUE(doc->GetContraption(1)->GetFormState().GetForm());
+}
+
+TEST_F(PatchWindowTest, WithATextControlFocusedTheEditCommandsWorkOnItsText) {
+    TEdit& edit = f->TempoNumberEdit->Edit();
+    edit.SetFocus();
+    ASSERT_EQ(plat::FocusedWidget(), static_cast<QWidget*>(edit.LineEdit()));
+    edit.SelectAll();
+    f->EditMenu->Click();
+    EXPECT_TRUE(f->CopyItem->Enabled());
+    EXPECT_TRUE(f->ClearItem->Enabled());
+    EXPECT_TRUE(f->SelectAllItem->Enabled());
+    f->CopyItemClick(nullptr);
+    EXPECT_EQ(clipboard_.GetText(), "120.0");
+    f->CutItemClick(nullptr);
+    EXPECT_EQ(edit.Text(), "");
+    EXPECT_TRUE(f->UndoItem->Enabled());
+    EXPECT_TRUE(f->PasteItem->Enabled()) << "any text can go into an edit";
+    f->UndoItemClick(nullptr);
+    EXPECT_EQ(edit.Text(), "120.0");
+    clipboard_.SetText("9");
+    edit.SetSel(1, 1);
+    f->PasteItemClick(nullptr);
+    EXPECT_EQ(edit.Text(), "190.0");
+    f->SelectAllItemClick(nullptr);
+    f->ClearItemClick(nullptr);
+    EXPECT_EQ(edit.Text(), "");
+    EXPECT_FALSE(f->CutItem->Enabled());
+    EXPECT_EQ(doc->GetContraptionCount(), 0);
+
+    // Back on the patch: Paste wants a fragment.
+    Panel()->SetFocus();
+    f->EditMenu->Click();
+    EXPECT_FALSE(f->PasteItem->Enabled());
+    EXPECT_FALSE(f->PasteToolButton->Enabled());
+    EXPECT_FALSE(f->CopyItem->Enabled());
+    EXPECT_FALSE(f->UndoItem->Enabled());
+    EXPECT_FALSE(f->UndoToolButton->Enabled());
+}
+
+// ---------------------------------------------------------------------------
+// The document's questions
+
+namespace {
+
+enum class Command { New, Open, Reopen, Close };
+struct Question {
+    Command command;
+    MsgResult answer;
+};
+
+std::string Name(const ::testing::TestParamInfo<Question>& p) {
+    const char* c[] = {"New", "Open", "Reopen", "Close"};
+    const char* a = p.param.answer == MsgResult::Yes ? "Yes" : p.param.answer == MsgResult::No ? "No" : "Cancel";
+    return std::string(c[static_cast<int>(p.param.command)]) + a;
+}
+
+}  // namespace
+
+class SaveQuestionTest : public PatchWindowTest, public ::testing::WithParamInterface<Question> {};
+
+TEST_P(SaveQuestionTest, YesSavesNoDropsAndCancelKeepsEverything) {
+    const Question q = GetParam();
+    const std::string mine = tmp_.Path("mine.swh"), other = tmp_.Path("other.swh");
+    NewAt(20, 20, "TestGen");
+    files_.Answer(other);
+    f->FileSaveAsItemClick(nullptr);
+    f->FileNewItemClick(nullptr);  // other.swh becomes a recent file
+    NewAt(30, 30, "TestGen");
+    files_.Answer(mine);
+    f->FileSaveAsItemClick(nullptr);
+    const std::string savedMine = ReadFile(mine);
+    NewAt(60, 60, "SoundOut");  // the change in question
+    const std::string changed = doc->WriteToString();
+    ASSERT_TRUE(doc->IsModified());
+    const std::size_t asked = files_.requests().size();
+
+    messages_.Answer(q.answer);
+    if (q.command == Command::Open) files_.Answer(other);
+    switch (q.command) {
+        case Command::New: f->FileNewItemClick(nullptr); break;
+        case Command::Open: f->FileOpenItemClick(nullptr); break;
+        case Command::Reopen:
+            f->FileMenu->Click();
+            ASSERT_EQ(f->RecentFiles().Entry(0), other);
+            f->FileReopenItem->Items(0)->Click();
+            break;
+        case Command::Close: f->Close(); break;
+    }
+    const auto shown = messages_.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Sablewire");
+    EXPECT_EQ(shown[0].text, "The current document has been modified.\n\nDo you want to save the changes?");
+    EXPECT_EQ(shown[0].buttons, plat::MsgButtons::YesNoCancel);
+    EXPECT_EQ(shown[0].icon, plat::MsgIcon::Question);
+
+    EXPECT_EQ(ReadFile(mine), q.answer == MsgResult::Yes ? changed : savedMine);
+    if (q.answer == MsgResult::Cancel) {
+        EXPECT_TRUE(MainForm) << "the window stays";
+        EXPECT_EQ(SWDocument::Instance(), doc);
+        EXPECT_EQ(doc->GetPath(), mine);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->WriteToString(), changed);
+        EXPECT_EQ(Panel()->NodeCount(), 2);
+        EXPECT_TRUE(RealTimeEngine->HasSoundOut());
+        EXPECT_EQ(f->Caption(), "mine - Sablewire");
+        EXPECT_EQ(files_.requests().size(), asked) << "no file was asked for";
+        return;
+    }
+    if (q.command == Command::Close) {
+        EXPECT_EQ(SWDocument::Instance(), nullptr) << "the document went with the window";
+        doc = nullptr;
+        return;
+    }
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetPath(), q.command == Command::New ? "" : other);
+    EXPECT_EQ(Panel()->NodeCount(), q.command == Command::New ? 0 : 1);
+    EXPECT_EQ(f->RecentFiles().Entry(0), mine) << "the document left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SaveQuestionTest,
+    ::testing::Values(Question{Command::New, MsgResult::Cancel}, Question{Command::New, MsgResult::No},
+                      Question{Command::New, MsgResult::Yes}, Question{Command::Open, MsgResult::Cancel},
+                      Question{Command::Open, MsgResult::No}, Question{Command::Open, MsgResult::Yes},
+                      Question{Command::Reopen, MsgResult::Cancel}, Question{Command::Reopen, MsgResult::No},
+                      Question{Command::Reopen, MsgResult::Yes}, Question{Command::Close, MsgResult::Cancel},
+                      Question{Command::Close, MsgResult::No}, Question{Command::Close, MsgResult::Yes}),
+    Name);
+
+TEST_F(PatchWindowTest, AMissingOrDamagedFileSaysWhyAndNeverTakesTheOpenPatchsPlaceUnseen) {
+    NewAt(20, 20, "TestGen");
+    const std::string mine = tmp_.Path("mine.swh");
+    files_.Answer(mine);
+    f->FileSaveAsItemClick(nullptr);
+    const std::string text = doc->WriteToString();
+
+    // Missing, or no document at all: the open patch stays.
+    const std::string gone = tmp_.Path("gone.swh"), junk = tmp_.Path("junk.swh");
+    std::ofstream(junk) << "hello\n";
+    for (const std::string& path : {gone, junk}) {
+        SCOPED_TRACE(path);
+        messages_.clear();
+        files_.Answer(path);
+        f->FileOpenItemClick(nullptr);
+        ASSERT_EQ(messages_.shown().size(), 1u);
+        EXPECT_EQ(doc->GetPath(), mine);
+        EXPECT_EQ(doc->WriteToString(), text);
+        EXPECT_EQ(Panel()->NodeCount(), 1);
+        EXPECT_EQ(f->Caption(), "mine - Sablewire");
+    }
+    EXPECT_NE(messages_.shown()[0].text.find("not an Sablewire document"), std::string::npos);
+    messages_.clear();
+    f->RecentFiles().Add(gone);
+    f->FileMenu->Click();
+    f->FileReopenItem->Items(0)->Click();
+    ASSERT_EQ(messages_.shown().size(), 1u);
+    EXPECT_EQ(messages_.shown()[0].text.rfind("An error occurred while opening the document.", 0), 0u);
+    EXPECT_EQ(doc->GetPath(), mine);
+
+    // Read in part: what could be read shows, untitled, so that no save
+    // replaces the file it came from.
+    std::string damaged = text;
+    damaged.insert(damaged.find("connections:"), "\tTestGen\tTestGen_9\t{ bad\n");
+    std::ofstream(mine, std::ios::trunc) << damaged;
+    NewAt(100, 100, "TestGen");
+    messages_.clear();
+    messages_.Answer(MsgResult::No);
+    f->FileRevertItemClick(nullptr);
+    EXPECT_EQ(doc->GetContraptionCount(), 2) << "not reverted";
+    messages_.clear();
+    messages_.Answer(MsgResult::Yes);
+    f->FileRevertItemClick(nullptr);
+    ASSERT_EQ(messages_.shown().size(), 2u);
+    EXPECT_EQ(messages_.shown()[0].text, SableDocDialogs::kRevertText);
+    EXPECT_EQ(messages_.shown()[0].buttons, plat::MsgButtons::YesNo);
+    EXPECT_NE(messages_.shown()[1].text.find("damaged"), std::string::npos);
+    EXPECT_TRUE(doc->IsUntitled());
+    EXPECT_EQ(f->Caption(), "Untitled - Sablewire");
+    EXPECT_EQ(Panel()->NodeCount(), doc->GetContraptionCount());
+    EXPECT_GE(doc->GetContraptionCount(), 1);
+    const std::size_t asked = files_.requests().size();
+    f->FileSaveItemClick(nullptr);
+    ASSERT_EQ(files_.requests().size(), asked + 1) << "Save asks for a name";
+    EXPECT_EQ(ReadFile(mine), damaged) << "the file read in part is left alone";
+}
+
+TEST_F(PatchWindowTest, TheDocumentKeepsThePanesAndTheFileDialogsAskAsTheyShould) {
+    NewAt(20, 20, "TestGen");
+    f->Panel2->SetWidth(300);
+    const std::string path = tmp_.Path("panes.swh");
+    files_.Answer(path);
+    f->FileSaveAsItemClick(nullptr);
+    const std::string saved = ReadFile(path);
+    const std::string panes = "splitter:\n\t300\nvisual1:\n\t300\n\t1\n\t1\n";
+    ASSERT_NE(saved.find(panes), std::string::npos) << saved;
+    auto ask = files_.requests().back();
+    EXPECT_EQ(ask.kind, plat::FileDialogKind::Save);
+    EXPECT_EQ(ask.title, "Save");
+    EXPECT_EQ(ask.filter, "Sablewire document (*.swh)|*.swh|All documents (*.*)|*.*");
+    EXPECT_EQ(ask.defaultExt, "swh");
+    EXPECT_EQ(ask.options, unsigned{plat::ofOverwritePrompt | plat::ofPathMustExist});
+    files_.Answer(path);
+    f->FileSaveAsItemClick(nullptr);
+    EXPECT_EQ(files_.requests().back().fileName, path) << "a titled document offers its own name";
+
+    // A document saved with the properties pane hidden opens with it hidden
+    // and the patcher pane filling the window.
+    f->PropertiesPaneItemClick(nullptr);
+    f->FileSaveItemClick(nullptr);
+    f->PropertiesPaneItemClick(nullptr);
+    ASSERT_TRUE(f->ScrollBox->Visible());
+    files_.Answer(path);
+    f->FileOpenItemClick(nullptr);
+    ask = files_.requests().back();
+    EXPECT_EQ(ask.kind, plat::FileDialogKind::Open);
+    EXPECT_EQ(ask.title, "Open");
+    EXPECT_EQ(ask.filter, "Sablewire document (*.swh)|*.swh|All files (*.*)|*.*");
+    EXPECT_EQ(ask.options, unsigned{plat::ofOverwritePrompt | plat::ofFileMustExist | plat::ofPathMustExist});
+    EXPECT_EQ(ask.initialDir, GetLastDocumentDir());
+    EXPECT_FALSE(f->ScrollBox->Visible());
+    EXPECT_FALSE(f->PropertiesPaneItem->Checked());
+    EXPECT_TRUE(f->Panel2->Visible());
+    EXPECT_EQ(f->Panel2->Width(), f->ClientWidth());
+
+    // Widths out of the splitter's reach and pane flags other than 0 and 1
+    // (a hand-edited document) come out within the limits and as "shown".
+    const std::string head = saved.substr(0, saved.find(panes));
+    const std::string tail = saved.substr(saved.find(panes) + panes.size());
+    struct Case {
+        const char* values;
+        int width;  // -1: the largest the splitter allows
+        bool patcher, properties;
+    };
+    const Case cases[] = {
+        {"\t5000\n\t1\n\t1\n", -1, true, true},
+        {"\t3\n\t2\n\t1\n", 30, true, true},
+        {"\t250\n\t0\n\t7\n", 250, false, true},
+        {"\t280\n\t1\n\t1\n", 280, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values);
+        std::ofstream(path, std::ios::trunc) << head << "splitter:\n\t100\nvisual1:\n" << c.values << tail;
+        files_.Answer(path);
+        f->FileOpenItemClick(nullptr);
+        ASSERT_TRUE(messages_.shown().empty()) << messages_.shown()[0].text;
+        EXPECT_EQ(f->Panel2->Visible(), c.patcher);
+        EXPECT_EQ(f->PatcherPaneItem->Checked(), c.patcher);
+        EXPECT_EQ(f->ScrollBox->Visible(), c.properties);
+        EXPECT_EQ(f->PropertiesPaneItem->Checked(), c.properties);
+        if (c.patcher) {
+            EXPECT_EQ(f->Panel2->Width(), c.width < 0 ? f->WinSplit1->MaxTargetSize() : c.width);
+        }
+    }
+}
