@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/MainFrm.h"
 #include "app/Program.h"
 #include "modules/ModuleMakers.h"
+#include "modules/vst/VSTPluginMenu.h"
 
 int main(int argc, char** argv) {
     std::string why;
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
     }
     // Every contraption type, in the order of the New menu, before any window.
     RegisterModuleMakers();
+    // The plug-in folder's types come after them, when the New menu is built.
+    SetPluginMenuBuilder(BuildVSTPluginMenu);
     return sw::RunProgram(argc, argv);
 }

@@ -137,6 +137,7 @@ bool SWDocument::CanCreate(int i) const {
 // Graph changes
 
 SWContraption* SWDocument::CreateContraption(int makerIndex) {
+    if (SWContraptionMaker* maker = SWContraptionFactory::Instance().GetMaker(makerIndex)) maker->Prepare();
     SWContraption* c;
     {
         SWGraphLocks locks(*context_);
@@ -148,6 +149,7 @@ SWContraption* SWDocument::CreateContraption(int makerIndex) {
 }
 
 SWContraption* SWDocument::CreateContraptionByType(std::string_view typeName, std::string_view requestedName) {
+    if (SWContraptionMaker* maker = SWContraptionFactory::Instance().FindMaker(typeName)) maker->Prepare();
     SWContraption* c;
     {
         SWGraphLocks locks(*context_);

@@ -40,7 +40,8 @@ public:
 
     // Makes a contraption and attaches it to the graph; none when the maker
     // made none or the index is out of range. An unknown type raises
-    // SWUnknownContraptionTypeError after the locks are released.
+    // SWUnknownContraptionTypeError after the locks are released. The maker
+    // prepares (SWContraptionMaker::Prepare) before the locks are taken.
     SWContraption* CreateContraption(int makerIndex);
     SWContraption* CreateContraptionByType(std::string_view typeName, std::string_view requestedName = {});
     // Reads one contraption line into the graph; none when none was made.

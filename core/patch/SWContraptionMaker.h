@@ -25,6 +25,10 @@ public:
 
     // Whether a contraption can be made now.
     virtual bool CanCreate() const { return true; }
+    // Work ahead of a creation that may take long (loading a library): the
+    // document calls it before it takes the graph locks, so that the audio
+    // never waits for it. The next CreateContraption may use what it made.
+    virtual void Prepare() {}
     // Makes the processor and its contraption (owned by the caller), or none.
     // An empty requested name means none.
     virtual SWContraption* CreateContraption(std::string_view requestedName) = 0;

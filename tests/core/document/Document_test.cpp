@@ -653,3 +653,28 @@ TEST_F(Document, GraphChangesReleaseBothLocksOnEveryPath) {
     ui.join();
     EXPECT_TRUE(done);
 }
+
+// A maker's slow preparation (loading a library) runs while the audio can
+// still take the locks.
+TEST_F(Document, MakersPrepareBeforeTheLocks) {
+    struct PreparingMaker : GenMaker {
+        PreparingMaker() : GenMaker("Slow", "Effects", 0, false) {}
+        void Prepare() override {
+            std::thread t([this] {
+                const bool free = SWGlobalGraphLock().TryLock();
+                if (free) SWGlobalGraphLock().Unlock();
+                locksFree.push_back(free);
+            });
+            t.join();
+        }
+        std::vector<bool> locksFree;
+    } slow;
+    const int index = SWContraptionFactory::Instance().RegisterMaker(slow);
+    SWContraption* a = doc->CreateContraption(index);
+    SWContraption* b = doc->CreateContraptionByType("Slow");
+    EXPECT_TRUE(a && b);
+    EXPECT_EQ(slow.locksFree, (std::vector<bool>{true, true}));
+    doc->DeleteContraption(a);
+    doc->DeleteContraption(b);
+    SWContraptionFactory::Instance().UnregisterMaker(slow);
+}

@@ -1,0 +1,156 @@
+#include "modules/vst/VSTSignalProcessor.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cmath>
+#include <mutex>
+
+#include "core/patch/SWContraption.h"
+#include "core/signal/MGDynSigContext.h"
+#include "modules/vst/VSTContraptionFrm.h"
+#include "modules/vst/VSTHost.h"
+
+namespace {
+
+// Set while a plug-in processes on this thread: its automation waits for the
+// user-interface thread even when this is it (an offline export).
+thread_local bool t_inProcess = false;
+
+bool OnUserInterfaceThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The context lock when there is a context.
+class ContextLock {
+public:
+    explicit ContextLock(MGDynSigContext* context) : context_(context) {
+        if (context_) context_->Lock();
+    }
+    ~ContextLock() {
+        if (context_) context_->Unlock();
+    }
+    ContextLock(const ContextLock&) = delete;
+    ContextLock& operator=(const ContextLock&) = delete;
+
+private:
+    MGDynSigContext* context_;
+};
+
+}  // namespace
+
+VSTSignalProcessor::VSTSignalProcessor(VstEffectRecord* effect, const MGDynamicPropertyTable::ClassInfo& info)
+    : MGSignalProcessor(nullptr, effect->numInputs, effect->numOutputs), effect_(effect), table_(info) {
+    inputCopies_.resize(static_cast<std::size_t>(GetInletCount()));
+    inputs_.resize(static_cast<std::size_t>(GetInletCount()), nullptr);
+    outputs_.resize(static_cast<std::size_t>(GetOutletCount()), nullptr);
+    for (int i = 0; i < table_.GetCount(); ++i) {
+        MGDoubleProperty* p = table_.GetParameter(i);
+        p->Publish(effect_->getParameter ? effect_->getParameter(effect_, i) : 0.0f);
+        p->ClearChanged();
+    }
+}
+
+VSTSignalProcessor::~VSTSignalProcessor() {
+    vsthost::Detach(effect_);
+    effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);
+}
+
+bool VSTSignalProcessor::PluginRange(double value, float& out) {
+    if (std::isnan(value)) return false;
+    out = static_cast<float>(value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value);
+    return true;
+}
+
+void VSTSignalProcessor::Send(int index) {
+    float v;
+    if (effect_->setParameter && PluginRange(table_.GetParameter(index)->GetValue(), v))
+        effect_->setParameter(effect_, index, v);
+}
+
+void VSTSignalProcessor::Reset() {
+    effect_->dispatcher(effect_, effMainsChanged, 0, 0, nullptr, 0.0f);
+    effect_->dispatcher(effect_, effMainsChanged, 0, 1, nullptr, 0.0f);
+    for (int i = 0; i < table_.GetCount(); ++i)
+        if (table_.GetParameter(i)->TakeChanged()) Send(i);
+}
+
+void VSTSignalProcessor::Process() {
+    t_inProcess = true;
+    for (int i = 0; i < table_.GetCount(); ++i)
+        if (table_.GetParameter(i)->TakeChanged()) Send(i);
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        inputCopies_[i].Copy(InletSignal(static_cast<int>(i)));
+        inputs_[i] = inputCopies_[i].Data();
+    }
+    for (std::size_t o = 0; o < outputs_.size(); ++o) outputs_[o] = OutletSignal(static_cast<int>(o)).Data();
+    const int32_t frames = static_cast<int32_t>(MGBlockSize);
+    if (CanReplace() && effect_->processReplacing) {
+        effect_->processReplacing(effect_, inputs_.data(), outputs_.data(), frames);
+    } else {
+        // The accumulating call adds into what it is given.
+        for (std::size_t o = 0; o < outputs_.size(); ++o) OutletSignal(static_cast<int>(o)).Fill(0.0f);
+        if (effect_->process) effect_->process(effect_, inputs_.data(), outputs_.data(), frames);
+    }
+    // One NaN would stay for ever in every filter downstream.
+    for (float* out : outputs_)
+        for (unsigned i = 0; i < MGBlockSize; ++i)
+            if (!std::isfinite(out[i])) out[i] = 0.0f;
+    t_inProcess = false;
+}
+
+intptr_t VSTSignalProcessor::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    ContextLock lock(GetContext());
+    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+}
+
+intptr_t VSTSignalProcessor::DispatchUnlocked(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+}
+
+std::string VSTSignalProcessor::ParameterText(int32_t opcode, int index, int length) {
+    if (index < 0 || index >= table_.GetCount()) return {};
+    char buffer[VST_TEXT_BUFFER_SIZE] = {};
+    Dispatch(opcode, index, 0, buffer);
+    buffer[sizeof buffer - 1] = '\0';
+    return TrimVSTString(buffer, length);
+}
+
+float VSTSignalProcessor::PluginValue(int index) {
+    if (index < 0 || index >= table_.GetCount() || !effect_->getParameter) return 0.0f;
+    ContextLock lock(GetContext());
+    return effect_->getParameter(effect_, index);
+}
+
+bool VSTSignalProcessor::SendIfChanged(int index) {
+    MGDoubleProperty* p = table_.GetParameter(index);
+    if (!p) return false;
+    ContextLock lock(GetContext());
+    if (!p->TakeChanged()) return false;
+    Send(index);
+    return true;
+}
+
+void VSTSignalProcessor::SetAndSend(int index, double value) {
+    MGDoubleProperty* p = table_.GetParameter(index);
+    if (!p) return;
+    ContextLock lock(GetContext());
+    p->SetValue(value);
+    p->ClearChanged();
+    Send(index);
+}
+
+void VSTSignalProcessor::Automated(int index, float value) {
+    MGDoubleProperty* p = table_.GetParameter(index);
+    if (!p || std::isnan(value)) return;
+    p->Publish(value);
+    automated_.store(true, std::memory_order_release);
+    if (!t_inProcess && OnUserInterfaceThread()) ApplyAutomation();
+}
+
+void VSTSignalProcessor::ApplyAutomation() {
+    if (!automated_.exchange(false, std::memory_order_acq_rel)) return;
+    if (editor_) editor_->ParameterAutomated();
+    else if (SWContraption* c = GetOwner()) c->ClearCurrentPreset();
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The processor of a hosted plug-in: one effect instance, with an inlet per
+// plug-in input, an outlet per output, and a 0..1 property per parameter (a
+// dynamic table whose descriptions every instance of the type shares).
+//
+// Process sends the parameters whose changed bit is set, then runs the
+// plug-in on copies of the inlets (a plug-in that writes into its inputs must
+// not change another pipe's outlet or the shared silent block), and clears
+// what it gives that is not a finite number. It allocates nothing.
+//
+// Every other call into the plug-in is made on the user-interface thread
+// under the signal-context lock (when the processor has a context), so it
+// never runs beside Process.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/patch/MGSignalProcessor.h"
+#include "core/signal/MGDynamicPropertyTable.h"
+#include "platform/plugin/VstPluginAbi.h"
+
+class TVSTContraptionForm;
+
+class VSTSignalProcessor : public MGSignalProcessor {
+public:
+    // Limits of what a plug-in may report; past them it is not supported.
+    static constexpr int kMaxChannels = 256;
+    static constexpr int kMaxParameters = 4096;
+
+    // No context; the properties take the plug-in's current values, their
+    // changed bits cleared. info holds at least the effect's parameters.
+    VSTSignalProcessor(VstEffectRecord* effect, const MGDynamicPropertyTable::ClassInfo& info);
+    // Closes the effect; the host callback no longer finds it.
+    ~VSTSignalProcessor() override;
+
+    // Switches the plug-in off and on, then sends the changed parameters.
+    void Reset() override;
+    void Process() override;
+    MGPropertyTable& GetPropertyTable() override { return table_; }
+
+    VstEffectRecord* GetEffect() const { return effect_; }
+    int GetParameterCount() const { return table_.GetCount(); }
+    MGDoubleProperty* GetParameter(int index) const { return table_.GetParameter(index); }
+    bool HasPluginEditor() const { return (effect_->flags & VST_FLAG_HAS_EDITOR) != 0; }
+    bool CanReplace() const { return (effect_->flags & VST_FLAG_CAN_REPLACE) != 0; }
+
+    // A dispatcher call from the user-interface thread, under the context lock.
+    intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
+    // A dispatcher call without the lock (the editor's window calls, which
+    // may take long and touch no audio state).
+    intptr_t DispatchUnlocked(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                              float opt = 0.0f);
+    // A parameter text (effGetParamName, effGetParamDisplay, effGetParamLabel)
+    // trimmed to length characters; "" for an index out of range.
+    std::string ParameterText(int32_t opcode, int index, int length);
+    // The plug-in's own value of a parameter (under the context lock); 0 for
+    // an index out of range.
+    float PluginValue(int index);
+    // When the parameter's changed bit is set: clears it and sends the value
+    // (under the context lock). True when something was sent.
+    bool SendIfChanged(int index);
+    // The parameter takes the value and the plug-in gets it at once (under
+    // the context lock); the changed bit stays clear.
+    void SetAndSend(int index, double value);
+
+    // The open editor, told of automation (user-interface thread).
+    TVSTContraptionForm* GetEditor() const { return editor_; }
+    void SetEditor(TVSTContraptionForm* editor) { editor_ = editor; }
+
+    // The plug-in reports a parameter change (host callback, any thread):
+    // the property takes the value without its changed bit, so it is not sent
+    // back. On the user-interface thread outside processing, the current
+    // preset is cleared now; anywhere else that waits for
+    // ApplyAutomation. An index out of range or a value that is not a number
+    // is ignored.
+    void Automated(int index, float value);
+    // User-interface thread: what automation left to do, if anything.
+    void ApplyAutomation();
+    bool IsAutomationPending() const { return automated_.load(std::memory_order_acquire); }
+
+private:
+    // The value the plug-in gets: within 0..1 (a document may hold anything);
+    // false for a value that is not a number.
+    static bool PluginRange(double value, float& out);
+    void Send(int index);
+
+    VstEffectRecord* effect_;
+    MGDynamicPropertyTable table_;
+    TVSTContraptionForm* editor_ = nullptr;
+    std::vector<MGSignal> inputCopies_;
+    std::vector<float*> inputs_;
+    std::vector<float*> outputs_;
+    std::atomic<bool> automated_{false};
+};

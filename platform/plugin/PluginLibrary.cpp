@@ -1,0 +1,43 @@
+#include "platform/plugin/PluginLibrary.h"
+
+#include <dlfcn.h>
+#include <fenv.h>
+
+namespace plat {
+
+PluginLibrary::~PluginLibrary() { Close(); }
+
+bool PluginLibrary::Open(const std::string& path) {
+    if (handle_) return true;
+    dlerror();
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        const char* why = dlerror();
+        error_ = why ? why : "the library could not be loaded";
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+void* PluginLibrary::Symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+
+void* PluginLibrary::FirstSymbol(std::initializer_list<const char*> names) const {
+    for (const char* name : names)
+        if (void* s = Symbol(name)) return s;
+    return nullptr;
+}
+
+void PluginLibrary::Close() {
+    if (!handle_) return;
+    dlerror();
+    if (dlclose(handle_) != 0) {
+        const char* why = dlerror();
+        error_ = why ? why : "the library could not be unloaded";
+    }
+    handle_ = nullptr;
+}
+
+void MaskFloatingPointExceptions() noexcept { fedisableexcept(FE_ALL_EXCEPT); }
+
+}  // namespace plat

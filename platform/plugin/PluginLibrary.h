@@ -1,0 +1,41 @@
+#pragma once
+// A plug-in library loaded at run time: open by path, look up exported
+// functions, close. No windows, no audio: the host on top decides what a
+// library must export and what a failure shows.
+#include <initializer_list>
+#include <string>
+
+namespace plat {
+
+class PluginLibrary {
+public:
+    PluginLibrary() = default;
+    // Closes the library when it is still open.
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    // Loads the library with every symbol resolved now and kept to itself, so
+    // two plug-ins that carry the same symbols never mix them. False with
+    // Error() telling why; an open library stays open.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return handle_ != nullptr; }
+    // The exported symbol, or nullptr.
+    void* Symbol(const char* name) const;
+    // The first of the names that the library exports, or nullptr.
+    void* FirstSymbol(std::initializer_list<const char*> names) const;
+    // Unloads the library (nothing when it is not open).
+    void Close();
+    // Why the last Open or Close failed ("" when it did not).
+    const std::string& Error() const { return error_; }
+
+private:
+    void* handle_ = nullptr;
+    std::string error_;
+};
+
+// Masks every floating-point exception of the calling thread: a plug-in that
+// left traps enabled must not turn an inexact or denormal result into a crash.
+void MaskFloatingPointExceptions() noexcept;
+
+}  // namespace plat

@@ -1,0 +1,270 @@
+/* A small effect plug-in that the host tests load. One source, built as
+ * several libraries that differ by the TV_ settings below (see CMakeLists.txt):
+ * with and without an editor, replacing or accumulating process, wrong magic
+ * or identity, calls back to the host before it is ready, many outputs, no or
+ * another entry point.
+ *
+ * Every call from the host and every answer the host gave is written to a
+ * log that the tests read through testvst_log() (they open the same library
+ * path again, which gives them this same loaded instance). */
+#include <pthread.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/plugin/VstPluginAbi.h"
+
+#ifndef TV_MAGIC
+#define TV_MAGIC VST_EFFECT_MAGIC
+#endif
+#ifndef TV_IDENTIFY
+#define TV_IDENTIFY VST_IDENTIFY_ANSWER
+#endif
+#ifndef TV_INPUTS
+#define TV_INPUTS 2
+#endif
+#ifndef TV_OUTPUTS
+#define TV_OUTPUTS 2
+#endif
+#ifndef TV_PARAMS
+#define TV_PARAMS 3
+#endif
+#ifndef TV_REPLACING
+#define TV_REPLACING 1
+#endif
+#ifndef TV_EDITOR
+#define TV_EDITOR 0
+#endif
+#ifndef TV_EARLY_CALLS
+#define TV_EARLY_CALLS 0
+#endif
+#ifndef TV_NULL_RECORD
+#define TV_NULL_RECORD 0
+#endif
+#ifndef TV_NO_DISPATCHER
+#define TV_NO_DISPATCHER 0
+#endif
+/* 1 "main", 2 "Main", 3 "VSTPluginMain", 0 none */
+#ifndef TV_ENTRY
+#define TV_ENTRY 1
+#endif
+#define TV_UNIQUE_ID 0x54657374 /* 'Test' */
+#define TV_MAX_PARAMS 64
+
+#define EXPORT __attribute__((visibility("default")))
+
+typedef struct Instance {
+    VstEffectRecord record; /* first, so a record pointer is an instance pointer */
+    VstHostCallback host;
+    int number;
+    float params[TV_MAX_PARAMS];
+    int editorOpen;
+    VstEditorRect rect;
+} Instance;
+
+static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+static char g_log[1 << 16];
+static size_t g_logLength;
+static char g_lastLine[256];
+static int g_instances;
+static int g_alive;
+static int g_automateIndex = -1;
+static float g_automateValue;
+
+/* Appends a line; a line equal to the one before it is not repeated, so a
+ * long render logs "replace" once. */
+static void Log(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    pthread_mutex_lock(&g_lock);
+    if (strcmp(line, g_lastLine) != 0) {
+        size_t n = strlen(line);
+        if (g_logLength + n + 2 < sizeof g_log) {
+            memcpy(g_log + g_logLength, line, n);
+            g_log[g_logLength + n] = '\n';
+            g_logLength += n + 1;
+            g_log[g_logLength] = '\0';
+        }
+        memcpy(g_lastLine, line, n + 1);
+    }
+    pthread_mutex_unlock(&g_lock);
+}
+
+EXPORT const char* testvst_log(void) { return g_log; }
+
+EXPORT void testvst_clear_log(void) {
+    pthread_mutex_lock(&g_lock);
+    g_logLength = 0;
+    g_log[0] = '\0';
+    g_lastLine[0] = '\0';
+    pthread_mutex_unlock(&g_lock);
+}
+
+EXPORT int testvst_alive(void) { return g_alive; }
+
+/* The next process call reports the parameter as automated by the plug-in. */
+EXPORT void testvst_automate_in_process(int index, float value) {
+    g_automateValue = value;
+    g_automateIndex = index;
+}
+
+static intptr_t CallHost(Instance* in, VstEffectRecord* effect, int32_t opcode, int32_t index, float opt) {
+    intptr_t answer = in->host(effect, opcode, index, 0, NULL, opt);
+    Log("#%d host %d %d %g -> %ld", in->number, opcode, index, (double)opt, (long)answer);
+    return answer;
+}
+
+static const char* ParamName(int index, char* buffer) {
+    switch (index) {
+        case 0: return " LowCutFreq";
+        case 1: return "Gain";
+        case 2: return "Mix";
+        default: sprintf(buffer, "Param %d", index); return buffer;
+    }
+}
+
+static void SetParameter(VstEffectRecord* e, int32_t index, float value) {
+    Instance* in = (Instance*)e;
+    Log("#%d set %d %g", in->number, index, (double)value);
+    if (index >= 0 && index < TV_PARAMS) in->params[index] = value;
+}
+
+static float GetParameter(VstEffectRecord* e, int32_t index) {
+    Instance* in = (Instance*)e;
+    return index >= 0 && index < TV_PARAMS ? in->params[index] : -1.0f;
+}
+
+/* out = in * 2 * Gain + Mix, every output reading input (output mod inputs);
+ * then the inputs are overwritten, as plug-ins that work in place do. */
+static void Render(VstEffectRecord* e, float** inputs, float** outputs, int32_t frames, int add) {
+    Instance* in = (Instance*)e;
+    const float gain = TV_PARAMS > 1 ? 2.0f * in->params[1] : 1.0f;
+    const float mix = TV_PARAMS > 2 ? in->params[2] : 0.0f;
+    for (int o = 0; o < TV_OUTPUTS; ++o) {
+        const float* source = TV_INPUTS > 0 ? inputs[o % (TV_INPUTS > 0 ? TV_INPUTS : 1)] : NULL;
+        for (int32_t i = 0; i < frames; ++i) {
+            float v = (source ? source[i] * gain : 0.0f) + mix;
+            outputs[o][i] = add ? outputs[o][i] + v : v;
+        }
+    }
+    for (int k = 0; k < TV_INPUTS; ++k)
+        for (int32_t i = 0; i < frames; ++i) inputs[k][i] = 12345.0f;
+    if (g_automateIndex >= 0) {
+        int index = g_automateIndex;
+        g_automateIndex = -1;
+        in->params[index] = g_automateValue;
+        CallHost(in, e, hostAutomate, index, g_automateValue);
+    }
+}
+
+static void ProcessReplacing(VstEffectRecord* e, float** inputs, float** outputs, int32_t frames) {
+    Log("#%d replace %d", ((Instance*)e)->number, frames);
+    Render(e, inputs, outputs, frames, 0);
+}
+
+static void ProcessAccumulating(VstEffectRecord* e, float** inputs, float** outputs, int32_t frames) {
+    Log("#%d process %d", ((Instance*)e)->number, frames);
+    Render(e, inputs, outputs, frames, 1);
+}
+
+static intptr_t Dispatcher(VstEffectRecord* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    Instance* in = (Instance*)e;
+    char buffer[64];
+    switch (opcode) {
+        case effEditIdle: break; /* counted apart: it comes every tick */
+        case effEditOpen: Log("#%d disp %d %d %s", in->number, opcode, index, ptr ? "parent" : "none"); break;
+        default: Log("#%d disp %d %d %ld %g", in->number, opcode, index, (long)value, (double)opt); break;
+    }
+    switch (opcode) {
+        case effOpen:
+        case effSetProgram:
+        case effMainsChanged:
+            if (TV_EARLY_CALLS) CallHost(in, e, hostAutomate, 0, 0.75f);
+            return 0;
+        case effClose:
+            --g_alive;
+            free(in);
+            return 1;
+        case effGetParamName:
+            if (index < 0 || index >= TV_PARAMS) return 0;
+            strcpy((char*)ptr, ParamName(index, buffer));
+            return 1;
+        case effGetParamDisplay:
+            if (index < 0 || index >= TV_PARAMS) return 0;
+            sprintf((char*)ptr, "%.3f", (double)in->params[index]);
+            return 1;
+        case effGetParamLabel:
+            if (index < 0 || index >= TV_PARAMS) return 0;
+            strcpy((char*)ptr, index == 1 ? "dB" : "%");
+            return 1;
+        case effIdentify: return TV_IDENTIFY;
+        case effEditGetRect:
+            if (!TV_EDITOR) return 0;
+            *(VstEditorRect**)ptr = &in->rect;
+            return 1;
+        case effEditOpen:
+            if (!TV_EDITOR) return 0;
+            in->editorOpen = 1;
+            in->rect.bottom = 100;
+            in->rect.right = 200;
+            return 1;
+        case effEditClose:
+            in->editorOpen = 0;
+            return 1;
+        default: return 0;
+    }
+}
+
+static VstEffectRecord* Entry(VstHostCallback host) {
+    Instance* in = (Instance*)calloc(1, sizeof(Instance));
+    in->host = host;
+    in->number = ++g_instances;
+    ++g_alive;
+    Log("#%d entry", in->number);
+    if (TV_EARLY_CALLS) {
+        CallHost(in, NULL, hostVersion, 0, 0.0f);
+        CallHost(in, NULL, hostCurrentId, 0, 0.0f);
+        CallHost(in, &in->record, hostAutomate, 1, 0.5f);
+    }
+    if (TV_NULL_RECORD) {
+        --g_alive;
+        free(in);
+        return NULL;
+    }
+    VstEffectRecord* r = &in->record;
+    r->magic = TV_MAGIC;
+    r->dispatcher = TV_NO_DISPATCHER ? NULL : Dispatcher;
+    r->process = ProcessAccumulating;
+    r->processReplacing = TV_REPLACING ? ProcessReplacing : NULL;
+    r->setParameter = SetParameter;
+    r->getParameter = GetParameter;
+    r->numPrograms = 1;
+    r->numParams = TV_PARAMS;
+    r->numInputs = TV_INPUTS;
+    r->numOutputs = TV_OUTPUTS;
+    r->flags = (TV_REPLACING ? VST_FLAG_CAN_REPLACE : 0) | (TV_EDITOR ? VST_FLAG_HAS_EDITOR : 0);
+    r->uniqueID = TV_UNIQUE_ID + in->number;
+    r->version = 1;
+    for (int i = 0; i < TV_PARAMS && i < TV_MAX_PARAMS; ++i) in->params[i] = (float)(i + 1) / (float)(TV_PARAMS + 1);
+    if (TV_PARAMS > 1) in->params[1] = 0.5f; /* unity gain */
+    if (TV_PARAMS > 2) in->params[2] = 0.25f;
+    return r;
+}
+
+#if TV_ENTRY == 1
+EXPORT VstEffectRecord* EntryMain(VstHostCallback host) __asm__("main");
+VstEffectRecord* EntryMain(VstHostCallback host) { return Entry(host); }
+#elif TV_ENTRY == 2
+EXPORT VstEffectRecord* EntryMain(VstHostCallback host) __asm__("Main");
+VstEffectRecord* EntryMain(VstHostCallback host) { return Entry(host); }
+#elif TV_ENTRY == 3
+EXPORT VstEffectRecord* VSTPluginMain(VstHostCallback host);
+VstEffectRecord* VSTPluginMain(VstHostCallback host) { return Entry(host); }
+#else
+/* No entry point: a library that is no plug-in. */
+EXPORT int testvst_not_a_plugin(void) { return Entry(NULL) != NULL; }
+#endif
