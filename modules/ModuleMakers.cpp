@@ -7,6 +7,8 @@
 #include "modules/flanger/FlangerMaker.h"
 #include "modules/flanger/PhaserMaker.h"
 #include "modules/gains/GainMakers.h"
+#include "modules/granulators/BubbleBlowerMaker.h"
+#include "modules/granulators/DLGranulatorMaker.h"
 #include "modules/matrices/MatrixMakers.h"
 #include "modules/mixers/MixerMakers.h"
 #include "modules/paraeq/ParaEQMakers.h"
@@ -41,6 +43,8 @@ void RegisterModuleMakers() {
     Register(MParaEQMaker());
     Register(SParaEQMaker());
     Register(Combs5Maker());
+    Register(DLGranulatorMaker());
+    Register(BubbleBlowerMaker());
     Register(RingAMMaker());
     Register(SDelayMaker());
     Register(SSpatMaker());

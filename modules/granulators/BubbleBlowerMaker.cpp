@@ -1,0 +1,11 @@
+#include "modules/granulators/BubbleBlowerMaker.h"
+
+#include "core/patch/SWContraptionMakerTemplate.h"
+#include "modules/granulators/BubbleBlowerFrm.h"
+#include "modules/granulators/SWBubbleBlower.h"
+
+SWContraptionMaker& BubbleBlowerMaker() {
+    static SWContraptionMakerTemplate<SWBubbleBlower, TBubbleBlowerForm> maker("BubbleBlower", "Signal Generators",
+                                                                               1021, false);
+    return maker;
+}

@@ -1,0 +1,10 @@
+#include "modules/granulators/DLGranulatorMaker.h"
+
+#include "core/patch/SWContraptionMakerTemplate.h"
+#include "modules/granulators/DLGranulatorFrm.h"
+#include "modules/granulators/SWDLGranulator.h"
+
+SWContraptionMaker& DLGranulatorMaker() {
+    static SWContraptionMakerTemplate<SWDLGranulator, TDLGranulatorForm> maker("DLGranulator", "Effects", 1011, false);
+    return maker;
+}
