@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "app/AboutFrm.h"
+#include "app/ConfigAutomationFrm.h"
 #include "app/ContraptionForm.h"
 #include "app/EngineModule.h"
 #include "app/ExportAsWaveFrm.h"
@@ -1294,7 +1295,7 @@ void TMainForm::EnableMIDIControllersItemClick(TObject*) {
     });
 }
 
-void TMainForm::ConfigureModulationItemClick(TObject*) {}
+void TMainForm::ConfigureModulationItemClick(TObject*) { TConfigAutomationForm::Instance().Execute(nullptr, -1); }
 
 // Play is a toggle: a running clock stops, a standing one starts, with audio
 // switched on when it is off.

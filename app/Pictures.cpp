@@ -97,4 +97,74 @@ const QImage& PaneTile() {
     return img;
 }
 
+namespace {
+// Pixel drawing without smoothing, so that no edge mixes with a mask colour.
+void Socket(QPainter& p, int x, int y, int d, const QColor& body, const QColor& pins) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(body);
+    p.drawEllipse(x, y, d, d);
+    p.setBrush(pins);
+    const int c = x + d / 2, m = y + d / 2, r = d / 2 - 2;
+    // Five pins on a half circle, the notch at the bottom.
+    const int px[5] = {c - r, c - r + 1, c, c + r - 1, c + r};
+    const int py[5] = {m, m - r + 1, m - r, m - r + 1, m};
+    for (int i = 0; i < 5; ++i) p.drawRect(px[i], py[i], 0, 0);
+    p.drawRect(c - 1, y + d - 2, 2, 1);
+}
+}  // namespace
+
+const QImage& ModulationSources() {
+    static const QImage img = [] {
+        QImage i(128, 16, QImage::Format_RGB32);
+        i.fill(QColor(255, 0, 0));
+        QPainter p(&i);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const QColor ink(40, 40, 48), face(200, 200, 192), light(250, 250, 246);
+        for (int k = 0; k < 8; ++k) {
+            const int x = 16 * k;
+            if (k < 4) {
+                // A contraption: a box with an inlet and an outlet.
+                p.setPen(ink);
+                p.setBrush(face);
+                p.drawRect(x + 1, 2, 10, 7);
+                p.drawLine(x + 0, 5, x + 0, 6);
+                p.drawLine(x + 12, 5, x + 12, 6);
+            } else {
+                // A parameter: a knob with its pointer.
+                p.setPen(ink);
+                p.setBrush(face);
+                p.drawEllipse(x + 1, 1, 9, 9);
+                p.setPen(light);
+                p.drawLine(x + 5, 5, x + 8, 2);
+            }
+            const int s = k % 4;
+            if (s & 1) Socket(p, x + 8, 7, 8, QColor(30, 60, 170), QColor(235, 235, 255));
+            if (s & 2) {
+                // Automation: an envelope line.
+                p.setPen(QPen(QColor(0, 130, 40), 1));
+                p.drawLine(x + 1, 15, x + 3, 11);
+                p.drawLine(x + 3, 11, x + 5, 13);
+                p.drawLine(x + 5, 13, x + 7, 10);
+            }
+        }
+        return i;
+    }();
+    return img;
+}
+
+const QImage& LearnGlyph() {
+    static const QImage img = [] {
+        QImage i(16, 16, QImage::Format_RGB32);
+        i.fill(QColor(128, 128, 0));
+        QPainter p(&i);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QColor(20, 20, 24));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(1, 1, 13, 13);
+        Socket(p, 2, 2, 12, QColor(60, 60, 68), QColor(240, 240, 240));
+        return i;
+    }();
+    return img;
+}
+
 }  // namespace sw

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "controls/toolbars/DockKit.h"
+#include "platform/forms/Buttons.h"
 #include "platform/forms/Exceptions.h"
 
 namespace {
@@ -739,16 +740,6 @@ ContentLayout LayOut(int cw, int ch, TSize glyph, TSize caption, bool arrow, TBu
     return out;
 }
 
-// The caption as shown: "&" marks the accelerator and "&&" stands for "&".
-std::string WithoutAccelerator(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&' && i + 1 < s.size()) ++i;
-        out += s[i];
-    }
-    return out;
-}
-
 void DrawArrow(TCanvas& c, int x, int y, TColor color) {
     c.Pen().SetColor(color);
     c.Brush().SetColor(color);
@@ -787,7 +778,7 @@ void TToolbarButton::Paint() {
 
     // What is shown: glyph, caption, arrow.
     TSize glyph = displayMode_ == dmTextOnly ? TSize{} : glyph_.Size();
-    std::string caption = displayMode_ == dmGlyphOnly ? std::string() : WithoutAccelerator(Caption());
+    std::string caption = displayMode_ == dmGlyphOnly ? std::string() : plat::WithoutAccelerator(Caption());
     const bool arrow = usesDropdown_ && !dropdownCombo_ && dropdownArrow_;
     const int cw = content.Width(), ch = content.Height();
     const bool horizontal = layout_ == blGlyphLeft || layout_ == blGlyphRight || glyph.cx == 0;

@@ -13,6 +13,15 @@ TForm* ParentForm(TControl* c) {
 constexpr int kMark = 13;  // the check box's square and the radio button's circle
 }  // namespace
 
+std::string plat::WithoutAccelerator(const std::string& caption) {
+    std::string out;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
 // ---- push button ---------------------------------------------------------------
 TButton::TButton(TComponent* owner) : TCustomControl(owner) {
     SetTabStop(true);
@@ -101,7 +110,7 @@ void TButton::Paint() {
     c.Font().Assign(Font());
     if (!Enabled()) c.Font().SetColor(clGrayText);
     if (pressed_) r = r.Offset(1, 1);
-    c.DrawText(Caption(), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    c.DrawText(plat::WithoutAccelerator(Caption()), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
 }
 
 // ---- check box and radio button --------------------------------------------------

@@ -6,11 +6,17 @@
 // window that shows a value in a check box or a radio button never hears its
 // own refresh as a user's change.
 #include <memory>
+#include <string>
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 
 class QShortcut;
+
+namespace plat {
+// A caption as shown: "&" marks the accelerator key, "&&" stands for "&".
+std::string WithoutAccelerator(const std::string& caption);
+}  // namespace plat
 
 // A push button. A click sets the modal result of the form that holds it
 // (when the button has one) and then raises OnClick. The default button

@@ -98,6 +98,25 @@ void TForm::SetBorderStyle(TBorderStyle b) {
     if (shown) QWidget::show();
 }
 
+void TForm::SetBorderIcons(TBorderIcons icons) {
+    if (icons == borderIcons_) return;
+    borderIcons_ = icons;
+    const Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                                    Qt::WindowMaximizeButtonHint;
+    Qt::WindowFlags f = windowFlags() & ~buttons;
+    if (icons != (biSystemMenu | biMinimize | biMaximize)) {
+        // Only the buttons asked for, beside the title.
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (icons & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (icons & biMinimize) f |= Qt::WindowMinimizeButtonHint;
+        if (icons & biMaximize) f |= Qt::WindowMaximizeButtonHint;
+    }
+    bool shown = isVisible();
+    setWindowFlags(f);
+    if (shown) QWidget::show();
+}
+
 void TForm::SetStayOnTop(bool v) {
     stayOnTop_ = v;
     setWindowFlag(Qt::WindowStaysOnTopHint, v);

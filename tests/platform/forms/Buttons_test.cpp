@@ -128,3 +128,9 @@ TEST_F(ButtonsTest, ButtonSetsItsFormsModalResultBeforeOnClick) {
     EXPECT_EQ(clicks, 1);
     delete dialog;
 }
+
+TEST(ButtonCaptionTest, TheAcceleratorMarkIsNotShown) {
+    EXPECT_EQ(plat::WithoutAccelerator("&Help"), "Help");
+    EXPECT_EQ(plat::WithoutAccelerator("Save && Close"), "Save & Close");
+    EXPECT_EQ(plat::WithoutAccelerator("End&"), "End&");
+}

@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/TreeView.h"
 
 namespace testwin {
 
@@ -35,6 +38,23 @@ inline void TypeText(QWidget* w, const std::string& s) {
                                          : Qt::Key_unknown;
         SendKey(w, key, Qt::NoModifier, QString(QChar(c)));
     }
+}
+
+// A left click on a plain Qt widget (the inside of a Qt-based control).
+inline void ClickWidget(QWidget* w, QPoint at) {
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+}
+
+// A left click in the middle of a tree node's row.
+inline void ClickNode(TTreeView* tree, TTreeNode* node) {
+    TRect r = node->DisplayRect();
+    TPoint screen = tree->ClientToScreen({r.Left + r.Width() / 2, r.Top + r.Height() / 2});
+    QWidget* view = tree->Widget()->viewport();
+    ClickWidget(view, view->mapFromGlobal(QPoint(screen.x, screen.y)));
 }
 
 // What the control paints, in its own (client) coordinates.
