@@ -39,7 +39,7 @@ void RegisterModuleMakers() {
     // P2Mixer..P12Mixer, Flanger, Phaser, MParaEQ, SParaEQ, 5Combs, DLGranulator,
     // BubbleBlower, RingAM, SDelay, SSpat, LoopPlayer, 4x4Matrix, 8x8Matrix, Shaper,
     // DigiGrunge, Invert, MGain, SGain, QGain, OGain.
-    // Each family adds its makers below, in its place.
+    // Plug-in types follow at start-up, from the plug-in folder.
     Register(TestGenMaker());
     Register(SoundInMaker());
     Register(SoundOutMaker());
