@@ -5,20 +5,25 @@
 #include "platform/forms/MouseUpFilter.h"
 #include "platform/seams/file_dialogs.h"
 
-std::optional<std::string> ChooseSoundFile(const std::string& stored) {
+plat::FileDialogRequest SoundFileOpenRequest(const std::string& current) {
     plat::FileDialogRequest request;
     request.kind = plat::FileDialogKind::Open;
     request.title = "Select a Soundfile...";
     request.filter = "Wave file (*.wav)|*.wav";
     request.defaultExt = "wav";
     request.options = plat::ofFileMustExist | plat::ofPathMustExist;
-    if (stored.empty()) {
+    if (current.empty()) {
         std::string dir = GetLastSoundFileDir();
         if (dir.empty() || dir.back() != '/') dir += '/';
         request.fileName = dir + "*.wav";
     } else {
-        request.fileName = ResolveSoundFilePath(stored);
+        request.fileName = current;
     }
+    return request;
+}
+
+std::optional<std::string> ChooseSoundFile(const std::string& stored) {
+    const plat::FileDialogRequest request = SoundFileOpenRequest(stored.empty() ? stored : ResolveSoundFilePath(stored));
     const plat::FileDialogResult chosen = plat::FileDialogs().Run(request);
     if (!chosen.ok) return std::nullopt;
     // A double click that chose the file must not click the editor as well.

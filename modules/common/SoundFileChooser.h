@@ -5,6 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/seams/file_dialogs.h"
+
+// That dialog's request, starting at `current` (a path as it stands) or, when
+// empty, in the last sound-file folder.
+plat::FileDialogRequest SoundFileOpenRequest(const std::string& current);
+
 // The stored form of the file the user chose (relative to the sound-file
 // folders where it can be), or nothing when the dialog was cancelled.
 std::optional<std::string> ChooseSoundFile(const std::string& stored);

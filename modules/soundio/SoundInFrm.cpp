@@ -10,6 +10,7 @@
 #include "core/patch/SWSoundIn.h"
 #include "core/signal/MGDynSigContext.h"
 #include "modules/common/FormResource.h"
+#include "modules/common/SoundFileChooser.h"
 #include "modules/soundio/SWPortMaker.h"
 #include "modules/soundio/TransportGlyphs.h"
 #include "platform/forms/Buttons.h"
@@ -151,15 +152,8 @@ void TSoundInForm::UseInputFileCheckBoxClick() {
 }
 
 void TSoundInForm::OpenButtonClick() {
-    plat::FileDialogRequest request;
-    request.kind = plat::FileDialogKind::Open;
-    request.title = "Select a Soundfile...";
-    request.filter = "Wave file (*.wav)|*.wav";
-    request.defaultExt = "wav";
-    request.options = plat::ofFileMustExist | plat::ofPathMustExist;
     const std::string current = processor_->inputFile.GetValue();
-    request.fileName = !current.empty() ? current : GetLastSoundFileDir() + "/*.wav";
-    const plat::FileDialogResult chosen = plat::FileDialogs().Run(request);
+    const plat::FileDialogResult chosen = plat::FileDialogs().Run(SoundFileOpenRequest(current));
     if (!chosen.ok) return;
     plat::DiscardPendingMouseUp();
     SetLastSoundFileDir(chosen.fileName);
