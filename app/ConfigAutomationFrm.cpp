@@ -11,6 +11,7 @@
 #include "core/signal/MGProperty.h"
 #include "core/signal/MGPropertyTable.h"
 #include "core/signal/MGPropertyUnits.h"
+#include "platform/forms/FormResource.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/GroupBox.h"
 #include "platform/forms/ImgList.h"
@@ -43,16 +44,7 @@ TConfigAutomationForm::TConfigAutomationForm(TComponent* owner) : TMidiSourceDia
     SetClientWidth(535);
     SetClientHeight(400);
 
-    auto label = [&](TWinControl* parent, const char* name, int x, int y, const char* caption) {
-        auto* l = new TLabel(this);
-        l->SetName(name);
-        l->SetParent(parent);
-        l->SetLeft(x);
-        l->SetTop(y);
-        l->SetCaption(caption);
-        return l;
-    };
-    Label1 = label(this, "Label1", 8, 8, "Parameters:");
+    Label1 = formres::AddLabel(this, "Label1", "Parameters:", 8, 8);
     TreeView1 = new TTreeView(this);
     TreeView1->SetName("TreeView1");
     TreeView1->SetParent(this);
@@ -62,10 +54,10 @@ TConfigAutomationForm::TConfigAutomationForm(TComponent* owner) : TMidiSourceDia
     TreeView1->SetTabOrder(0);
     TreeView1->OnChanging = [this](TObject*, TTreeNode* node, bool& allow) { TreeView1Changing(node, allow); };
     TreeView1->OnChange = [this](TObject*, TTreeNode*) { TreeView1Change(); };
-    Label2 = label(this, "Label2", 236, 8, "Parameter:");
-    ParameterNameLabel = label(this, "ParameterNameLabel", 340, 8, "");
-    Label3 = label(this, "Label3", 236, 28, "Available Range:");
-    TotalRangeLabel = label(this, "TotalRangeLabel", 340, 28, "");
+    Label2 = formres::AddLabel(this, "Label2", "Parameter:", 236, 8);
+    ParameterNameLabel = formres::AddLabel(this, "ParameterNameLabel", "", 340, 8);
+    Label3 = formres::AddLabel(this, "Label3", "Available Range:", 236, 28);
+    TotalRangeLabel = formres::AddLabel(this, "TotalRangeLabel", "", 340, 28);
 
     PageControl1 = new TPageControl(this);
     PageControl1->SetName("PageControl1");

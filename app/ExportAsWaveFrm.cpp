@@ -12,6 +12,7 @@
 #include "core/document/SWDocument.h"
 #include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundIn.h"
+#include "platform/forms/FormResource.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/Labels.h"
 #include "platform/forms/MouseUpFilter.h"
@@ -72,15 +73,6 @@ TExportAsWaveForm::TExportAsWaveForm(TComponent* owner) : TForm(owner) {
     SetPosition(poScreenCenter);
     OnShow = [this](TObject*) { FormShow(); };
 
-    auto label = [&](const char* name, const char* caption, int x, int y) {
-        auto* l = new TLabel(this);
-        l->SetName(name);
-        l->SetParent(this);
-        l->SetLeft(x);
-        l->SetTop(y);
-        l->SetCaption(caption);
-        return l;
-    };
     auto radio = [&](const char* name, const char* caption, int y) {
         auto* r = new TRadioButton(this);
         r->SetName(name);
@@ -109,23 +101,23 @@ TExportAsWaveForm::TExportAsWaveForm(TComponent* owner) : TForm(owner) {
         return b;
     };
 
-    Label5 = label("Label5", "Export:", 12, 12);
+    Label5 = formres::AddLabel(this, "Label5", "Export:", 12, 12);
     PatternRadioButton = radio("PatternRadioButton", "&Clock Syncronised Pattern", 10);
     PatternRadioButton->SetChecked(true);
     TimedSegmentRadioButton = radio("TimedSegmentRadioButton", "&Timed Segment", 30);
     InputFileRadioButton = radio("InputFileRadioButton", "&Processed SoundIn File", 50);
-    SoundInDurationLabel = label("SoundInDurationLabel", "", 90, 72);
+    SoundInDurationLabel = formres::AddLabel(this, "SoundInDurationLabel", "", 90, 72);
 
-    PreRollLabel = label("PreRollLabel", "Pre-roll:", 12, 100);
+    PreRollLabel = formres::AddLabel(this, "PreRollLabel", "Pre-roll:", 12, 100);
     PreRollNumberEdit = edit("PreRollNumberEdit", 96);
     PreRollNumberEdit->SetMax(1000.0);
-    PreRollUnitsLabel = label("PreRollUnitsLabel", "(bars)", 160, 100);
-    RecordLabel = label("RecordLabel", "Record:", 12, 128);
+    PreRollUnitsLabel = formres::AddLabel(this, "PreRollUnitsLabel", "(bars)", 160, 100);
+    RecordLabel = formres::AddLabel(this, "RecordLabel", "Record:", 12, 128);
     RecordNumberEdit = edit("RecordNumberEdit", 124);
     RecordNumberEdit->SetMax(10000.0);
     RecordNumberEdit->SetMin(0.1);
     RecordNumberEdit->SetValue(1.0);
-    RecordUnitsLabel = label("RecordUnitsLabel", "(bars)", 160, 128);
+    RecordUnitsLabel = formres::AddLabel(this, "RecordUnitsLabel", "(bars)", 160, 128);
 
     ExportButton = button("ExportButton", "Export", 10);
     ExportButton->SetDefault(true);

@@ -4,6 +4,7 @@
 
 #include "controls/Animate.h"
 #include "controls/FileGenerationClip.h"
+#include "platform/forms/FormResource.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Labels.h"
@@ -27,17 +28,8 @@ TProgressForm::TProgressForm(TComponent* owner) : TForm(owner) {
     Animate1->SetRepetitions(-1);
     Animate1->SetStopFrame(27);
 
-    auto label = [&](const char* name, int x, int y) {
-        auto* l = new TLabel(this);
-        l->SetName(name);
-        l->SetParent(this);
-        l->SetLeft(x);
-        l->SetTop(y);
-        l->SetCaption("");
-        return l;
-    };
-    Label1 = label("Label1", 12, 62);
-    Label2 = label("Label2", 11, 78);
+    Label1 = formres::AddLabel(this, "Label1", "", 12, 62);
+    Label2 = formres::AddLabel(this, "Label2", "", 11, 78);
 
     ProgressBarPanel = new TPanel(this);
     ProgressBarPanel->SetName("ProgressBarPanel");

@@ -7,6 +7,7 @@
 #include "core/signal/MGProperty.h"
 #include "core/signal/MGPropertyTable.h"
 #include "core/signal/MGPropertyUnits.h"
+#include "platform/forms/FormResource.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/Labels.h"
 
@@ -34,15 +35,6 @@ TSetValueForm::TSetValueForm(TComponent* owner) : TForm(owner) {
     SetClientHeight(131);
     SetPosition(poScreenCenter);
 
-    auto label = [&](const char* name, int x, int y, const char* caption) {
-        auto* l = new TLabel(this);
-        l->SetName(name);
-        l->SetParent(this);
-        l->SetLeft(x);
-        l->SetTop(y);
-        l->SetCaption(caption);
-        return l;
-    };
     auto edit = [&](const char* name, int x, int y, int tabOrder) {
         auto* e = new KWNumberEdit(this);
         e->SetName(name);
@@ -54,16 +46,16 @@ TSetValueForm::TSetValueForm(TComponent* owner) : TForm(owner) {
         e->SetTabOrder(tabOrder);
         return e;
     };
-    Label2 = label("Label2", 8, 9, "Parameter:");
-    ParameterNameLabel = label("ParameterNameLabel", 114, 9, "");
-    Label3 = label("Label3", 8, 31, "Available Range:");
-    TotalRangeLabel = label("TotalRangeLabel", 114, 31, "");
-    PrimaryValueLabel = label("PrimaryValueLabel", 8, 71, "");
+    Label2 = formres::AddLabel(this, "Label2", "Parameter:", 8, 9);
+    ParameterNameLabel = formres::AddLabel(this, "ParameterNameLabel", "", 114, 9);
+    Label3 = formres::AddLabel(this, "Label3", "Available Range:", 8, 31);
+    TotalRangeLabel = formres::AddLabel(this, "TotalRangeLabel", "", 114, 31);
+    PrimaryValueLabel = formres::AddLabel(this, "PrimaryValueLabel", "", 8, 71);
     PrimaryValueEdit = edit("PrimaryValueEdit", 111, 68, 0);
-    PrimaryUnitsLabel = label("PrimaryUnitsLabel", 273, 71, "");
-    SecondaryValueLabel = label("SecondaryValueLabel", 8, 98, "");
+    PrimaryUnitsLabel = formres::AddLabel(this, "PrimaryUnitsLabel", "", 273, 71);
+    SecondaryValueLabel = formres::AddLabel(this, "SecondaryValueLabel", "", 8, 98);
     SecondaryValueEdit = edit("SecondaryValueEdit", 111, 95, 1);
-    SecondaryUnitsLabel = label("SecondaryUnitsLabel", 273, 98, "");
+    SecondaryUnitsLabel = formres::AddLabel(this, "SecondaryUnitsLabel", "", 273, 98);
 
     OKButton = new TButton(this);
     OKButton->SetName("OKButton");

@@ -6,7 +6,7 @@
 #include "app/PianoNotesFrm.h"
 #include "controls/KWDWSlider.h"
 #include "core/patch/SWContraption.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 #include "modules/common/SWEditorParts.h"
 #include "platform/forms/Exceptions.h"
 #include "platform/forms/NumText.h"

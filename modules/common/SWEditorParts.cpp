@@ -1,6 +1,6 @@
 #include "modules/common/SWEditorParts.h"
 
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 
 namespace sweditor {
 

@@ -2,7 +2,7 @@
 
 #include "controls/KWDWSlider.h"
 #include "controls/KWRangeSlider.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 
 namespace {
 

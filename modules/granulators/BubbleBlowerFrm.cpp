@@ -6,7 +6,7 @@
 #include "controls/toolbars/DockKitButtons.h"
 #include "controls/toolbars/ToolbarGlyphs.h"
 #include "core/patch/SWContraption.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 #include "modules/common/SoundFileChooser.h"
 #include "modules/granulators/GrainEditorParts.h"
 #include "modules/granulators/SWBubbleBlower.h"

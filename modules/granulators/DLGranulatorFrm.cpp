@@ -4,7 +4,7 @@
 #include "controls/KWNumberEdit.h"
 #include "controls/KWRangeSlider.h"
 #include "core/patch/SWContraption.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 #include "modules/granulators/GrainEditorParts.h"
 #include "modules/granulators/SWDLGranulator.h"
 #include "platform/forms/Buttons.h"

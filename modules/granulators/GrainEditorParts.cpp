@@ -3,7 +3,7 @@
 #include <array>
 
 #include "controls/KWNumberEdit.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 #include "platform/forms/ComboBox.h"
 
 namespace grainform {

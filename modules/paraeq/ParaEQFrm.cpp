@@ -1,7 +1,7 @@
 #include "modules/paraeq/ParaEQFrm.h"
 
 #include "controls/KWDWKnob.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 #include "modules/common/SWEditorParts.h"
 
 namespace {

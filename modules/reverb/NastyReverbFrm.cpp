@@ -1,7 +1,7 @@
 #include "modules/reverb/NastyReverbFrm.h"
 
 #include "controls/KWDWSlider.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 
 TNastyReverbForm::TNastyReverbForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption) {

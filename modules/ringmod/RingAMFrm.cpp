@@ -2,7 +2,7 @@
 
 #include "controls/KWDWKnob.h"
 #include "core/patch/SWContraption.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 #include "modules/ringmod/SWRingAM.h"
 #include "platform/forms/Buttons.h"
 

@@ -7,7 +7,7 @@
 #include "controls/KWDWKnob.h"
 #include "controls/KWNumberEdit.h"
 #include "core/patch/SWContraption.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 #include "modules/sdelay/SWSDelay.h"
 #include "platform/forms/ComboBox.h"
 

@@ -9,7 +9,7 @@
 #include "controls/KWNumberEdit.h"
 #include "core/patch/SWSoundIn.h"
 #include "core/signal/MGDynSigContext.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 #include "modules/common/SoundFileChooser.h"
 #include "modules/soundio/SWPortMaker.h"
 #include "modules/soundio/TransportGlyphs.h"

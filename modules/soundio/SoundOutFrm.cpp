@@ -5,7 +5,7 @@
 #include "controls/KWNumberEdit.h"
 #include "core/patch/SWSoundOut.h"
 #include "core/signal/MGDynSigContext.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 #include "modules/soundio/SWPortMaker.h"
 #include "modules/soundio/TransportGlyphs.h"
 #include "platform/forms/ComboBox.h"

@@ -6,7 +6,7 @@
 #include "controls/KWTrigSplineEdit.h"
 #include "core/patch/SWContraption.h"
 #include "core/signal/MGTrigSplinePath.h"
-#include "modules/common/FormResource.h"
+#include "platform/forms/FormResource.h"
 #include "modules/common/SWEditorParts.h"
 #include "modules/spatialiser/SWSSpat.h"
 #include "platform/forms/PaintBox.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Building a module editor's controls as its form resource lists them: each control
-// owned by and shown on the editor, with its component name and its place.
+// Building a form's controls as its form resource lists them: each control
+// owned by and shown on the form, with its component name and its place.
 #include "platform/forms/Controls.h"
 #include "platform/forms/Labels.h"
 
