@@ -1,7 +1,6 @@
 // An offline render of a large patch: 64 voices, each a test generator (a sine, each at its
 // own frequency) into an MParaEQ with every band at +6 dB, all summed into SoundOut's two
-// inlets; 60 s of audio (the argument), block by block through the document, with SoundOut's
-// port converted to 16-bit frames as the export does.
+// inlets; 60 s of audio (the argument), rendered by the export renderer into 16-bit frames.
 //
 // Reported per voice-sample (one voice for one sample), in thread CPU time, so that a busy
 // machine does not count. For instructions, run it under callgrind (package valgrind)
@@ -12,14 +11,15 @@
 // check of the same figure.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <vector>
 
+#include "app/ExportRenderer.h"
 #include "bench/BenchDialogs.h"
 #include "core/document/SWDocument.h"
-#include "core/engine/PcmSample.h"
 #include "core/patch/SWContraption.h"
 #include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundOut.h"
@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int kVoices = 64;
-constexpr int kChunkFrames = 131072;  // the export writes its file in chunks of this size
+constexpr long kChunkFrames = SWExportRenderer::kChunkFrames;
 
 double ThreadSeconds() {
     timespec t{};
@@ -39,26 +39,17 @@ double ThreadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Renders the document's patch for `frames` frames, converting output port 0 as the export
-// does; returns a checksum so that nothing is optimised away.
+// Renders the document's patch for `frames` frames (a multiple of 256) through the export
+// renderer, chunk by chunk as the export writes them; returns a checksum so that nothing is
+// optimised away.
 [[gnu::noinline]] int64_t RenderOffline(SWDocument& doc, long frames, std::vector<int16_t>& chunk) {
     plat::DenormalGuard ftz;
     int64_t sum = 0;
-    long filled = 0;
-    for (long done = 0; done < frames; done += MGBlockSize) {
-        doc.ProcessBlock();
-        const MGSignal* left = &MGSilentSignal;
-        const MGSignal* right = &MGSilentSignal;
-        SWIOContraptionPool::Instance().GetOutputPortBuffers(0, left, right);
-        for (unsigned i = 0; i < MGBlockSize; ++i) {
-            chunk[size_t(2 * filled)] = SWPcmFromSample((*left)[i]);
-            chunk[size_t(2 * filled + 1)] = SWPcmFromSample((*right)[i]);
-            ++filled;
-        }
-        if (filled == kChunkFrames) {
-            sum += chunk[12345] + chunk[2 * kChunkFrames - 1];
-            filled = 0;
-        }
+    for (long done = 0; done < frames;) {
+        const unsigned n = static_cast<unsigned>(std::min<long>(kChunkFrames, frames - done));
+        SWExportRenderer::RenderChunk(doc, chunk.data(), n);
+        sum += chunk[12345 % (2 * n)] + chunk[2 * n - 1];
+        done += n;
     }
     return sum + chunk[0];
 }
