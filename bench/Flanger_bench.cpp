@@ -1,10 +1,10 @@
-#include "bench/EffectBench.h"
+#include "bench/ModuleBench.h"
 #include "modules/flanger/SWFlanger.h"
 #include "modules/flanger/SWPhaser.h"
 
 namespace {
-void BM_Flanger(benchmark::State& state) { fxbench::ProcessPerBlock<SWFlanger>(state, 1); }
-void BM_Phaser(benchmark::State& state) { fxbench::ProcessPerBlock<SWPhaser>(state, 1); }
+void BM_Flanger(benchmark::State& state) { modbench::ProcessPerBlockFed<SWFlanger>(state, 1); }
+void BM_Phaser(benchmark::State& state) { modbench::ProcessPerBlockFed<SWPhaser>(state, 1); }
 }  // namespace
 
 BENCHMARK(BM_Flanger);

@@ -2,7 +2,7 @@
 // gate fading.
 #include <benchmark/benchmark.h>
 
-#include "bench/FedPipes.h"
+#include "bench/ModuleBench.h"
 #include "modules/matrices/SWMatrix.h"
 
 namespace {
@@ -11,7 +11,7 @@ void MatrixBlock(benchmark::State& state) {
     const bool fading = state.range(0) != 0;
     MGDynSigContext ctx;
     auto* matrix = new SW8x8Matrix;
-    bench::FeedEveryInlet(ctx, *matrix);
+    modbench::Feed(ctx, *matrix);
     // Fading: a fade of 100 s takes minutes to settle, longer than a run.
     matrix->fadeTime.SetValue(fading ? 100000.0 : 0.0);
     for (auto& g : matrix->gates) g.SetValue(true);

@@ -2,7 +2,7 @@
 // gain change in every block (every ramp moving).
 #include <benchmark/benchmark.h>
 
-#include "bench/FedPipes.h"
+#include "bench/ModuleBench.h"
 #include "modules/mixers/SWMonoMixer.h"
 #include "modules/mixers/SWPanPotMixer.h"
 #include "modules/mixers/SWStereoMixer.h"
@@ -14,7 +14,7 @@ void MixerBlock(benchmark::State& state) {
     const bool moving = state.range(0) != 0;
     MGDynSigContext ctx;
     auto* mixer = new P;
-    bench::FeedEveryInlet(ctx, *mixer);
+    modbench::Feed(ctx, *mixer);
     mixer->masterGain.SetValue(0.8);
     for (auto& g : mixer->gains) g.SetValue(0.5);
     mixer->Process();

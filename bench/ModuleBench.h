@@ -5,10 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/document/SWWaveOutFile.h"
@@ -30,14 +32,22 @@ public:
     void Process() override {}
 };
 
-// Times Process of a processor made with its constructor values; `setup` may change them.
+// Attaches the processor to the context (which then owns it) and feeds its first `inlets`
+// inlets (every one when negative) from one Source.
+inline void Feed(MGDynSigContext& context, MGDynSigPipe& processor, int inlets = -1) {
+    processor.SetContext(&context);
+    const int fed = inlets < 0 ? processor.GetInletCount() : std::min(inlets, processor.GetInletCount());
+    auto* source = new Source(&context, fed);
+    for (int i = 0; i < fed; ++i) context.Connect(source, i, &processor, i);
+}
+
+// Times Process of a processor made with its constructor values, its first `inlets` inlets
+// fed (every one when negative); `setup` may change the values.
 template <class P, class Setup>
-void ProcessPerBlock(benchmark::State& state, Setup&& setup) {
+void ProcessPerBlock(benchmark::State& state, int inlets, Setup&& setup) {
     MGDynSigContext context;
     auto* processor = new P;  // the context owns it
-    processor->SetContext(&context);
-    auto* source = new Source(&context, processor->GetInletCount());
-    for (int i = 0; i < processor->GetInletCount(); ++i) context.Connect(source, i, processor, i);
+    Feed(context, *processor, inlets);
     setup(*processor);
     plat::DenormalGuard ftz;
     processor->Process();  // the first block takes every property
@@ -49,6 +59,16 @@ void ProcessPerBlock(benchmark::State& state, Setup&& setup) {
     state.counters["ns/sample"] = benchmark::Counter(double(state.iterations()) * MGBlockSize,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                      benchmark::Counter::kIs1000);
+}
+
+template <class P, class Setup>
+void ProcessPerBlock(benchmark::State& state, Setup&& setup) {
+    ProcessPerBlock<P>(state, -1, std::forward<Setup>(setup));
+}
+
+template <class P>
+void ProcessPerBlockFed(benchmark::State& state, int inlets) {
+    ProcessPerBlock<P>(state, inlets, [](P&) {});
 }
 
 template <class P>
