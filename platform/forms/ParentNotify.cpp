@@ -1,62 +1,53 @@
 #include "platform/forms/ParentNotify.h"
 
-#include <QApplication>
-#include <QMouseEvent>
+#include <QWidget>
 
 #include <unordered_set>
+#include <vector>
+
+#include "platform/forms/WindowHooks.h"
 
 namespace plat {
 namespace {
-// One application filter for every window that asked; it looks only at
-// presses, so the rest of the event traffic costs one type test.
-class PressWatch : public QObject {
-public:
-    std::unordered_set<WindowHandle> windows;
+std::unordered_set<WindowHandle>& Windows() {
+    static std::unordered_set<WindowHandle> windows;
+    return windows;
+}
 
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (windows.empty()) return false;
-        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
-        auto* target = qobject_cast<QWidget*>(watched);
-        if (!target) return false;
-        auto* me = static_cast<QMouseEvent*>(e);
-        unsigned msg = me->button() == Qt::LeftButton    ? WM_LBUTTONDOWN
-                       : me->button() == Qt::RightButton ? WM_RBUTTONDOWN
-                       : me->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
-                                                          : 0;
-        if (!msg) return false;
-        const QPointF global = me->globalPosition();
-        // Collect first: a report may change the widget tree.
-        std::vector<WindowHandle> told;
-        for (QWidget* w = target->parentWidget(); w; w = w->parentWidget()) {
-            auto* wc = dynamic_cast<TWinControl*>(w);
-            if (wc && windows.count(wc->Handle())) told.push_back(wc->Handle());
-        }
-        for (WindowHandle h : told) {
-            TWinControl* wc = FindWindow(h);
-            if (!wc) continue;
-            Guard([&] {
-                TPoint p = wc->ScreenToClient({static_cast<int>(global.x()), static_cast<int>(global.y())});
-                std::intptr_t packed = (p.x & 0xffff) | ((static_cast<std::intptr_t>(p.y) & 0xffff) << 16);
-                wc->Perform(WM_PARENTNOTIFY, msg, packed);
-            });
-        }
-        return false;
+// Hears of presses through the window hooks only while some window asked.
+void PressHook(THookEvent event, QWidget* target, std::intptr_t button, std::intptr_t point) {
+    if (event != hkMouseDown || !target) return;
+    const unsigned msg = button == Qt::LeftButton    ? WM_LBUTTONDOWN
+                         : button == Qt::RightButton  ? WM_RBUTTONDOWN
+                         : button == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                                      : 0;
+    if (!msg) return;
+    const TPoint screen{static_cast<int>(static_cast<std::int32_t>(point & 0xffffffff)),
+                        static_cast<int>(static_cast<std::int32_t>(point >> 32))};
+    // Collect first: a report may change the widget tree.
+    std::vector<WindowHandle> told;
+    for (QWidget* w = target->parentWidget(); w; w = w->parentWidget()) {
+        auto* wc = dynamic_cast<TWinControl*>(w);
+        if (wc && Windows().count(wc->Handle())) told.push_back(wc->Handle());
     }
-};
-
-PressWatch& Watch() {
-    static PressWatch* w = [] {
-        auto* p = new PressWatch;  // lives as long as the application object
-        if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(p);
-        return p;
-    }();
-    return *w;
+    for (WindowHandle h : told) {
+        TWinControl* wc = FindWindow(h);
+        if (!wc) continue;
+        Guard([&] {
+            TPoint p = wc->ScreenToClient(screen);
+            std::intptr_t packed = (p.x & 0xffff) | ((static_cast<std::intptr_t>(p.y) & 0xffff) << 16);
+            wc->Perform(WM_PARENTNOTIFY, msg, packed);
+        });
+    }
 }
 }  // namespace
 
 void SetParentNotify(TWinControl& window, bool on) {
-    PressWatch& w = Watch();
-    if (on) w.windows.insert(window.Handle());
-    else w.windows.erase(window.Handle());
+    auto& windows = Windows();
+    const bool was = !windows.empty();
+    if (on) windows.insert(window.Handle());
+    else windows.erase(window.Handle());
+    if (!was && !windows.empty()) RegisterHookUser(&PressHook, HookSet(hkMouseDown));
+    else if (was && windows.empty()) UnregisterHookUser(&PressHook);
 }
 }  // namespace plat

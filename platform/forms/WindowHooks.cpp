@@ -65,6 +65,10 @@ protected:
                 g_cursorKnown = true;
                 if (e->type() == QEvent::MouseMove && o->isWidgetType())
                     Fire(hkMouseMove, static_cast<QWidget*>(o), 0, PackPoint(g_cursor));
+                else if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+                         o->isWidgetType())
+                    Fire(hkMouseDown, static_cast<QWidget*>(o), static_cast<QMouseEvent*>(e)->button(),
+                         PackPoint(g_cursor));
                 break;
             }
             case QEvent::Leave:

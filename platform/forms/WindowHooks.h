@@ -20,6 +20,8 @@ enum THookEvent : int {
     hkWindowPosChanged = 1,  // a top-level window was shown, hidden or changed its state (wParam: SWP_ flags)
     hkDestroyWindow = 2,     // a window is about to be destroyed, before its children
     hkMouseMove = 3,         // the mouse moved over a window (lParam: screen x in the low, y in the high 32 bits)
+    hkMouseDown = 4,         // a button went down over a window, before it handles the press
+                             // (wParam: the Qt::MouseButton; lParam: the screen point as for hkMouseMove)
 };
 // A set of events: bit (1 << event).
 using THookEvents = unsigned;
