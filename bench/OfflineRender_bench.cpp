@@ -21,8 +21,6 @@
 #include "bench/BenchDialogs.h"
 #include "core/document/SWDocument.h"
 #include "core/patch/SWContraption.h"
-#include "core/patch/SWIOContraptionPool.h"
-#include "core/patch/SWSoundOut.h"
 #include "modules/ModuleMakers.h"
 #include "modules/paraeq/SWMonoParametric.h"
 #include "modules/testgen/SWTestSignalGenerator.h"
@@ -59,13 +57,11 @@ void BM_OfflineRender(benchmark::State& state) {
     benchkit::Dialogs dialogs;
     SWDocument* doc = SWDocument::CreateInstance(dialogs, nullptr);
     MGDynSigContext& ctx = doc->GetContext();
-    SWIOContraptionPool& pool = SWIOContraptionPool::Instance();
-    SWSoundOut* out = pool.ClaimSoundOut();
-    out->SetContext(&ctx);
+    SWContraption* out = doc->CreateContraptionByType("SoundOut");
     for (int v = 0; v < kVoices; ++v) {
         SWContraption* generator = doc->CreateContraptionByType("TestGen");
         SWContraption* equaliser = doc->CreateContraptionByType("MParaEQ");
-        if (!generator || !equaliser) {
+        if (!out || !generator || !equaliser) {
             state.SkipWithError("the types are not registered");
             break;
         }
@@ -75,9 +71,8 @@ void BM_OfflineRender(benchmark::State& state) {
         auto* eq = static_cast<SWMonoParametric*>(equaliser->GetProcessor());
         for (MGDoubleProperty* gain : {&eq->hsGain, &eq->bp1Gain, &eq->bp2Gain, &eq->lsGain}) gain->SetValue(6.0);
         doc->Connect(*generator, 0, *equaliser, 0);
-        // SoundOut's processor is claimed from the pool above; its inlets are the port's.
-        ctx.Connect(eq, 0, out, 0);
-        ctx.Connect(eq, 0, out, 1);
+        doc->Connect(*equaliser, 0, *out, 0);
+        doc->Connect(*equaliser, 0, *out, 1);
     }
     if (ctx.GetUpdateList().size() != 2 * kVoices + 1) state.SkipWithError("patch not as built");
     doc->Reset();
@@ -98,9 +93,7 @@ void BM_OfflineRender(benchmark::State& state) {
     state.counters["ns/voice_sample"] = seconds * 1e9 / voiceSamples;
     state.counters["x_realtime"] = renderSeconds * double(state.iterations()) / seconds;
 
-    pool.ReleaseSoundOut();
     delete doc;
-    SWIOContraptionPool::DestroyInstance();
 }
 
 }  // namespace
