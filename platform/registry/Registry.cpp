@@ -121,6 +121,11 @@ bool parseLine(std::string_view line, SettingsStore::Value& v) {
 
 bool IsValue(const SettingsStore::Value& v) { return v.type != RegType::None; }
 
+// Finds the value called name; a damaged line kept for the rewrite is none.
+auto Named(std::string_view name) {
+    return [name](const SettingsStore::Value& v) { return IsValue(v) && v.name == name; };
+}
+
 std::string formatValue(const SettingsStore::Value& v) {
     std::string out;
     static const char hex[] = "0123456789abcdef";
@@ -199,7 +204,7 @@ std::vector<SettingsStore::Value> SettingsStore::Load(const fs::path& folder) co
             out.push_back(std::move(raw));
             continue;
         }
-        auto same = std::find_if(out.begin(), out.end(), [&](const Value& o) { return IsValue(o) && o.name == v.name; });
+        auto same = std::find_if(out.begin(), out.end(), Named(v.name));
         if (same != out.end()) *same = std::move(v);
         else out.push_back(std::move(v));
     }
@@ -299,8 +304,9 @@ std::optional<SettingsStore::Value> SettingsStore::Find(RegRoot root, std::strin
                                                         std::string_view name) const {
     try {
         std::lock_guard<std::mutex> g(m_);
-        for (auto& v : Load(KeyFolder(root, key)))
-            if (IsValue(v) && v.name == name) return v;
+        auto values = Load(KeyFolder(root, key));
+        auto it = std::find_if(values.begin(), values.end(), Named(name));
+        if (it != values.end()) return std::move(*it);
     } catch (...) {
     }
     return std::nullopt;
@@ -320,8 +326,7 @@ bool SettingsStore::DeleteValue(RegRoot root, std::string_view key, std::string_
         std::lock_guard<std::mutex> g(m_);
         const fs::path f = KeyFolder(root, key);
         auto values = Load(f);
-        auto it = std::find_if(values.begin(), values.end(),
-                               [&](const Value& v) { return IsValue(v) && v.name == name; });
+        auto it = std::find_if(values.begin(), values.end(), Named(name));
         if (it == values.end()) return false;
         values.erase(it);
         return Save(f, values);
@@ -358,8 +363,7 @@ bool SettingsStore::Put(RegRoot root, std::string_view key, Value nv) {
         std::lock_guard<std::mutex> g(m_);
         const fs::path f = KeyFolder(root, key);
         auto values = Load(f);
-        auto it = std::find_if(values.begin(), values.end(),
-                               [&](const Value& v) { return IsValue(v) && v.name == nv.name; });
+        auto it = std::find_if(values.begin(), values.end(), Named(nv.name));
         if (it != values.end()) *it = std::move(nv);
         else values.push_back(std::move(nv));
         return Save(f, values);
