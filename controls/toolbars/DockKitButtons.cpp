@@ -789,7 +789,7 @@ void TToolbarButton::Paint() {
         int room = cw - (horizontal && arrow ? 9 : 0);
         if (wordWrap_) room -= glyph.cx + space + 2 * (margin_ == -1 ? space : margin_);
         TRect calc{0, 0, std::max(1, room), 0};
-        c.DrawText(caption, calc, DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE));
+        c.DrawText(caption, calc, DT_CALCRECT | DT_NOPREFIX | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE));
         text = {calc.Width(), calc.Height()};
     }
     ContentLayout at = LayOut(cw, ch, glyph, text, arrow, layout_, margin_, spacing_);
@@ -805,7 +805,7 @@ void TToolbarButton::Paint() {
         unsigned flags = (alignment_ == taLeftJustify    ? DT_LEFT
                           : alignment_ == taRightJustify ? DT_RIGHT
                                                          : DT_CENTER) |
-                         DT_VCENTER | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
+                         DT_VCENTER | DT_NOPREFIX | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
         TRect r = at.caption.Offset(ox, oy);
         if (state_ == stDisabled) {
             TRect lit = r.Offset(1, 1);

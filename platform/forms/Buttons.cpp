@@ -13,17 +13,11 @@ TForm* ParentForm(TControl* c) {
 constexpr int kMark = 13;  // the check box's square and the radio button's circle
 }  // namespace
 
-std::string plat::WithoutAccelerator(const std::string& caption) {
-    std::string out;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-        out += caption[i];
-    }
-    return out;
-}
-
 // ---- push button ---------------------------------------------------------------
-TButton::TButton(TComponent* owner) : TCustomControl(owner) {
+TButton::TButton(TComponent* owner)
+    : TCustomControl(owner), accelerator_(this, [this] {
+          if (Enabled()) Click();
+      }) {
     SetTabStop(true);
     SetBounds(0, 0, 75, 25);
 }
@@ -98,6 +92,16 @@ void TButton::KeyPress(char& key) {
     }
 }
 
+void TButton::TextChanged() {
+    accelerator_.SetCaption(Caption());
+    Invalidate();
+}
+
+TRect TButton::CaptionRect() const {
+    // The default frame, then the two-pixel edge.
+    return ClientRect().Inflated(default_ ? -3 : -2, default_ ? -3 : -2);
+}
+
 void TButton::Paint() {
     TCanvas& c = Canvas();
     TRect r = ClientRect();
@@ -109,12 +113,25 @@ void TButton::Paint() {
     plat::DrawEdge(c, r, pressed_ ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
     c.Font().Assign(Font());
     if (!Enabled()) c.Font().SetColor(clGrayText);
+    r = CaptionRect();
     if (pressed_) r = r.Offset(1, 1);
-    c.DrawText(plat::WithoutAccelerator(Caption()), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    c.DrawText(Caption(), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 
 // ---- check box and radio button --------------------------------------------------
-TButtonControl::TButtonControl(TComponent* owner) : TCustomControl(owner) { SetTabStop(true); }
+TButtonControl::TButtonControl(TComponent* owner)
+    : TCustomControl(owner), accelerator_(this, [this] {
+          if (!CanFocus()) return;
+          SetFocus();
+          Click();
+      }) {
+    SetTabStop(true);
+}
+
+void TButtonControl::TextChanged() {
+    accelerator_.SetCaption(Caption());
+    Invalidate();
+}
 
 void TButtonControl::SetChecked(bool v) {
     if (v == checked_) return;
@@ -134,12 +151,14 @@ void TButtonControl::KeyPress(char& key) {
     }
 }
 
-void TButtonControl::PaintCaption(int markWidth) {
+TRect TButtonControl::CaptionRect() const { return {kMark + 4, 0, ClientWidth(), ClientHeight()}; }
+
+void TButtonControl::PaintCaption() {
     TCanvas& c = Canvas();
     c.Font().Assign(Font());
     if (!Enabled()) c.Font().SetColor(clGrayText);
-    TRect r{markWidth + 4, 0, ClientWidth(), ClientHeight()};
-    c.DrawText(Caption(), r, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX);
+    TRect r = CaptionRect();
+    c.DrawText(Caption(), r, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
 }
 
 TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) { SetBounds(0, 0, 97, 17); }
@@ -165,7 +184,7 @@ void TCheckBox::Paint() {
             c.FillRect({x + i, y + 1 + dy, x + i + 1, y + 4 + dy});
         }
     }
-    PaintCaption(kMark);
+    PaintCaption();
 }
 
 TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) { SetBounds(0, 0, 113, 17); }
@@ -192,5 +211,5 @@ void TRadioButton::Paint() {
         c.Brush().SetColor(Enabled() ? clWindowText : clGrayText);
         c.Ellipse(box.Inflated(-3, -3));
     }
-    PaintCaption(kMark);
+    PaintCaption();
 }

@@ -8,19 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/forms/Accelerator.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 
 class QShortcut;
 
-namespace plat {
-// A caption as shown: "&" marks the accelerator key, "&&" stands for "&".
-std::string WithoutAccelerator(const std::string& caption);
-}  // namespace plat
-
 // A push button. A click sets the modal result of the form that holds it
 // (when the button has one) and then raises OnClick. The default button
-// answers Enter in its window, the cancel button Escape.
+// answers Enter in its window, the cancel button Escape; Alt with the
+// caption's accelerator clicks it.
 class TButton : public TCustomControl {
 public:
     explicit TButton(TComponent* owner);
@@ -33,6 +30,9 @@ public:
     bool Cancel() const { return cancel_; }
     void SetCancel(bool v);
     bool Pressed() const { return pressed_; }
+    // Where the caption is drawn, centred: inside the edges (and the default
+    // frame), not yet pushed in.
+    TRect CaptionRect() const;
 
 protected:
     void Click() override;
@@ -41,7 +41,7 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyPress(char& key) override;
     void Paint() override;
-    void TextChanged() override { Invalidate(); }
+    void TextChanged() override;
 
 private:
     void Press();
@@ -53,15 +53,19 @@ private:
     bool pressed_ = false;
     bool held_ = false;  // the left button went down on it
     std::unique_ptr<QShortcut> enter_, enter2_, escape_;
+    plat::AcceleratorKey accelerator_;
 };
 
 // What check boxes and radio buttons share: a mark beside a caption, the
-// Checked state and the user's toggle.
+// Checked state and the user's toggle. Alt with the caption's accelerator
+// focuses the control and clicks it.
 class TButtonControl : public TCustomControl {
 public:
     bool Checked() const { return checked_; }
     // Shows the state; raises nothing.
     void SetChecked(bool v);
+    // Where the caption is drawn: the client area right of the mark.
+    TRect CaptionRect() const;
 
 protected:
     explicit TButtonControl(TComponent* owner);
@@ -70,12 +74,13 @@ protected:
     virtual bool TakeClick() = 0;
     void Click() override;
     void KeyPress(char& key) override;
-    void TextChanged() override { Invalidate(); }
-    // The caption beside a mark of the given width.
-    void PaintCaption(int markWidth);
+    void TextChanged() override;
+    // The caption beside the mark.
+    void PaintCaption();
 
 private:
     bool checked_ = false;
+    plat::AcceleratorKey accelerator_;
 };
 
 // A check box: a click flips it.

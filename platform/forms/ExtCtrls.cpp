@@ -106,7 +106,8 @@ void TCustomPanel::Paint() {
     c.Brush().SetColor(Color());
     c.FillRect(r);
     if (!Caption().empty()) {
-        unsigned flags = DT_SINGLELINE | DT_VCENTER |
+        // A panel shows its caption as it stands (file names): no accelerators.
+        unsigned flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
                          (alignment_ == taCenter ? DT_CENTER : alignment_ == taRightJustify ? DT_RIGHT : DT_LEFT);
         c.Font().Assign(Font());
         c.DrawText(Caption(), r, flags);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
@@ -13,6 +12,7 @@
 
 #include "platform/forms/MainMenu.h"
 #include "platform/forms/QtServices.h"
+#include "platform/forms/UiFont.h"
 #include "platform/forms/WindowHooks.h"
 
 TApplication* Application = nullptr;
@@ -89,32 +89,64 @@ TForm::~TForm() {
 
 void TForm::SetBorderStyle(TBorderStyle b) {
     borderStyle_ = b;
-    Qt::WindowFlags f = windowFlags() & ~(Qt::FramelessWindowHint | Qt::Tool | Qt::Dialog);
-    if (b == bsNone) f |= Qt::FramelessWindowHint;
-    else if (b == bsDialog) f |= Qt::Dialog;
-    else if (b == bsToolWindow || b == bsSizeToolWin) f |= Qt::Tool;
-    bool shown = isVisible();
-    setWindowFlags(f);
-    if (shown) QWidget::show();
+    ApplyBorder();
 }
 
 void TForm::SetBorderIcons(TBorderIcons icons) {
     if (icons == borderIcons_) return;
     borderIcons_ = icons;
-    const Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                                    Qt::WindowMaximizeButtonHint;
-    Qt::WindowFlags f = windowFlags() & ~buttons;
-    if (icons != (biSystemMenu | biMinimize | biMaximize)) {
-        // Only the buttons asked for, beside the title.
-        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (icons & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (icons & biMinimize) f |= Qt::WindowMinimizeButtonHint;
-        if (icons & biMaximize) f |= Qt::WindowMaximizeButtonHint;
-    }
-    bool shown = isVisible();
-    setWindowFlags(f);
+    ApplyBorder();
+}
+
+bool TForm::FixedSize() const {
+    // A form placed inside another control (an editor in its pane) has no frame.
+    if (Parent()) return false;
+    return borderStyle_ == bsDialog || borderStyle_ == bsSingle || borderStyle_ == bsToolWindow;
+}
+
+Qt::WindowFlags plat::BorderFlags(TBorderStyle style, TBorderIcons icons) {
+    if (style == bsNone) return Qt::Window | Qt::FramelessWindowHint;
+    Qt::WindowFlags f = style == bsDialog                                  ? Qt::Dialog
+                        : style == bsToolWindow || style == bsSizeToolWin ? Qt::Tool
+                                                                           : Qt::Window;
+    // Only the buttons asked for, beside the title: the system menu brings
+    // the close box; a dialog or a tool window never minimises or maximises.
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (!(icons & biSystemMenu)) return f;
+    f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (f.testFlag(Qt::Dialog) || f.testFlag(Qt::Tool)) return f;
+    if (icons & biMinimize) f |= Qt::WindowMinimizeButtonHint;
+    if (icons & biMaximize) f |= Qt::WindowMaximizeButtonHint;
+    return f;
+}
+
+void TForm::ApplyBorder() {
+    if (Parent()) return;
+    const Qt::WindowFlags managed = Qt::WindowType_Mask | Qt::FramelessWindowHint | Qt::CustomizeWindowHint |
+                                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    const Qt::WindowFlags kept = windowFlags() & ~managed;
+    const bool shown = isVisible();
+    setWindowFlags(plat::BorderFlags(borderStyle_, borderIcons_) | kept);
+    ApplyFixedSize();
     if (shown) QWidget::show();
+}
+
+void TForm::ApplyFixedSize() {
+    // A window manager offers no resizing (nor maximising) of a window whose
+    // least and largest sizes agree.
+    if (FixedSize()) {
+        setFixedSize(Width(), Height());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    // The fixed size follows first, or the old one would hold the window.
+    if (FixedSize()) setFixedSize(std::max(0, width), std::max(0, height));
+    TCustomControl::SetBounds(left, top, width, height);
 }
 
 void TForm::SetStayOnTop(bool v) {
@@ -287,9 +319,7 @@ TApplication::TApplication(int& argc, char** argv, plat::AppSetup setup) : TComp
     // Qt takes the user's locale for everything; numbers in text always use '.'.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
-    QFont font("DejaVu Sans");
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    QApplication::setFont(plat::UiFont(TFont::kDefaultHeight));
     QApplication::setApplicationName(QString::fromStdString(title_));
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget*) {

@@ -31,10 +31,14 @@ public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
+    // The window's frame and its title-bar buttons, as window flags: a dialog
+    // or a tool window shows at most its close box; bsDialog, bsSingle and
+    // bsToolWindow keep the size the form gives them.
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle b);
     TBorderIcons BorderIcons() const { return borderIcons_; }
     void SetBorderIcons(TBorderIcons icons);
+    void SetBounds(int left, int top, int width, int height) override;
     TPosition Position() const { return position_; }
     void SetPosition(TPosition p) { position_ = p; }
     bool KeyPreview() const { return keyPreview_; }
@@ -80,6 +84,10 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    bool FixedSize() const;
+    void ApplyBorder();
+    void ApplyFixedSize();
+
     TBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = poDesigned;
@@ -90,6 +98,11 @@ private:
     bool placed_ = false;
     TMainMenu* menu_ = nullptr;
 };
+
+namespace plat {
+// The window flags of a form's border style and border icons.
+Qt::WindowFlags BorderFlags(TBorderStyle style, TBorderIcons icons);
+}  // namespace plat
 
 // The screen: the cursor shown over the whole application (crDefault gives
 // each control its own back) and the forms.

@@ -1,5 +1,7 @@
 #include "platform/forms/Graphics.h"
 
+#include "platform/forms/UiFont.h"
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -147,8 +149,7 @@ bool TFont::IsSymbol() const { return name_ == "Marlett"; }
 QFont TFont::ToQFont() const {
     // One face on every machine, so that text metrics never differ.
     bool mono = name_.find("Courier") != std::string::npos || name_.find("Mono") != std::string::npos;
-    QFont f(mono ? "DejaVu Sans Mono" : "DejaVu Sans");
-    f.setPixelSize(std::max(1, std::abs(height_ == 0 ? kDefaultHeight : height_)));
+    QFont f = plat::UiFont(height_ == 0 ? kDefaultHeight : height_, mono);
     f.setBold(style_ & fsBold);
     f.setItalic(style_ & fsItalic);
     f.setUnderline(style_ & fsUnderline);
@@ -325,7 +326,8 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
 int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags) {
     QString s = QString::fromStdString(text);
     QFontMetrics fm = Metrics();
-    int align = 0;
+    // "&x" draws x underlined, "&&" one "&".
+    int align = (flags & DT_NOPREFIX) ? 0 : int(Qt::TextShowMnemonic);
     align |= (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     if (flags & DT_SINGLELINE) {
         align |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
@@ -337,7 +339,7 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags) {
     if (flags & DT_CALCRECT) {
         QRect need = (flags & DT_WORDBREAK)
                          ? fm.boundingRect(QRect(0, 0, std::max(1, r.Width()), 100000), align, s)
-                         : QRect(0, 0, fm.horizontalAdvance(s), fm.height());
+                         : QRect(0, 0, fm.size(align | Qt::TextSingleLine, s).width(), fm.height());
         r.Right = r.Left + need.width();
         r.Bottom = r.Top + need.height();
         return need.height();

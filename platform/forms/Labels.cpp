@@ -1,6 +1,9 @@
 #include "platform/forms/Labels.h"
 
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+TLabel::TLabel(TComponent* owner)
+    : TGraphicControl(owner), accelerator_(this, [this] {
+          if (focusControl_ && focusControl_->CanFocus()) focusControl_->SetFocus();
+      }) {
     SetBounds(0, 0, 65, 13);
     AdjustSize();
 }
@@ -21,7 +24,34 @@ void TLabel::SetTransparent(bool v) {
     Invalidate();
 }
 
+void TLabel::SetShowAccelChar(bool v) {
+    if (v == showAccelChar_) return;
+    showAccelChar_ = v;
+    UpdateAccelerator();
+    AdjustSize();
+    Invalidate();
+}
+
+void TLabel::SetFocusControl(TWinControl* c) {
+    if (c == focusControl_) return;
+    if (focusControl_) RemoveFreeNotification(focusControl_);
+    focusControl_ = c;
+    if (c) FreeNotification(c);
+}
+
+void TLabel::Notification(TComponent* component, TOperation op) {
+    TGraphicControl::Notification(component, op);
+    if (op == opRemove && component == focusControl_) focusControl_ = nullptr;
+}
+
+std::string TLabel::ShownText() const { return showAccelChar_ ? plat::WithoutAccelerator(Caption()) : Caption(); }
+
+unsigned TLabel::TextFlags() const { return DT_SINGLELINE | (showAccelChar_ ? 0u : unsigned(DT_NOPREFIX)); }
+
+void TLabel::UpdateAccelerator() { accelerator_.SetCaption(showAccelChar_ ? Caption() : std::string()); }
+
 void TLabel::TextChanged() {
+    UpdateAccelerator();
     AdjustSize();
     Invalidate();
 }
@@ -36,8 +66,9 @@ void TLabel::AdjustSize() {
     TCanvas& c = Canvas();
     c.Font().Assign(Font());
     // An empty caption keeps the height of a line.
-    TSize s = c.TextExtent(Caption().empty() ? std::string(" ") : Caption());
-    SetBounds(Left(), Top(), Caption().empty() ? 0 : s.cx, s.cy);
+    TRect need{0, 0, 0, 0};
+    c.DrawText(Caption().empty() ? std::string(" ") : Caption(), need, DT_CALCRECT | TextFlags());
+    SetBounds(Left(), Top(), Caption().empty() ? 0 : need.Width(), need.Height());
 }
 
 void TLabel::Paint() {
@@ -49,7 +80,7 @@ void TLabel::Paint() {
     }
     c.Font().Assign(Font());
     if (!Enabled()) c.Font().SetColor(clGrayText);
-    unsigned flags = DT_NOPREFIX | DT_SINGLELINE |
+    unsigned flags = TextFlags() |
                      (alignment_ == taCenter ? DT_CENTER : alignment_ == taRightJustify ? DT_RIGHT : DT_LEFT);
     c.DrawText(Caption(), r, flags);
 }

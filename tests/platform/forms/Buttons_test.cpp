@@ -2,12 +2,16 @@
 // raises the event, a setter called from code raises nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTimer>
 
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/GroupBox.h"
+#include "platform/forms/Labels.h"
+#include "platform/forms/StdCtrls.h"
 #include "tests/platform/forms/TestWindows.h"
 
 namespace {
@@ -130,7 +134,75 @@ TEST_F(ButtonsTest, ButtonSetsItsFormsModalResultBeforeOnClick) {
 }
 
 TEST(ButtonCaptionTest, TheAcceleratorMarkIsNotShown) {
-    EXPECT_EQ(plat::WithoutAccelerator("&Help"), "Help");
-    EXPECT_EQ(plat::WithoutAccelerator("Save && Close"), "Save & Close");
-    EXPECT_EQ(plat::WithoutAccelerator("End&"), "End&");
+    const struct {
+        const char* caption;
+        const char* shown;
+        char key;
+    } cases[] = {{"&Help", "Help", 'H'},
+                 {"Save && Close", "Save & Close", 0},
+                 {"End&", "End&", 0},
+                 {"&&Save &as", "&Save as", 'A'},
+                 {"Gate 1 && 2", "Gate 1 & 2", 0},
+                 {"Plain", "Plain", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(plat::WithoutAccelerator(c.caption), c.shown) << c.caption;
+        EXPECT_EQ(plat::AcceleratorOf(c.caption), c.key) << c.caption;
+    }
+    EXPECT_EQ(plat::EscapeAccelerators("Bass & Drums.wav"), "Bass && Drums.wav");
+    EXPECT_EQ(plat::WithoutAccelerator(plat::EscapeAccelerators("a&&b&")), "a&&b&");
+}
+
+// Alt with a caption's letter: a button is clicked, a check box and a radio
+// button take the focus and are clicked, a label focuses its FocusControl
+// and a group box its first control; a hidden or disabled control is left
+// alone.
+TEST_F(ButtonsTest, AltWithTheAcceleratorActs) {
+    auto* button = Make<TButton>(10, 10);
+    button->SetCaption("&Go");
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    auto* check = Make<TCheckBox>(10, 40);
+    check->SetCaption("&Loop");
+    auto* radio = Make<TRadioButton>(10, 60);
+    radio->SetCaption("&Timed");
+    auto* edit = Make<TEdit>(10, 80);
+    auto* label = Make<TLabel>(150, 80);
+    label->SetCaption("&Name:");
+    label->SetFocusControl(edit);
+    auto* group = Make<TGroupBox>(150, 10);
+    group->SetCaption("&Devices");
+    auto* inner = new TCheckBox(form);
+    inner->SetParent(group);
+    inner->SetBounds(8, 20, 80, 17);
+    auto* plain = Make<TCheckBox>(10, 100);
+    plain->SetCaption("Save && Close");
+    QApplication::processEvents();
+
+    auto alt = [&](int key) {
+        testwin::SendKey(QApplication::focusWidget() ? QApplication::focusWidget() : form, key, Qt::AltModifier);
+    };
+    alt(Qt::Key_G);
+    EXPECT_EQ(clicks, 1);
+    alt(Qt::Key_L);
+    EXPECT_TRUE(check->Checked());
+    EXPECT_TRUE(check->Focused());
+    alt(Qt::Key_T);
+    EXPECT_TRUE(radio->Checked());
+    EXPECT_TRUE(radio->Focused());
+    alt(Qt::Key_N);
+    EXPECT_TRUE(edit->Focused()) << "the label hands the focus on";
+    alt(Qt::Key_D);
+    EXPECT_TRUE(inner->Focused());
+    EXPECT_FALSE(inner->Checked()) << "a group box only focuses";
+    alt(Qt::Key_S);
+    EXPECT_FALSE(plain->Checked()) << "\"&&\" is no accelerator";
+
+    button->SetEnabled(false);
+    alt(Qt::Key_G);
+    check->Hide();
+    alt(Qt::Key_L);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(check->Checked());
+    delete edit;
+    alt(Qt::Key_N);  // the label's FocusControl is gone: nothing happens
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 
 #include "platform/forms/Graphics.h"
+#include "platform/forms/UiFont.h"
 
 namespace {
 std::uint32_t Px(TColor c) { return plat::ColorToPixel(c); }
@@ -77,8 +79,10 @@ TEST_F(CanvasTest, SystemColoursComeFromOneFixedPalette) {
 }
 
 TEST_F(CanvasTest, TextIsMeasuredInThePinnedFace) {
-    QFont f("DejaVu Sans");
-    f.setPixelSize(11);
+    const QFont f = plat::UiFont(11);
+    EXPECT_EQ(QFontInfo(f).family().toStdString(), plat::ProgramUiFace().family) << "the face is installed";
+    EXPECT_EQ(f.pixelSize(), plat::ProgramUiFace().dialogPixels);
+    EXPECT_EQ(plat::UiFont(-22).pixelSize(), 2 * plat::ProgramUiFace().dialogPixels) << "other sizes scale with it";
     QFontMetrics fm(f);
     EXPECT_EQ(c.TextWidth("SoundOut"), fm.horizontalAdvance("SoundOut"));
     EXPECT_EQ(c.TextHeight("Wg"), fm.height());

@@ -152,3 +152,51 @@ TEST(FormBorderIconsTest, OnlyTheButtonsAskedForAreOffered) {
     EXPECT_TRUE(f.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
 }
+
+// What a window manager is offered for each border: a dialog or a tool
+// window shows at most its close box, whatever icons it asks for; only the
+// sizeable borders can be resized, and a fixed size follows the form's
+// bounds.
+TEST(FormBorderIconsTest, EachBorderStyleGivesItsFrameAndButtons) {
+    constexpr unsigned all = biSystemMenu | biMinimize | biMaximize;
+    const struct {
+        TBorderStyle style;
+        TBorderIcons icons;
+        Qt::WindowType type;
+        bool close, minimise, maximise, fixed;
+    } cases[] = {
+        {bsSizeable, all, Qt::Window, true, true, true, false},
+        {bsSizeable, biSystemMenu | biMinimize, Qt::Window, true, true, false, false},
+        {bsSingle, all, Qt::Window, true, true, true, true},
+        {bsDialog, all, Qt::Dialog, true, false, false, true},
+        {bsDialog, biSystemMenu, Qt::Dialog, true, false, false, true},
+        {bsDialog, 0, Qt::Dialog, false, false, false, true},
+        {bsToolWindow, all, Qt::Tool, true, false, false, true},
+        {bsToolWindow, 0, Qt::Tool, false, false, false, true},
+        {bsSizeToolWin, biSystemMenu, Qt::Tool, true, false, false, false},
+        {bsSizeable, biMinimize | biMaximize, Qt::Window, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << ", icons " << c.icons);
+        TForm f(nullptr);
+        f.SetBorderIcons(c.icons);
+        f.SetBorderStyle(c.style);
+        f.SetBounds(10, 10, 200, 100);
+        const Qt::WindowFlags flags = f.windowFlags();
+        EXPECT_EQ(f.windowType(), c.type);
+        EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+        EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), c.close);
+        EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), c.minimise);
+        EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.maximise);
+        EXPECT_EQ(f.minimumSize() == f.maximumSize(), c.fixed);
+        if (c.fixed) {
+            EXPECT_EQ(f.maximumSize(), QSize(200, 100));
+            f.SetClientWidth(300);
+            EXPECT_EQ(f.maximumSize(), QSize(300, 100)) << "the fixed size follows the bounds";
+            EXPECT_EQ(f.QWidget::width(), 300);
+        }
+    }
+    TForm none(nullptr);
+    none.SetBorderStyle(bsNone);
+    EXPECT_TRUE(none.windowFlags() & Qt::FramelessWindowHint);
+}
