@@ -68,6 +68,7 @@ TExportAsWaveForm::TExportAsWaveForm(TComponent* owner) : TForm(owner) {
     SetName("ExportAsWaveForm");
     SetCaption("Export as Wave File...");
     SetBorderStyle(bsDialog);
+    SetBorderIcons(biSystemMenu);
     SetClientWidth(359);
     SetClientHeight(175);
     SetPosition(poScreenCenter);

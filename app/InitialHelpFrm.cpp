@@ -12,6 +12,7 @@ TInitialHelpForm::TInitialHelpForm(TComponent* owner) : TForm(owner) {
     SetName("InitialHelpForm");
     SetCaption("Welcome to Sablewire");
     SetBorderStyle(bsDialog);
+    SetBorderIcons(0);
     SetPosition(poScreenCenter);
     SetBounds(0, 0, 434, 141);
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };

@@ -11,6 +11,7 @@ TPianoNotes::TPianoNotes(TComponent* owner) : TForm(owner) {
     BeginLoading();
     SetName("PianoNotes");
     SetBorderStyle(bsToolWindow);
+    SetBorderIcons(0);
     SetCaption("Select A Note...");
     SetPosition(poDefault);
     SetClientWidth(383);

@@ -30,6 +30,7 @@ TSetValueForm::TSetValueForm(TComponent* owner) : TForm(owner) {
     BeginLoading();
     SetName("SetValueForm");
     SetBorderStyle(bsDialog);
+    SetBorderIcons(biSystemMenu);
     SetCaption("Set Value");
     SetClientWidth(383);
     SetClientHeight(131);

@@ -63,7 +63,10 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
     SetName("SettingsForm");
     SetCaption("Sablewire Settings");
     SetBorderStyle(bsDialog);
-    SetClientWidth(378);
+    SetBorderIcons(biSystemMenu);
+    // 24 pixels wider than laid out (the pages, their groups and the memo
+    // with it): the buffer labels and the memo's lines show whole.
+    SetClientWidth(402);
     SetClientHeight(423);
     SetPosition(poScreenCenter);
     OnShow = [this](TObject*) { FormShow(); };
@@ -80,7 +83,7 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
         focusHandlerInstalled_ = false;
     };
 
-    PageControl1 = Make<TPageControl>(this, this, "PageControl1", 8, 8, 362, 370);
+    PageControl1 = Make<TPageControl>(this, this, "PageControl1", 8, 8, 386, 370);
     PageControl1->SetTabWidth(80);
     auto page = [&](const char* name, const char* caption) {
         auto* p = new TTabSheet(this);
@@ -97,10 +100,12 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
     const std::vector<std::string> sizes = {"2048", "4096", "8192", "16384", "32768", "65536"};
     const std::vector<std::string> counts = {"2", "3", "4", "5", "6", "7", "8"};
     auto audioPage = [&](TTabSheet* sheet, bool output) {
-        auto* group = Make<TGroupBox>(this, sheet, output ? "OutputGroupBox" : "InputGroupBox", 8, 8, 338, 320);
+        auto* group = Make<TGroupBox>(this, sheet, output ? "OutputGroupBox" : "InputGroupBox", 8, 8, 362, 320);
         group->SetCaption(output ? "Output Device" : "Input Devices");
         MakeLabel(this, group, "Devices:", 12, 20);
-        auto* grid = Make<TStringGrid>(this, group, output ? "OutputGrid" : "InputGrid", 12, 38, 250, 161);
+        // Two pixels taller than laid out, so that all eight ports show whole
+        // inside the grid's border and it needs no scroll bar.
+        auto* grid = Make<TStringGrid>(this, group, output ? "OutputGrid" : "InputGrid", 12, 38, 250, 163);
         grid->SetColCount(2);
         grid->SetRowCount(kPorts);
         grid->SetDefaultRowHeight(19);
@@ -112,15 +117,18 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
                                        38, 177, 21);
         device->Hide();
         MakeLabel(this, group, "Buffer size (bytes):", 12, 214);
-        auto* size = Make<TComboBox>(this, group, output ? "OutBufferSizeComboBox" : "InBufferSizeComboBox", 150, 210,
-                                     81, 21);
+        // The buffer combo boxes stand right of their longest label and are
+        // as wide as "65536" needs, so that "( Total latency = 2972 ms )"
+        // fits beside them.
+        auto* size = Make<TComboBox>(this, group, output ? "OutBufferSizeComboBox" : "InBufferSizeComboBox", 158, 210,
+                                     64, 21);
         size->SetItems(sizes);
-        auto* duration = MakeLabel(this, group, "", 240, 214);
+        auto* duration = MakeLabel(this, group, "", 228, 214);
         MakeLabel(this, group, "Number of buffers per device:", 12, 242);
-        auto* count = Make<TComboBox>(this, group, output ? "OutBufferCountComboBox" : "InBufferCountComboBox", 150,
-                                      238, 81, 21);
+        auto* count = Make<TComboBox>(this, group, output ? "OutBufferCountComboBox" : "InBufferCountComboBox", 158,
+                                      238, 64, 21);
         count->SetItems(counts);
-        auto* latency = MakeLabel(this, group, "", 240, 242);
+        auto* latency = MakeLabel(this, group, "", 228, 242);
         for (TComboBox* b : {size, count})
             b->OnChange = [this](TObject*) {
                 UpdateBufferLabels();
@@ -152,7 +160,7 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
     OverdriveCheckBox->OnClick = [this](TObject*) { ApplyButton->SetEnabled(true); };
     audioPage(InputTabSheet, false);
 
-    auto* midiGroup = Make<TGroupBox>(this, MidiTabSheet, "MidiGroupBox", 8, 8, 338, 120);
+    auto* midiGroup = Make<TGroupBox>(this, MidiTabSheet, "MidiGroupBox", 8, 8, 362, 120);
     midiGroup->SetCaption("MIDI Devices");
     MakeLabel(this, midiGroup, "MIDI Controllers Device:", 12, 24);
     MidiControllersDeviceComboBox = Make<TComboBox>(this, midiGroup, "MidiControllersDeviceComboBox", 12, 40, 310, 21);
@@ -167,7 +175,7 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
         ApplyButton->SetEnabled(true);
     };
 
-    auto* dirGroup = Make<TGroupBox>(this, DirectoriesTabSheet, "DirectoriesGroupBox", 8, 8, 338, 220);
+    auto* dirGroup = Make<TGroupBox>(this, DirectoriesTabSheet, "DirectoriesGroupBox", 8, 8, 362, 220);
     dirGroup->SetCaption("Soundfile Directories");
     DirectoriesListBox = Make<TListBox>(this, dirGroup, "DirectoriesListBox", 12, 24, 230, 180);
     AddButton = Make<TButton>(this, dirGroup, "AddButton", 252, 24, 75, 25);
@@ -176,7 +184,7 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
     RemoveButton = Make<TButton>(this, dirGroup, "RemoveButton", 252, 56, 75, 25);
     RemoveButton->SetCaption("Remove");
     RemoveButton->OnClick = [this](TObject*) { RemoveButtonClick(); };
-    Memo1 = Make<TMemo>(this, DirectoriesTabSheet, "Memo1", 8, 236, 338, 90);
+    Memo1 = Make<TMemo>(this, DirectoriesTabSheet, "Memo1", 8, 236, 362, 90);
     Memo1->SetBorderStyle(bsNone);
     Memo1->SetReadOnly(true);
     Memo1->SetColor(clBtnFace);
@@ -195,13 +203,13 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
     };
     HelpButton = button("HelpButton", "&Help", 8);
     HelpButton->OnClick = [](TObject*) { plat::Help().ShowContext(2003); };
-    OkButton = button("OkButton", "OK", 134);
+    OkButton = button("OkButton", "OK", 158);
     OkButton->SetDefault(true);
     OkButton->OnClick = [this](TObject*) { OkButtonClick(); };
-    CancelButton = button("CancelButton", "Cancel", 214);
+    CancelButton = button("CancelButton", "Cancel", 238);
     CancelButton->SetCancel(true);
     CancelButton->SetModalResult(mrCancel);
-    ApplyButton = button("ApplyButton", "Apply", 294);
+    ApplyButton = button("ApplyButton", "Apply", 318);
     ApplyButton->OnClick = [this](TObject*) { ApplyButtonClick(); };
     Memo1->OnEnter = [this](TObject*) { OkButton->SetFocus(); };
 

@@ -28,7 +28,8 @@ TUnknownContraptionsForm::TUnknownContraptionsForm(TComponent* owner) : TForm(ow
     Memo1->SetName("Memo1");
     Memo1->SetParent(this);
     Memo1->SetBorderStyle(bsNone);
-    Memo1->SetBounds(60, 11, 352, 117);
+    // Twenty pixels wider than laid out: its longest line shows whole.
+    Memo1->SetBounds(60, 11, 372, 117);
     Memo1->SetReadOnly(true);
     Memo1->SetColor(clBtnFace);
     Memo1->SetCursor(crArrow);

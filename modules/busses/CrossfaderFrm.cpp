@@ -11,8 +11,8 @@ TCrossfaderForm::TCrossfaderForm(TComponent* owner, SWContraption* contraption)
     SetClientWidth(292);
     SetClientHeight(74);
     Label3 = editorparts::AddFixedLabel(*this, "Master", -2, 20, 46, taCenter);
-    Label1 = editorparts::AddFixedLabel(*this, "1 & 2", 41, 20, 56, taCenter);
-    Label2 = editorparts::AddFixedLabel(*this, "3 & 4", 241, 20, 56, taCenter);
+    Label1 = editorparts::AddFixedLabel(*this, "1 && 2", 41, 20, 56, taCenter);
+    Label2 = editorparts::AddFixedLabel(*this, "3 && 4", 241, 20, 56, taCenter);
     MasterKnob = editorparts::AddKnob(*this, 3, 34, 1.5);
     Knob1 = editorparts::AddKnob(*this, 51, 34, 1.5);
     Fader = new KWDWSlider(this);

@@ -36,8 +36,7 @@ TDrumsForm::TDrumsForm(TComponent* owner, SWContraption* contraption)
     MuteCheckBox = AddControl<TCheckBox>(*this, this, "MuteCheckBox", 5, 45, 45, 13);
     MuteCheckBox->SetCaption("Mute");
     Gate12Checkbox = AddControl<TCheckBox>(*this, this, "Gate12Checkbox", 370, 35, 78, 17);
-    // The resource's "Gate 1 && 2", as it shows.
-    Gate12Checkbox->SetCaption("Gate 1 & 2");
+    Gate12Checkbox->SetCaption("Gate 1 && 2");
     Label19 = AddLabel(*this, "Reframe:", 453, 37);
     ReframeLeftButton = AddArrowButton(*this, this, '3', 504, 35, 18, 17, [this](TObject*) { Reframe(true); });
     ReframeRightButton = AddArrowButton(*this, this, '4', 522, 35, 18, 17, [this](TObject*) { Reframe(false); });
@@ -89,7 +88,21 @@ std::string TDrumsForm::FileButtonCaption(const std::string& stored) {
 
 void TDrumsForm::ShowFileButton(int voice) {
     const std::string& stored = processor_->file[size_t(voice)].GetValue();
-    FileButtons[size_t(voice)]->SetCaption(MarkMissingSoundFile(FileButtonCaption(stored), stored));
+    TButton& button = *FileButtons[size_t(voice)];
+    const std::string mark = MarkMissingSoundFile("", stored);
+    std::string name = FileButtonCaption(stored);
+    // The end of a name and the missing-file mark always show: a caption too
+    // wide for the button loses characters after its "..." instead.
+    TCanvas& c = button.Canvas();
+    c.Font().Assign(button.Font());
+    const int room = button.CaptionRect().Width();
+    if (!stored.empty() && c.TextWidth(name + mark) > room) {
+        std::string tail = name.rfind("...", 0) == 0 ? name.substr(3) : name;
+        while (tail.size() > 1 && c.TextWidth("..." + tail + mark) > room) tail.erase(0, 1);
+        name = "..." + tail;
+    }
+    // A file name shows as it is, "&" included.
+    button.SetCaption(plat::EscapeAccelerators(name) + mark);
 }
 
 void TDrumsForm::AfterRefresh() {

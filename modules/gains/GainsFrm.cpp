@@ -7,6 +7,7 @@ TGainForm::TGainForm(TComponent* owner, SWContraption* contraption) : TContrapti
     SetClientWidth(126);
     SetClientHeight(63);
     Label2 = editorparts::AddFixedLabel(*this, "Gain:", 0, 21, 28, taLeftJustify);
-    GainKnob = editorparts::AddKnob(*this, 25, 25, 1.0);
+    // Three pixels right of its place: the label's colon shows whole.
+    GainKnob = editorparts::AddKnob(*this, 28, 25, 1.0);
     BindKnob(GainKnob, "Gain", 0);
 }

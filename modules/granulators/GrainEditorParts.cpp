@@ -81,14 +81,18 @@ void AddGrainRow(TWinControl* form, int top, TLabel*& label, const char* labelNa
                  TComboBox*& quantize) {
     label = formres::AddLabel(form, labelName, "Max Grains:", 0, top + 3);
     label->SetLeft(158 - label->Width());  // beside its edit
-    maxGrains = formres::Add<KWNumberEdit>(form, "MaxGrainsNumberEdit", 162, top, 40, 21);
-    maxGrains->SetMin(1);
-    maxGrains->SetMax(20);
-    maxGrains->SetValue(20);
+    // Four pixels wider than laid out, so that "20" shows whole; the combo
+    // box beside it moves along and is nine pixels wider for "[none]".
+    maxGrains = formres::Add<KWNumberEdit>(form, "MaxGrainsNumberEdit", 162, top, 44, 21);
+    // Whole numbers before the first value is written, so that it shows as
+    // one ("20", not "20.00").
     maxGrains->SetIncrement(1);
     maxGrains->SetAutoIncrement(false);
     maxGrains->SetIntegersOnly(true);
-    quantize = formres::Add<TComboBox>(form, "QuantComboBox", 205, top, 49, 21);
+    maxGrains->SetMin(1);
+    maxGrains->SetMax(20);
+    maxGrains->SetValue(20);
+    quantize = formres::Add<TComboBox>(form, "QuantComboBox", 209, top, 58, 21);
     FillQuantizeChoices(*quantize);
 }
 

@@ -38,8 +38,10 @@ TLoopPlayerForm::TLoopPlayerForm(TComponent* owner, SWContraption* contraption)
     BarsNumberEdit->SetIncrement(1);
     BarsNumberEdit->SetAutoIncrement(false);
     BarsNumberEdit->OnChange = [this](TObject*, double v) { BarsNumberEditChange(v); };
-    Label2 = AddLabel(*this, "Phase:", 176, 51);
-    PhaseNumberEdit = AddControl<KWNumberEdit>(*this, this, "PhaseNumberEdit", 210, 47, 55, 21);
+    // The phase field is eight pixels wider than laid out, so that "-512.0"
+    // shows whole, and its label a pixel further left.
+    Label2 = AddLabel(*this, "Phase:", 175, 51);
+    PhaseNumberEdit = AddControl<KWNumberEdit>(*this, this, "PhaseNumberEdit", 210, 47, 63, 21);
     PhaseNumberEdit->SetMin(-512);
     PhaseNumberEdit->SetMax(512);
     PhaseNumberEdit->SetIncrement(1);

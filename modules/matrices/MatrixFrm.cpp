@@ -51,10 +51,10 @@ TMatrixForm::TMatrixForm(TComponent* owner, SWContraption* contraption) : TContr
     FadeTimeEdit->SetParent(this);
     if (small) {
         editorparts::AddLabel(*this, "Fade time (ms):", 102, 25);
-        FadeTimeEdit->SetBounds(102, 41, 75, 21);
+        FadeTimeEdit->SetBounds(102, 41, 78, 21);  // three pixels wider: "100000.0" shows whole
     } else {
         editorparts::AddLabel(*this, "Fade time (ms):", 5, 203);
-        FadeTimeEdit->SetBounds(87, 200, 75, 21);
+        FadeTimeEdit->SetBounds(87, 200, 78, 21);  // as above
     }
     FadeTimeEdit->SetMin(1);
     FadeTimeEdit->SetMax(100000);

@@ -8,9 +8,9 @@
 #include "platform/forms/Labels.h"
 
 namespace {
-// A channel's inlets, counted from 1.
+// A channel's inlets, counted from 1 ("&&" shows as one "&").
 std::string InletsCaption(int channel) {
-    return std::to_string(2 * channel + 1) + " & " + std::to_string(2 * channel + 2);
+    return std::to_string(2 * channel + 1) + " && " + std::to_string(2 * channel + 2);
 }
 }  // namespace
 
@@ -19,8 +19,12 @@ TStereoMixerForm::TStereoMixerForm(TComponent* owner, SWContraption* contraption
     SetCaption("SMixer");
     SetClientWidth(131);
     SetClientHeight(73);
+    // The labels are wider than their columns and overlap: transparent, so
+    // that none paints its background over its neighbour's text.
     Label2 = editorparts::AddFixedLabel(*this, "Master", 0, 21, 56, taCenter);
+    Label2->SetTransparent(true);
     Label1 = editorparts::AddFixedLabel(*this, InletsCaption(0), 45, 21, 56, taCenter);
+    Label1->SetTransparent(true);
     MasterKnob = editorparts::AddKnob(*this, 10, 35, 1.0);
     Knob1 = editorparts::AddKnob(*this, 55, 35, 1.0);
 
@@ -30,7 +34,7 @@ TStereoMixerForm::TStereoMixerForm(TComponent* owner, SWContraption* contraption
     GainKnobs.push_back(Knob1);
     for (int i = 1; i < n; ++i) {
         GainKnobs.push_back(mixers::AddColumnKnob(*this, *Knob1, i, SWIndexedName("Gain_", i)));
-        mixers::AddColumnLabel(*this, *Label1, i, taCenter, InletsCaption(i));
+        mixers::AddColumnLabel(*this, *Label1, i, taCenter, InletsCaption(i))->SetTransparent(true);
     }
     SetWidth(GainKnobs.back()->Left() + mixers::kColumnSpacing);
 }

@@ -25,7 +25,9 @@ TParaEQForm::TParaEQForm(TComponent* owner, SWContraption* contraption) : TContr
     Label2 = formres::AddLabel(this, "Label2", "Cf", 64, 21);
     Label2->SetAlignment(taRightJustify);
     hsCFKnob = Knob(this, "hsCFKnob", 87, 25, ksLogarithmic);
-    Label3 = formres::AddLabel(this, "Label3", "Gain", 122, 21);
+    // The "Gain" labels stand a pixel left of their places: their knobs
+    // would cover their last letter.
+    Label3 = formres::AddLabel(this, "Label3", "Gain", 121, 21);
     hsGainKnob = Knob(this, "hsGainKnob", 145, 24, ksLinear);
 
     Label7 = formres::AddLabel(this, "Label7", "Mid1:", 3, 79);
@@ -33,7 +35,7 @@ TParaEQForm::TParaEQForm(TComponent* owner, SWContraption* contraption) : TContr
     bp1CFKnob = Knob(this, "bp1CFKnob", 35, 65, ksLogarithmic);
     Label5 = formres::AddLabel(this, "Label5", "Bw", 64, 60);
     bp1BWKnob = Knob(this, "bp1BWKnob", 85, 65, ksLogarithmic);
-    Label6 = formres::AddLabel(this, "Label6", "Gain", 122, 61);
+    Label6 = formres::AddLabel(this, "Label6", "Gain", 121, 61);
     bp1GainKnob = Knob(this, "bp1GainKnob", 145, 65, ksLinear);
 
     Label14 = formres::AddLabel(this, "Label14", "Mid2:", 3, 120);
@@ -47,7 +49,7 @@ TParaEQForm::TParaEQForm(TComponent* owner, SWContraption* contraption) : TContr
     Label10 = formres::AddLabel(this, "Label10", "Low:", 3, 161);
     Label8 = formres::AddLabel(this, "Label8", "Cf", 64, 142);
     lsCFKnob = Knob(this, "lsCFKnob", 85, 146, ksLogarithmic);
-    Label9 = formres::AddLabel(this, "Label9", "Gain", 122, 142);
+    Label9 = formres::AddLabel(this, "Label9", "Gain", 121, 142);
     lsGainKnob = Knob(this, "lsGainKnob", 145, 146, ksLinear);
 
     BindKnob(hsCFKnob, "HSCutoffFrequency", 0);

@@ -16,8 +16,10 @@ namespace {
 // Whole, and within what the property holds.
 int WholeTime(double t) { return static_cast<int>(std::clamp(std::trunc(t), double(INT_MIN), double(INT_MAX))); }
 
+// Eleven pixels wider than laid out, so that "2000" shows whole; the right
+// field, its label and the window move along.
 KWNumberEdit* AddTimeEdit(TContraptionForm* form, const char* name, int left) {
-    auto* e = formres::Add<KWNumberEdit>(form, name, left, 63, 45, 21);
+    auto* e = formres::Add<KWNumberEdit>(form, name, left, 63, 56, 21);
     e->SetMin(20);
     e->SetMax(2000);
     e->SetIncrement(1);
@@ -38,19 +40,19 @@ TSDelayForm::TSDelayForm(TComponent* owner, SWContraption* contraption)
     using namespace formres;
     SetName("SDelayForm");
     SetCaption("SDelay");
-    SetClientWidth(162);
+    SetClientWidth(184);
     SetClientHeight(133);
     OnShow = [this](TObject*) { FormShow(); };
 
     Label1 = AddLabel(this, "Label1", "Delay units:", 5, 23);
-    UnitsComboBox = Add<TComboBox>(this, "UnitsComboBox", 68, 20, 90, 21);
+    UnitsComboBox = Add<TComboBox>(this, "UnitsComboBox", 68, 20, 92, 21);  // two pixels wider: "Semiquavers"
     UnitsComboBox->SetItems({"Milliseconds", "Semiquavers"});
     UnitsComboBox->OnChange = [this](TObject*) { UnitsComboBoxChange(); };
     Label2 = AddLabel(this, "Label2", "Delay times:", 5, 46);
     Label3 = AddLabel(this, "Label3", "Left:", 5, 66);
     LeftDelayNumberEdit = AddTimeEdit(this, "LeftDelayNumberEdit", 32);
-    Label4 = AddLabel(this, "Label4", "Right:", 83, 66);
-    RightDelayNumberEdit = AddTimeEdit(this, "RightDelayNumberEdit", 113);
+    Label4 = AddLabel(this, "Label4", "Right:", 94, 66);
+    RightDelayNumberEdit = AddTimeEdit(this, "RightDelayNumberEdit", 124);
     Label5 = AddLabel(this, "Label5", "Feedback", 12, 86);
     FeedbackKnob = AddFractionKnob(this, "FeedbackKnob", 20);
     Label6 = AddLabel(this, "Label6", "Wet/Dry mix", 88, 86);

@@ -61,7 +61,9 @@ TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     PunchModeComboBox->SetItems({"Manual", "SoundIn Sync", "Timed"});
     PunchModeComboBox->OnChange = [this](TObject*) { PunchModeComboBoxChange(); };
 
-    RecDurationNumberEdit = Add<KWNumberEdit>(this, "RecDurationNumberEdit", 200, 106, 61, 21);
+    // Eleven pixels wider than laid out, so that "10000.0" shows whole; its
+    // unit label moves along.
+    RecDurationNumberEdit = Add<KWNumberEdit>(this, "RecDurationNumberEdit", 200, 106, 72, 21);
     RecDurationNumberEdit->SetMax(10000);
     RecDurationNumberEdit->SetMin(0.1);
     RecDurationNumberEdit->SetValue(1);
@@ -69,7 +71,7 @@ TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     RecDurationNumberEdit->SetAutoIncrement(false);
     RecDurationNumberEdit->OnChange = [this](TObject*, double v) { RecDurationNumberEditChange(v); };
 
-    SecsLabel = AddLabel(this, "SecsLabel", "(sec)", 265, 109);
+    SecsLabel = AddLabel(this, "SecsLabel", "(sec)", 276, 109);
 
     RecordStopButton = Add<TSpeedButton>(this, "RecordStopButton", 294, 106, 21, 20);
     RecordStopButton->OnClick = [this](TObject*) { RecordStopButtonClick(); };

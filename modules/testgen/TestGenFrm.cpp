@@ -33,7 +33,8 @@ TTestGenForm::TTestGenForm(TComponent* owner, SWContraption* contraption)
     FrequencyEdit = new KWNumberEdit(this);
     FrequencyEdit->SetName("FrequencyEdit");
     FrequencyEdit->SetParent(this);
-    FrequencyEdit->SetBounds(45, 22, 66, 21);
+    // Six pixels wider than laid out, so that "20000.0" shows whole.
+    FrequencyEdit->SetBounds(45, 22, 72, 21);
     FrequencyEdit->SetMax(20000);
     FrequencyEdit->SetMin(10);
     FrequencyEdit->SetIncrement(1);

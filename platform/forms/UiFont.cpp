@@ -13,7 +13,7 @@ UiFace& Current() {
 }
 }  // namespace
 
-UiFace ProgramUiFace() { return {"DejaVu Sans", "DejaVu Sans Mono", 11}; }
+UiFace ProgramUiFace() { return {"Liberation Sans", "Liberation Mono", 11}; }
 
 const UiFace& CurrentUiFace() { return Current(); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/KWPatcherPanel.h"
+#include "platform/forms/UiFont.h"
 #include "tests/platform/forms/TestWindows.h"
 
 using testwin::Pixel;
@@ -56,9 +57,7 @@ struct PatcherTest : ::testing::Test {
         return out;
     }
     static TSize Text(const std::string& s) {
-        QFont f("DejaVu Sans");
-        f.setPixelSize(11);
-        QFontMetrics fm(f);
+        QFontMetrics fm(plat::UiFont(11));
         return {fm.horizontalAdvance(QString::fromStdString(s)), fm.height()};
     }
 };

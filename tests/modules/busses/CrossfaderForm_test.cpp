@@ -38,8 +38,8 @@ TEST_F(CrossfaderFormTest, BindsTheFaderTrimsAndMaster) {
     EXPECT_EQ(e->MasterKnob->Max(), 1.5);
     EXPECT_EQ(e->Fader->Orientation(), soHorizontal);
     EXPECT_EQ(e->Fader->Left(), 96);
-    EXPECT_EQ(e->Label1->Caption(), "1 & 2");
-    EXPECT_EQ(e->Label2->Caption(), "3 & 4");
+    EXPECT_EQ(e->Label1->ShownText(), "1 & 2");
+    EXPECT_EQ(e->Label2->ShownText(), "3 & 4");
 
     Press(e->Fader, mbLeft, 72, 17);
     e->Fader->SimulateMouse(QEvent::MouseMove, mbLeft, ssLeft, 130, 17);

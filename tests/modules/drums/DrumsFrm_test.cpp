@@ -133,3 +133,28 @@ TEST_F(DrumsFormTest, KnobsAndCheckBoxesAreBound) {
     DragVertically(e->VolumeKnobs[0], 17, 30, 10);
     EXPECT_GT(p->voiceVolume[0].GetValue(), 0.0);
 }
+
+// A long or missing sample's button shows the "..." before the name's end
+// and the " !" mark whole inside the button; a name shows its "&" as it is.
+TEST_F(DrumsFormTest, FileButtonsShowTheNamesEndAndTheMissingMarkWhole) {
+    p->file[0].SetValue("kits/a_very_long_kick_drum_sample_1.wav");
+    p->file[1].SetValue("WWWWWWWWWWWWWWWWWWWWWW.wav");
+    p->file[2].SetValue("Bass & Snare.wav");
+    p->file[3].SetValue("hat.wav");
+    TDrumsForm* e = Open();
+    auto shown = [&](int i) { return plat::WithoutAccelerator(e->FileButtons[size_t(i)]->Caption()); };
+    auto width = [&](int i) {
+        TCanvas& c = e->FileButtons[size_t(i)]->Canvas();
+        c.Font().Assign(e->FileButtons[size_t(i)]->Font());
+        return c.TextWidth(shown(i));
+    };
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(shown(i));
+        EXPECT_EQ(shown(i).substr(0, 3), "...");
+        EXPECT_EQ(shown(i).substr(shown(i).size() - 2), " !");
+        EXPECT_LE(width(i), e->FileButtons[size_t(i)]->CaptionRect().Width());
+    }
+    EXPECT_EQ(shown(0).substr(shown(0).size() - 10), "sample_1 !");
+    EXPECT_EQ(shown(2), "Bass & Snare !");
+    EXPECT_EQ(shown(3), "hat !") << "a short name is left whole";
+}

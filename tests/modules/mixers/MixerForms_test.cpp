@@ -38,8 +38,8 @@ protected:
         for (int i = 0; i < e->ControlCount(); ++i)
             if (auto* l = dynamic_cast<TLabel*>(e->Controls(i)); l && l->Top() == first->Top() && l != first &&
                                                                   l->Left() >= first->Left())
-                captions.push_back(l->Caption());
-        captions.insert(captions.begin(), first->Caption());
+                captions.push_back(l->ShownText());
+        captions.insert(captions.begin(), first->ShownText());
         return captions;
     }
     // Every knob in its place, 45 pixels apart, and bound to its channel.

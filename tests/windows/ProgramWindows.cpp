@@ -1,0 +1,205 @@
+#include "tests/windows/ProgramWindows.h"
+
+#include <gtest/gtest.h>  // the main window kit's fixtures
+
+#include <QApplication>
+#include <QTimer>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/AboutFrm.h"
+#include "app/ConfigAutomationFrm.h"
+#include "app/ContraptionForm.h"
+#include "app/ExportAsWaveFrm.h"
+#include "app/InitialHelpFrm.h"
+#include "app/MainFrm.h"
+#include "app/PianoNotesFrm.h"
+#include "app/Program.h"
+#include "app/ProgressFrm.h"
+#include "app/QuickMapMIDIFrm.h"
+#include "app/SelectDirectoryFrm.h"
+#include "app/SetValueFrm.h"
+#include "app/SettingsFrm2.h"
+#include "app/SplashFrm.h"
+#include "app/UnknownContraptionsFrm.h"
+#include "core/document/SWDocument.h"
+#include "core/patch/SWContraption.h"
+#include "core/patch/SWContraptionFactory.h"
+#include "core/patch/SWContraptionMaker.h"
+#include "core/patch/SWIOContraptionPool.h"
+#include "core/patch/SWSoundIn.h"
+#include "core/patch/TContraptionFormState.h"
+#include "core/signal/MGPropertyTable.h"
+#include "modules/ModuleMakers.h"
+#include "modules/drums/SWDrums.h"
+#include "modules/vst/VSTPluginMenu.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
+#include "platform/midi/MemoryMidi.h"
+#include "platform/registry/Registry.h"
+#include "platform/seams/help.h"
+#include "platform/seams/messages.h"
+#include "platform/wave/MemoryWave.h"
+#include "tests/TempDir.h"
+#include "tests/app/MainWindowKit.h"
+
+namespace fit {
+namespace {
+
+// What lives as long as the run: the program's windows belong to the
+// application object and go with it.
+struct Program {
+    testkit::TempDir tmp;
+    plat::ScopedSettingsFolder settings{tmp.path() / "config"};
+    mainkit::ScopedEnv dataHome{"XDG_DATA_HOME", (tmp.path() / "data").string()};
+    plat::ScriptedMessages messages;
+    plat::ScopedMessages useMessages{messages};
+    plat::RecordingHelp help;
+    plat::ScopedHelp useHelp{help};
+    plat::MemoryWaveBackend wave;
+    plat::MemoryMidiBackend midi;
+    std::vector<std::pair<std::string, SWContraption*>> editors;
+
+    Program() {
+        std::filesystem::create_directories(tmp.path() / "vst");
+        std::filesystem::copy_file(std::string(SW_TEST_VST_DIR) + "/tv_effect.so", tmp.path() / "vst/Test Effect.so");
+        // Device names as long as the ones a sound card gives.
+        wave.AddDevice(plat::WaveDirection::Output, "HDA Intel PCH: ALC892 Analog", 2);
+        wave.AddDevice(plat::WaveDirection::Input, "HDA Intel PCH: ALC892 Analog", 2);
+        midi.AddDevice("Midi Through Port-0");
+        RegisterModuleMakers();
+        SetPluginMenuBuilder(BuildVSTPluginMenu);
+        TMainForm::SetArguments({});
+        sw::CreateProgramWindows(*Application, &wave, &midi);
+        MainForm->Show();
+        QApplication::processEvents();
+        // The tests' own plug-in joins the types, as the plug-in folder's do.
+        TMenuItem plugins(nullptr);
+        bool found = false;
+        ScanVSTPluginFolder((tmp.path() / "vst").string(), ".so", plugins, nullptr, found);
+        SWDocument* doc = SWDocument::Instance();
+        SWContraptionFactory& f = SWContraptionFactory::Instance();
+        for (int i = 0; i < f.GetMakerCount(); ++i) {
+            SWContraptionMaker* m = f.GetMaker(i);
+            if (!m || !m->HasForm()) continue;
+            if (SWContraption* c = doc->CreateContraptionByType(m->GetTypeName()))
+                editors.emplace_back(m->GetTypeName(), c);
+        }
+        // Text as long as a user gives it: an hour-long SoundIn file for the
+        // export dialog, and drum samples with long and missing names.
+        if (SWSoundIn* in = SWIOContraptionPool::Instance().GetSoundIn()) {
+            in->useADC.SetValue(false);
+            in->fileIsGood.SetValue(true);
+            in->duration.SetValue(3600000.0);
+        }
+        if (SWContraption* drums = ContraptionOfType("Drums")) {
+            auto* p = static_cast<SWDrums*>(drums->GetProcessor());
+            const char* names[] = {"kits/a_very_long_kick_drum_sample_1.wav", "Bass & Snare.wav", "hat.wav", "",
+                                   "WWWWWWWWWWWWWWWWWWWWWW.wav"};
+            for (int v = 0; v < 5; ++v) p->file[size_t(v)].SetValue(names[v]);
+        }
+    }
+
+    SWContraption* ContraptionOfType(const std::string& type) {
+        for (auto& [t, c] : editors)
+            if (t == type) return c;
+        return nullptr;
+    }
+};
+
+Program& TheProgram() {
+    static Program* p = new Program;  // its windows end with the application
+    return *p;
+}
+
+template <class Form>
+Form* Find() {
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<Form*>(Application->Components(i))) return f;
+    return nullptr;
+}
+
+void Shown(const std::string& name, TForm& f, const WindowVisit& visit) {
+    f.Show();
+    QApplication::processEvents();
+    visit(name, f);
+    f.Hide();
+    QApplication::processEvents();
+}
+
+// Visits a dialog inside the modal loop that `run` starts, then cancels it.
+void Modal(const std::string& name, TForm& f, const WindowVisit& visit, const std::function<void()>& run) {
+    QTimer::singleShot(0, &f, [&] {
+        QApplication::processEvents();
+        visit(name, f);
+        f.SetModalResult(mrCancel);
+    });
+    run();
+}
+
+}  // namespace
+
+void OpenProgram() { TheProgram(); }
+
+TForm* ProgramWindow(const std::string& name) {
+    TheProgram();
+    return dynamic_cast<TForm*>(Application->FindComponent(name));
+}
+
+SWContraption* ContraptionOf(const std::string& type) { return TheProgram().ContraptionOfType(type); }
+
+void ForEachWindow(const WindowVisit& visit) {
+    Program& p = TheProgram();
+    visit("MainForm", *MainForm);
+
+    for (auto& [type, c] : p.editors) {
+        c->ShowForm();
+        QApplication::processEvents();
+        if (auto* editor = dynamic_cast<TContraptionForm*>(c->GetFormState().GetForm())) visit(type, *editor);
+    }
+
+    auto* splash = new TSplashForm(Application);
+    Shown("SplashForm", *splash, visit);
+    delete splash;
+    auto* notes = new TPianoNotes(Application);
+    Shown("PianoNotes", *notes, visit);
+    delete notes;
+    Shown("AboutForm", *Find<TAboutForm>(), visit);
+    Shown("InitialHelpForm", *Find<TInitialHelpForm>(), visit);
+    Shown("DirectorySelectionForm", *Find<TDirectorySelectionForm>(), visit);
+    // The export dialog as it opens, then with the SoundIn file chosen (its
+    // duration shows).
+    TExportAsWaveForm& exporting = *Find<TExportAsWaveForm>();
+    exporting.Show();
+    QApplication::processEvents();
+    visit("ExportAsWaveForm", exporting);
+    exporting.InputFileRadioButton->SetChecked(true);
+    exporting.PatternRadioButtonClick();
+    visit("ExportAsWaveForm/SoundIn file", exporting);
+    exporting.PatternRadioButton->SetChecked(true);
+    exporting.PatternRadioButtonClick();
+    exporting.Hide();
+    Shown("SettingsForm", *Find<TSettingsForm>(), visit);
+    TProgressForm& progress = *Find<TProgressForm>();
+    progress.SetCaption("Exporting Wave File...");
+    progress.Start();
+    QApplication::processEvents();
+    visit("ProgressForm", progress);
+    progress.Finish();
+
+    SWContraption& c = *p.editors.front().second;
+    MGPropertyTable& table = c.GetProcessor()->GetPropertyTable();
+    Modal("SetValueForm", TSetValueForm::Instance(), visit,
+          [&] { TSetValueForm::Instance().Execute(c, table.GetInfo(0), table.GetProperty(0)); });
+    Modal("QuickMapMIDIForm", TQuickMapMIDIForm::Instance(), visit,
+          [&] { TQuickMapMIDIForm::Instance().Execute(c, 0, table.GetInfo(0)); });
+    Modal("ConfigAutomationForm", TConfigAutomationForm::Instance(), visit,
+          [&] { TConfigAutomationForm::Instance().Execute(&c, 0); });
+    TUnknownContraptionsForm& unknown = *Find<TUnknownContraptionsForm>();
+    Modal("UnknownContraptionsForm", unknown, visit, [&] { unknown.Execute({"Theremin", "Theremin", "Vocoder"}); });
+}
+
+}  // namespace fit
