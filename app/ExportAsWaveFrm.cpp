@@ -69,7 +69,9 @@ TExportAsWaveForm::TExportAsWaveForm(TComponent* owner) : TForm(owner) {
     SetCaption("Export as Wave File...");
     SetBorderStyle(bsDialog);
     SetBorderIcons(biSystemMenu);
-    SetClientWidth(359);
+    // 26 pixels wider than laid out, the buttons moving along: the SoundIn
+    // file's duration (up to five digits of seconds) shows whole beside them.
+    SetClientWidth(385);
     SetClientHeight(175);
     SetPosition(poScreenCenter);
     OnShow = [this](TObject*) { FormShow(); };
@@ -97,7 +99,7 @@ TExportAsWaveForm::TExportAsWaveForm(TComponent* owner) : TForm(owner) {
         auto* b = new TButton(this);
         b->SetName(name);
         b->SetParent(this);
-        b->SetBounds(272, y, 75, 25);
+        b->SetBounds(298, y, 75, 25);
         b->SetCaption(caption);
         return b;
     };

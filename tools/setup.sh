@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libasound2-dev alsa-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+  fonts-dejavu-core fonts-liberation2
   python3 sox
   xvfb xauth imagemagick desktop-file-utils shared-mime-info libx11-6
   dpf-plugins-vst zam-plugins

@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     fit::ForEachWindow([&](const std::string& name, TForm& window) {
         auto it = wanted.find(name);
         if (it == wanted.end()) return;
+        // The main window as wide as its toolbars' row, as a user sizes it.
+        if (name == "MainForm") window.SetBounds(window.Left(), window.Top(), 1000, 560);
         TPageControl* pages = name == "SettingsForm" ? PagesOf(window) : nullptr;
         if (!pages) return save(window, it->second);
         for (int i = 0; i < pages->PageCount(); ++i) {

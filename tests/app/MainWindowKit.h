@@ -63,8 +63,8 @@ inline const testkit::TempDir& SharedDataFolder() {
     return dir;
 }
 
-class MainWindowTest : public ::testing::Test {
-protected:
+// The folders, boxes, help and devices of the program's windows in a test.
+struct MainWindowSurroundings {
     testkit::TempDir tmp_;
     plat::ScopedSettingsFolder settings_{tmp_.path() / "config"};
     ScopedEnv dataHome_{"XDG_DATA_HOME", SharedDataFolder().str()};
@@ -74,6 +74,10 @@ protected:
     plat::ScopedHelp useHelp_{help_};
     plat::MemoryWaveBackend wave_;
     plat::MemoryMidiBackend midi_;
+};
+
+class MainWindowTest : public ::testing::Test, protected MainWindowSurroundings {
+protected:
     std::unique_ptr<TEngineModule> engine_;
     std::vector<std::unique_ptr<ListedMaker>> makers_;
 

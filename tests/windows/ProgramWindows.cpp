@@ -6,8 +6,6 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "app/AboutFrm.h"
@@ -38,12 +36,6 @@
 #include "modules/vst/VSTPluginMenu.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
-#include "platform/midi/MemoryMidi.h"
-#include "platform/registry/Registry.h"
-#include "platform/seams/help.h"
-#include "platform/seams/messages.h"
-#include "platform/wave/MemoryWave.h"
-#include "tests/TempDir.h"
 #include "tests/app/MainWindowKit.h"
 
 namespace fit {
@@ -51,35 +43,26 @@ namespace {
 
 // What lives as long as the run: the program's windows belong to the
 // application object and go with it.
-struct Program {
-    testkit::TempDir tmp;
-    plat::ScopedSettingsFolder settings{tmp.path() / "config"};
-    mainkit::ScopedEnv dataHome{"XDG_DATA_HOME", (tmp.path() / "data").string()};
-    plat::ScriptedMessages messages;
-    plat::ScopedMessages useMessages{messages};
-    plat::RecordingHelp help;
-    plat::ScopedHelp useHelp{help};
-    plat::MemoryWaveBackend wave;
-    plat::MemoryMidiBackend midi;
+struct Program : mainkit::MainWindowSurroundings {
     std::vector<std::pair<std::string, SWContraption*>> editors;
 
     Program() {
-        std::filesystem::create_directories(tmp.path() / "vst");
-        std::filesystem::copy_file(std::string(SW_TEST_VST_DIR) + "/tv_effect.so", tmp.path() / "vst/Test Effect.so");
+        std::filesystem::create_directories(tmp_.path() / "vst");
+        std::filesystem::copy_file(std::string(SW_TEST_VST_DIR) + "/tv_effect.so", tmp_.path() / "vst/Test Effect.so");
         // Device names as long as the ones a sound card gives.
-        wave.AddDevice(plat::WaveDirection::Output, "HDA Intel PCH: ALC892 Analog", 2);
-        wave.AddDevice(plat::WaveDirection::Input, "HDA Intel PCH: ALC892 Analog", 2);
-        midi.AddDevice("Midi Through Port-0");
+        wave_.AddDevice(plat::WaveDirection::Output, "HDA Intel PCH: ALC892 Analog", 2);
+        wave_.AddDevice(plat::WaveDirection::Input, "HDA Intel PCH: ALC892 Analog", 2);
+        midi_.AddDevice("Midi Through Port-0");
         RegisterModuleMakers();
         SetPluginMenuBuilder(BuildVSTPluginMenu);
         TMainForm::SetArguments({});
-        sw::CreateProgramWindows(*Application, &wave, &midi);
+        sw::CreateProgramWindows(*Application, &wave_, &midi_);
         MainForm->Show();
         QApplication::processEvents();
         // The tests' own plug-in joins the types, as the plug-in folder's do.
         TMenuItem plugins(nullptr);
         bool found = false;
-        ScanVSTPluginFolder((tmp.path() / "vst").string(), ".so", plugins, nullptr, found);
+        ScanVSTPluginFolder((tmp_.path() / "vst").string(), ".so", plugins, nullptr, found);
         SWDocument* doc = SWDocument::Instance();
         SWContraptionFactory& f = SWContraptionFactory::Instance();
         for (int i = 0; i < f.GetMakerCount(); ++i) {
@@ -153,13 +136,19 @@ SWContraption* ContraptionOf(const std::string& type) { return TheProgram().Cont
 
 void ForEachWindow(const WindowVisit& visit) {
     Program& p = TheProgram();
-    visit("MainForm", *MainForm);
-
     for (auto& [type, c] : p.editors) {
         c->ShowForm();
         QApplication::processEvents();
-        if (auto* editor = dynamic_cast<TContraptionForm*>(c->GetFormState().GetForm())) visit(type, *editor);
+        if (auto* editor = dynamic_cast<TContraptionForm*>(c->GetFormState().GetForm())) {
+            visit(type, *editor);
+            editor->Close();
+            QApplication::processEvents();
+        }
     }
+    // The main window with an editor in its pane.
+    if (SWContraption* c = p.ContraptionOfType("SDelay")) c->ShowForm();
+    QApplication::processEvents();
+    visit("MainForm", *MainForm);
 
     auto* splash = new TSplashForm(Application);
     Shown("SplashForm", *splash, visit);
@@ -176,9 +165,11 @@ void ForEachWindow(const WindowVisit& visit) {
     exporting.Show();
     QApplication::processEvents();
     visit("ExportAsWaveForm", exporting);
+    exporting.PatternRadioButton->SetChecked(false);
     exporting.InputFileRadioButton->SetChecked(true);
     exporting.PatternRadioButtonClick();
     visit("ExportAsWaveForm/SoundIn file", exporting);
+    exporting.InputFileRadioButton->SetChecked(false);
     exporting.PatternRadioButton->SetChecked(true);
     exporting.PatternRadioButtonClick();
     exporting.Hide();

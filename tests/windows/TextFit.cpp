@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -160,19 +159,28 @@ private:
             Fits(cb, cb.Item(i), Advance(q.font(), cb.Item(i), false), room, "item");
     }
 
-    // Fixed text (a read-only memo) shows whole, without scrolling.
+    // Fixed text (a read-only memo) shows whole, without scrolling: its lines,
+    // wrapped at words when the memo wraps, inside the document's margins.
     void Memo(TMemo& m) {
         if (!m.ReadOnly()) return;
         QPlainTextEdit& e = *m.Editor();
-        QApplication::processEvents();
-        const QScrollBar& v = *e.verticalScrollBar();
-        if (v.maximum() > v.minimum())
-            out.push_back({&m, window_, NameOf(m), m.Text(), v.maximum() - v.minimum() + v.pageStep(), v.pageStep(),
-                           "lines"});
-        const QScrollBar& h = *e.horizontalScrollBar();
-        if (h.maximum() > h.minimum())
-            out.push_back({&m, window_, NameOf(m), m.Text(), h.maximum() - h.minimum() + h.pageStep(), h.pageStep(),
-                           "line width"});
+        const QFontMetrics fm(e.font());
+        const int margin = int(e.document()->documentMargin());
+        const int width = e.width() - 2 * margin, height = e.height() - 2 * margin;
+        int lines = 0;
+        for (const std::string& line : m.Lines()) {
+            const QString text = QString::fromStdString(line);
+            if (!m.WordWrap()) {
+                Fits(m, line, fm.horizontalAdvance(text), width, "line width");
+                ++lines;
+                continue;
+            }
+            const QRect wrapped = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+            if (wrapped.width() > width) Fits(m, line, wrapped.width(), width, "word");
+            lines += std::max(1, wrapped.height() / fm.lineSpacing());
+        }
+        if (lines * fm.lineSpacing() > height)
+            out.push_back({&m, window_, NameOf(m), m.Text(), lines * fm.lineSpacing(), height, "lines"});
     }
 
     void Grid(TStringGrid& g) {

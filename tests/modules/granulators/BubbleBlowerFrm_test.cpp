@@ -79,8 +79,9 @@ TEST_F(BubbleBlowerFormTest, OpensWithItsControlsShowingTheValues) {
     EXPECT_FALSE(e->OpenButton->Glyph().Empty());
     EXPECT_EQ(e->Label12->Caption(), "Max Grains:");
     EXPECT_LT(e->Label12->Left() + e->Label12->Width(), e->MaxGrainsNumberEdit->Left());
-    EXPECT_EQ(e->MaxGrainsNumberEdit->BoundsRect(), TRect(162, 178, 162 + 40, 178 + 21));
-    EXPECT_EQ(e->QuantComboBox->Left(), 205);
+    EXPECT_EQ(e->MaxGrainsNumberEdit->BoundsRect(), TRect(162, 178, 162 + 44, 178 + 21)) << "wide enough for \"20\"";
+    EXPECT_EQ(e->MaxGrainsNumberEdit->Edit().Text(), "20") << "a whole number, as the field writes one";
+    EXPECT_EQ(e->QuantComboBox->Left(), 209);
 
     EXPECT_EQ(e->PitchSlider->Scale(), rscOctave);
     EXPECT_EQ(e->PitchSlider->Ticks(), std::vector<double>{1.0});
