@@ -25,10 +25,14 @@ TPageControl* PagesOf(TWinControl& w) {
     return nullptr;
 }
 
-std::string FileName(std::string s) {
-    for (char& c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-    return s;
+// "MIDI && Sync" -> "midi-sync".
+std::string FileName(const std::string& caption) {
+    std::string out;
+    for (char c : caption) {
+        if (std::isalnum(static_cast<unsigned char>(c))) out += char(std::tolower(static_cast<unsigned char>(c)));
+        else if (!out.empty() && out.back() != '-') out += '-';
+    }
+    return out;
 }
 }  // namespace
 
