@@ -342,6 +342,7 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
     std::vector<std::string> unknownTypes;
     std::vector<SWContraption*> editorsWanted;
     bool seenEnd = false;
+    bool unmade = false;  // a known type made no contraption
 
     std::size_t i = first + 1;
     while (i < lines.size()) {
@@ -382,6 +383,9 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
         if (header == "contraptions:") {
             for (std::size_t k = begin; k < end; ++k) {
                 std::istringstream ls(lines[k]);
+                std::string type;
+                if (std::istringstream peek(lines[k]); ReadToken(peek, type))
+                    if (SWContraptionMaker* maker = factory.FindMaker(type)) maker->Prepare();
                 SWContraption* c = nullptr;
                 try {
                     SWGraphLocks locks(*context_);
@@ -391,6 +395,8 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
                     continue;
                 }
                 if (ls.fail()) damage.Add(k, "a contraption could not be read");
+                // Its maker said why; saving over the file would drop its line.
+                else if (!c) unmade = true;
                 if (c && c->GetFormState().IsFormRequested()) editorsWanted.push_back(c);
             }
         } else if (header == "connections:") {
@@ -437,5 +443,5 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
 
     if (!unknownTypes.empty()) docDialogs_.ReportUnknownContraptions(unknownTypes);
     if (damage.Any()) ShowOk(kReadErrorCaption, damage.Text());
-    return unknownTypes.empty() && !damage.Any();
+    return unknownTypes.empty() && !damage.Any() && !unmade;
 }

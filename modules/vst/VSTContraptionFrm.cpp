@@ -1,13 +1,12 @@
 #include "modules/vst/VSTContraptionFrm.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 
 #include "controls/KWDWSlider.h"
 #include "core/patch/SWContraption.h"
 #include "modules/vst/VSTSignalProcessor.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/Labels.h"
 #include "platform/forms/StringGrid.h"
 
@@ -32,7 +31,7 @@ TLabel* ColumnTitle(TContraptionForm* form, TPanel* parent, const char* name, co
 
 bool TVSTContraptionForm::EmbeddingAvailable() {
     if (g_embedding >= 0) return g_embedding == 1;
-    return QGuiApplication::platformName() == QLatin1String("xcb");
+    return TApplication::EmbedsForeignWindows();
 }
 
 TVSTContraptionForm::ScopedEmbedding::ScopedEmbedding(bool available) : previous_(g_embedding) {
@@ -127,7 +126,7 @@ void TVSTContraptionForm::FormShow() {
         processor_->DispatchUnlocked(effEditGetRect, 0, 0, &rect);
         auto empty = [&] { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; };
         const bool wasEmpty = empty();
-        processor_->DispatchUnlocked(effEditOpen, 0, 0, reinterpret_cast<void*>(Panel1->winId()));
+        processor_->DispatchUnlocked(effEditOpen, 0, 0, reinterpret_cast<void*>(Panel1->NativeWindowId()));
         editorOpen_ = true;
         if (wasEmpty) {
             rect = nullptr;

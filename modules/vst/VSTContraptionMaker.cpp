@@ -1,6 +1,7 @@
 #include "modules/vst/VSTContraptionMaker.h"
 
 #include <cctype>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -13,17 +14,16 @@
 
 namespace {
 
-struct Box {
-    std::string caption, text;
-    plat::MsgIcon icon;
-};
-
-// The boxes of one failed creation, shown in order once the caller (and the
-// graph locks it holds) is done.
-void ShowLater(std::vector<Box> boxes) {
-    plat::Posting().RunOnUiThread([boxes = std::move(boxes)] {
-        for (const Box& b : boxes) plat::Messages().Show(b.caption, b.text, plat::MsgButtons::Ok, b.icon);
-    });
+// Why an exception from the plug-in ended its creation.
+std::string ExceptionText(const std::exception_ptr& thrown) {
+    const std::string text = "The plug-in failed with an exception";
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::exception& e) {
+        return text + ": " + e.what();
+    } catch (...) {
+    }
+    return text + ".";
 }
 
 }  // namespace
@@ -45,43 +45,51 @@ std::string VSTContraptionMaker::TypeNameOf(std::string_view fileName) {
     return name;
 }
 
-VstEffectRecord* VSTContraptionMaker::OpenEffect() {
-    std::vector<Box> boxes;
+void VSTContraptionMaker::ReportFailure(std::vector<Reason> why) const {
+    plat::Posting().RunOnUiThread([why = std::move(why)] {
+        for (const Reason& r : why) plat::Messages().Show(r.caption, r.text, plat::MsgButtons::Ok, plat::MsgIcon::None);
+        plat::Messages().Show(kFailureCaption, kFailureText, plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+    });
+}
+
+void VSTContraptionMaker::ReportException(const std::exception_ptr& thrown) const {
+    ReportFailure({{kLoadCaption, path_ + "\n" + ExceptionText(thrown)}});
+}
+
+VstEffectRecord* VSTContraptionMaker::OpenEffect(std::vector<Reason>& why) {
     auto fail = [&](VstEffectRecord* opened) -> VstEffectRecord* {
         if (opened) opened->dispatcher(opened, effClose, 0, 0, nullptr, 0.0f);
-        boxes.push_back({kFailureCaption, kFailureText, plat::MsgIcon::Warning});
-        ShowLater(std::move(boxes));
         return nullptr;
     };
 
     plat::MaskFloatingPointExceptions();
     if (!library_.IsOpen() && !library_.Open(path_)) {
-        boxes.push_back({"bad dll handle", path_, plat::MsgIcon::None});
+        why.push_back({kLoadCaption, library_.Error().empty() ? path_ : path_ + "\n" + library_.Error()});
         return fail(nullptr);
     }
     if (!entry_) entry_ = reinterpret_cast<VstEntryProc>(library_.FirstSymbol({"main", "Main", "VSTPluginMain"}));
     if (!entry_) {
-        boxes.push_back({"", "main didn't return a ptr", plat::MsgIcon::None});
+        why.push_back({"", "main didn't return a ptr"});
         return fail(nullptr);
     }
 
     vsthost::SetCurrentUniqueId(0);
     VstEffectRecord* effect = entry_(VSTAudioMasterCallback);
     if (!effect || !effect->dispatcher) {
-        boxes.push_back({"", "no dispatcher", plat::MsgIcon::None});
+        why.push_back({"", "no dispatcher"});
         return fail(nullptr);
     }
     vsthost::SetCurrentUniqueId(effect->uniqueID);
 
     if (effect->magic != VST_EFFECT_MAGIC) {
-        boxes.push_back({"", "bad magic", plat::MsgIcon::None});
+        why.push_back({"", "bad magic"});
         return fail(effect);
     }
     // Plug-ins of today leave this old opcode unanswered (0); only another
     // answer marks a record that is not what it claims.
     const intptr_t identity = effect->dispatcher(effect, effIdentify, 0, 0, nullptr, 0.0f);
     if (identity != VST_IDENTIFY_ANSWER && identity != 0) {
-        boxes.push_back({"", "bad id", plat::MsgIcon::None});
+        why.push_back({"", "bad id"});
         return fail(effect);
     }
     // Counts no pipe or table could hold, or parameters that differ from the
@@ -97,25 +105,42 @@ VstEffectRecord* VSTContraptionMaker::OpenEffect() {
     effect->dispatcher(effect, effSetBlockSize, 0, static_cast<intptr_t>(MGBlockSize), nullptr, 0.0f);
     effect->dispatcher(effect, effSetProgram, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    BuildClassInfo(effect);
+    return effect;
+}
+
+VstEffectRecord* VSTContraptionMaker::OpenReportedEffect() {
+    std::vector<Reason> why;
+    VstEffectRecord* effect = nullptr;
+    try {
+        effect = OpenEffect(why);
+    } catch (...) {
+        // An instance that threw is not called again, not even to close it.
+        ReportException(std::current_exception());
+        return nullptr;
+    }
+    if (!effect) ReportFailure(std::move(why));
     return effect;
 }
 
 void VSTContraptionMaker::BuildClassInfo(VstEffectRecord* effect) {
     if (classInfo_.IsBuilt()) return;
+    // Every name first: a plug-in that throws half-way leaves no half table.
+    std::vector<std::string> names;
     for (int i = 0; i < effect->numParams; ++i) {
         char buffer[VST_TEXT_BUFFER_SIZE] = {};
         effect->dispatcher(effect, effGetParamName, i, 0, buffer, 0.0f);
         buffer[sizeof buffer - 1] = '\0';
-        classInfo_.AddProperty(TrimVSTString(buffer, 8));
+        names.emplace_back(TrimVSTString(buffer, 8));
     }
+    for (const std::string& name : names) classInfo_.AddProperty(name);
     classInfo_.MarkBuilt();
 }
 
 void VSTContraptionMaker::Prepare() {
     if (prepared_ || preparationFailed_) return;
-    prepared_ = OpenEffect();
-    if (prepared_) BuildClassInfo(prepared_);
-    else preparationFailed_ = true;
+    prepared_ = OpenReportedEffect();
+    preparationFailed_ = !prepared_;
 }
 
 SWContraption* VSTContraptionMaker::CreateContraption(std::string_view requestedName) {
@@ -123,10 +148,15 @@ SWContraption* VSTContraptionMaker::CreateContraption(std::string_view requested
     const bool failed = preparationFailed_;
     prepared_ = nullptr;
     preparationFailed_ = false;
-    if (!effect && !failed) effect = OpenEffect();
+    if (!effect && !failed) effect = OpenReportedEffect();
     if (!effect) return nullptr;
-    BuildClassInfo(effect);
-    auto processor = std::make_unique<VSTSignalProcessor>(effect, classInfo_);
+    std::unique_ptr<VSTSignalProcessor> processor;
+    try {
+        processor = std::make_unique<VSTSignalProcessor>(effect, classInfo_);  // reads the plug-in's values
+    } catch (...) {
+        ReportException(std::current_exception());
+        return nullptr;
+    }
     VSTSignalProcessor* p = processor.get();
     auto* contraption = new SWContraption(*this, requestedName, processor.release(), true);
     vsthost::Attach(effect, p);

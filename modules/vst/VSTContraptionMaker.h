@@ -8,9 +8,14 @@
 // show once the caller is done: creation runs under the graph locks, and a box
 // there would stop the audio until the user answers it. For the same reason
 // the document has the library loaded and the effect opened before it takes
-// the locks (Prepare), where it can.
+// the locks (Prepare), where it can. A library that does not load and a
+// plug-in that throws an exception while it is made are told alike: a box
+// with the library's path and the reason, then "Unsupported VST Plugin"; the
+// caller gets no contraption and goes on.
+#include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/patch/SWContraptionMaker.h"
 #include "core/signal/MGDynamicPropertyTable.h"
@@ -23,6 +28,8 @@ public:
     static constexpr int kHelpContext = 1025;
     static constexpr const char* kFailureCaption = "Unsupported VST Plugin";
     static constexpr const char* kFailureText = "An error occured while creating a VST Plugin contraption.";
+    // The caption of the box that names the library and why it failed.
+    static constexpr const char* kLoadCaption = "bad dll handle";
 
     VSTContraptionMaker(std::string_view typeName, std::string libraryPath);
     // Unloads the library; every contraption of the type must be gone.
@@ -48,9 +55,20 @@ public:
     static std::string TypeNameOf(std::string_view fileName);
 
 private:
-    // Opens, checks and switches on an effect; none on failure (reported).
-    VstEffectRecord* OpenEffect();
+    // A box that tells why a creation failed.
+    struct Reason {
+        std::string caption, text;
+    };
+    // Opens, checks and switches on an effect and reads the parameter names
+    // the type lacks; none, with the reasons added to why, when it cannot.
+    // What the plug-in throws passes.
+    VstEffectRecord* OpenEffect(std::vector<Reason>& why);
+    // OpenEffect with every failure reported; none on failure.
+    VstEffectRecord* OpenReportedEffect();
     void BuildClassInfo(VstEffectRecord* effect);
+    // Shows the reasons, then the failure box, once the caller is done.
+    void ReportFailure(std::vector<Reason> why) const;
+    void ReportException(const std::exception_ptr& thrown) const;
 
     MGDynamicPropertyTable::ClassInfo classInfo_;
     std::string path_;

@@ -1,12 +1,12 @@
 #include "modules/vst/VSTHost.h"
 
-#include <QCoreApplication>
-
 #include <atomic>
 #include <mutex>
 
 #include "modules/vst/VSTSignalProcessor.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/seams/posting.h"
 
 namespace {
 
@@ -88,11 +88,15 @@ void ApplyPendingAutomation() {
     ForEach([](VSTSignalProcessor& p) { p.ApplyAutomation(); });
 }
 
+void ApplyAutomationSoon() {
+    plat::Posting().RunOnUiThread([] { ApplyPendingAutomation(); });
+}
+
 void StartAutomationTimer() {
     // Never destroyed: it must not outlive the application object's teardown
     // in a static destructor.
     static TTimer* timer = nullptr;
-    if (timer || !QCoreApplication::instance()) return;
+    if (timer || !Application) return;
     timer = new TTimer(nullptr);
     timer->SetInterval(50);
     timer->OnTimer = [](TObject*) { ApplyPendingAutomation(); };

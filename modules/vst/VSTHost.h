@@ -17,7 +17,8 @@ class VSTSignalProcessor;
 
 // The host callback (any thread: the audio thread inside process, the
 // user-interface thread inside an editor, or a plug-in's own thread).
-//   automate (0): the parameter's property takes the value (see
+//   automate (0): the parameter is noted as changed by the plug-in, its
+//                 property takes the plug-in's own value later (see
 //                 VSTSignalProcessor::Automated); answers 0
 //   version (1): 2
 //   current unique id (2): the uniqueID of the effect the last entry point
@@ -46,6 +47,9 @@ int32_t CurrentUniqueId() noexcept;
 // processing: the current presets are cleared and the editors show the new
 // values (user-interface thread).
 void ApplyPendingAutomation();
+// Has ApplyPendingAutomation run on the user-interface thread once what runs
+// there now has returned (user-interface thread).
+void ApplyAutomationSoon();
 // Starts the 50 ms timer that calls ApplyPendingAutomation (user-interface
 // thread, once an application object exists; again does nothing).
 void StartAutomationTimer();

@@ -1,7 +1,5 @@
 #include "modules/vst/VSTPluginMenu.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -12,6 +10,7 @@
 #include "modules/vst/VSTContraptionMaker.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
+#include "platform/plugin/PluginFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +22,25 @@ std::vector<VSTContraptionMaker*>& Makers() {
     return *makers;
 }
 
-bool CaptionLess(const std::string& a, const std::string& b) {
-    return QString::localeAwareCompare(QString::fromStdString(a).toLower(), QString::fromStdString(b).toLower()) < 0;
+// Inserts item among parent's items from index first to last (not
+// included), before the first whose caption is not less than its own.
+void InsertSorted(TMenuItem& parent, TMenuItem* item, int first, int last) {
+    int at = first;
+    while (at < last && MenuCaptionLess(parent.Items(at)->Caption(), item->Caption())) ++at;
+    parent.Insert(at, item);
 }
 
-// Inserts item among parent's items from index `first` on, before the first
-// whose caption is not less than its own.
-void InsertSorted(TMenuItem& parent, TMenuItem* item, int first) {
-    int at = first;
-    while (at < parent.Count() && CaptionLess(parent.Items(at)->Caption(), item->Caption())) ++at;
-    parent.Insert(at, item);
+// Folders lead a menu: the items with items of their own.
+int FolderItems(const TMenuItem& menu) {
+    int n = 0;
+    while (n < menu.Count() && menu.Items(n)->Count() > 0) ++n;
+    return n;
+}
+
+TMenuItem* FolderItem(const TMenuItem& menu, const std::string& caption) {
+    for (int i = 0; i < FolderItems(menu); ++i)
+        if (menu.Items(i)->Caption() == caption) return menu.Items(i);
+    return nullptr;
 }
 
 VSTContraptionMaker* ExistingMaker(const std::string& path) {
@@ -79,7 +87,8 @@ bool HasExtension(const std::string& name, const std::string& extension) {
 }
 
 // The folders of a walk, by their real paths: a link back to a folder being
-// walked would recurse for ever.
+// walked would recurse for ever, and a search folder inside another is
+// walked once.
 bool FirstVisit(const fs::path& folder, std::set<fs::path>& visited) {
     std::error_code ec;
     const fs::path real = fs::canonical(folder, ec);
@@ -89,42 +98,67 @@ bool FirstVisit(const fs::path& folder, std::set<fs::path>& visited) {
 struct Library {
     std::string path;
     std::string fileName;
-    std::string relativeStem;  // under the plug-in folder, without the extension
+    std::string relative;      // under its search folder
+    std::string relativeStem;  // the same, without the extension
+    std::size_t root;          // the search folder's place in the order
     int depth;
 };
 
-void CollectLibraries(const fs::path& root, const fs::path& folder, const std::string& extension, int depth,
-                      std::set<fs::path>& visited, std::vector<Library>& out) {
+void CollectLibraries(const fs::path& root, std::size_t rootIndex, const fs::path& folder,
+                      const std::string& extension, int depth, std::set<fs::path>& visited,
+                      std::vector<Library>& out) {
     if (!FirstVisit(folder, visited)) return;
     std::vector<Entry> dirs, files;
     ListFolder(folder, dirs, files);
-    for (const Entry& d : dirs) CollectLibraries(root, d.path, extension, depth + 1, visited, out);
+    for (const Entry& d : dirs) CollectLibraries(root, rootIndex, d.path, extension, depth + 1, visited, out);
     for (const Entry& f : files) {
         if (!HasExtension(f.name, extension)) continue;
-        const fs::path stem = f.path.lexically_relative(root).parent_path() / VSTContraptionMaker::TypeNameOf(f.name);
-        out.push_back({f.path.string(), f.name, stem.generic_string(), depth});
+        const fs::path relative = f.path.lexically_relative(root);
+        const fs::path stem = relative.parent_path() / VSTContraptionMaker::TypeNameOf(f.name);
+        out.push_back({f.path.string(), f.name, relative.generic_string(), stem.generic_string(), rootIndex, depth});
     }
 }
 
-// The type name of every library under the folder. A name the factory or
-// another library already has goes to the library nearest the top (the first
-// in the walk among equals); the others are told apart by their path under
-// the plug-in folder, and past that by "#2", "#3", ... So the same folder
-// gives the same names on every run, and a document never reloads another
-// library than the one it was saved with.
-std::map<std::string, std::string> TypeNames(const fs::path& root, const std::string& extension) {
-    std::vector<Library> libraries;
+// The libraries the menu lists, by path, with their type names.
+//
+// A library found twice is listed once, where it is found first: the same
+// file reached again (through a link, or a search folder inside another),
+// and a library at the same place under a later search folder (a copy in the
+// program's own folder stands for the system's).
+//
+// A name the factory or another library already has goes to the library of
+// the earliest search folder nearest its top (the first in the walk among
+// equals); the others are told apart by their path under their search
+// folder, and past that by "#2", "#3", ... So the same folders give the same
+// names on every run, and a document never reloads another library than the
+// one it was saved with.
+std::map<std::string, std::string> Listing(const std::vector<fs::path>& roots, const std::string& extension) {
+    std::vector<Library> found;
     std::set<fs::path> visited;
-    CollectLibraries(root, root, extension, 0, visited, libraries);
-    std::stable_sort(libraries.begin(), libraries.end(),
-                     [](const Library& a, const Library& b) { return a.depth < b.depth; });
+    for (std::size_t r = 0; r < roots.size(); ++r) CollectLibraries(roots[r], r, roots[r], extension, 0, visited, found);
+    std::stable_sort(found.begin(), found.end(), [](const Library& a, const Library& b) {
+        return a.root != b.root ? a.root < b.root : a.depth < b.depth;
+    });
+    std::vector<Library> libraries;
+    std::set<fs::path> files;
+    std::set<std::string> places;
+    for (const Library& lib : found) {
+        std::error_code ec;
+        const fs::path real = fs::canonical(lib.path, ec);
+        if (!files.insert(ec ? fs::path(lib.path) : real).second) continue;
+        if (!places.insert(lib.relative).second) continue;
+        libraries.push_back(lib);
+    }
 
     std::map<std::string, std::string> names;
     std::set<std::string> taken;
     const SWContraptionFactory& factory = SWContraptionFactory::Instance();
     auto free = [&](const std::string& n) { return !taken.count(n) && !factory.FindMaker(n); };
     for (const Library& lib : libraries)
-        if (VSTContraptionMaker* m = ExistingMaker(lib.path)) taken.insert(m->GetTypeName());
+        if (VSTContraptionMaker* m = ExistingMaker(lib.path)) {
+            taken.insert(m->GetTypeName());
+            names[lib.path] = m->GetTypeName();
+        }
     for (const Library& lib : libraries) {
         if (ExistingMaker(lib.path)) continue;
         std::string name = VSTContraptionMaker::TypeNameOf(lib.fileName);
@@ -145,48 +179,53 @@ void Scan(const fs::path& folder, const std::string& extension, TMenuItem& paren
     std::vector<Entry> dirs, files;
     ListFolder(folder, dirs, files);
     for (const Entry& d : dirs) {
+        // A folder of the same name under an earlier search folder: one submenu.
+        if (TMenuItem* same = FolderItem(parent, d.name)) {
+            Scan(d.path, extension, *same, onClick, found, visited, names);
+            continue;
+        }
         auto* item = new TMenuItem(nullptr);
         item->SetCaption(d.name);
         bool below = false;
         Scan(d.path, extension, *item, onClick, below, visited, names);
         if (below) {
-            InsertSorted(parent, item, 0);
+            InsertSorted(parent, item, 0, FolderItems(parent));
             found = true;
         } else {
             delete item;
         }
     }
-    const int folderItems = parent.Count();
     for (const Entry& f : files) {
         if (!HasExtension(f.name, extension)) continue;
         const auto name = names.find(f.path.string());
-        if (name == names.end() && !ExistingMaker(f.path.string())) continue;  // came after the naming walk
-        VSTContraptionMaker* maker = MakerFor(f.path.string(), name == names.end() ? std::string() : name->second);
+        if (name == names.end()) continue;  // found before, or after the naming walk
+        VSTContraptionMaker* maker = MakerFor(f.path.string(), name->second);
         auto* item = new TMenuItem(nullptr);
         item->SetCaption(maker->GetTypeName());
         item->OnClick = onClick;
         item->Tag = maker->GetIndex();
-        InsertSorted(parent, item, folderItems);
+        InsertSorted(parent, item, FolderItems(parent), parent.Count());
         found = true;
     }
 }
 
 }  // namespace
 
-void ScanVSTPluginFolder(const std::string& folder, const std::string& extension, TMenuItem& parent,
-                         const TNotifyEvent& onClick, bool& found) {
-    const auto names = TypeNames(folder, extension);
+void ScanVSTPluginFolders(const std::vector<std::string>& folders, const std::string& extension, TMenuItem& parent,
+                          const TNotifyEvent& onClick, bool& found) {
+    const std::vector<fs::path> roots(folders.begin(), folders.end());
+    const auto names = Listing(roots, extension);
     std::set<fs::path> visited;
-    Scan(folder, extension, parent, onClick, found, visited, names);
+    for (const fs::path& root : roots) Scan(root, extension, parent, onClick, found, visited, names);
 }
 
-std::string VSTPluginFolder() {
-    return (fs::path(TApplication::ExeName()).parent_path() / "VSTplugins").string();
+std::vector<std::string> VSTPluginFolders() {
+    return plat::PluginSearchFolders((fs::path(TApplication::ExeName()).parent_path() / "VSTplugins").string());
 }
 
 bool BuildVSTPluginMenu(TMenuItem& submenu, const TNotifyEvent& onClick) {
     bool found = false;
-    ScanVSTPluginFolder(VSTPluginFolder(), ".so", submenu, onClick, found);
+    ScanVSTPluginFolders(VSTPluginFolders(), ".so", submenu, onClick, found);
     return found;
 }
 

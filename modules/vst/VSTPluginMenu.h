@@ -1,6 +1,7 @@
 #pragma once
-// The plug-in folder made into contraption types: every library ("*.so")
-// under the folder "VSTplugins" beside the executable becomes a
+// The plug-in folders made into contraption types: every library ("*.so")
+// under the folder "VSTplugins" beside the executable, and then under the
+// system's plug-in folders (plat::PluginSearchFolders), becomes a
 // VSTContraptionMaker, registered after the static makers, with an item in
 // the New menu's plug-in submenu; each subfolder that holds a library becomes
 // a submenu of its own. Libraries are not loaded by the scan.
@@ -15,21 +16,24 @@
 class TMenuItem;
 class VSTContraptionMaker;
 
-// Scans the plug-in folder beside the executable into submenu (items whose
-// OnClick is onClick and whose Tag is their maker's factory index); true when
-// a library was found. The main window captions the submenu "VST Plugins"
-// and shows it only then.
+// Scans the plug-in folders into submenu (items whose OnClick is onClick and
+// whose Tag is their maker's factory index); true when a library was found.
+// The main window captions the submenu "VST Plugins" and shows it only then.
 bool BuildVSTPluginMenu(TMenuItem& submenu, const TNotifyEvent& onClick);
 
-// Scans folder recursively for files ending in extension: subfolders first
-// (each with what it holds, sorted by caption regardless of case), then the
-// libraries (sorted the same way, after the folders). Sets found when a
-// library was found here or below. A library already scanned keeps its maker.
-void ScanVSTPluginFolder(const std::string& folder, const std::string& extension, TMenuItem& parent,
-                         const TNotifyEvent& onClick, bool& found);
+// Scans the folders in order, each recursively, for files ending in
+// extension, into parent: subfolders first (each with what it holds, sorted by
+// caption regardless of case; a subfolder's name met again under a later
+// folder adds to the same submenu), then the libraries (sorted the same way,
+// after the folders). A library found twice is listed once (see the source
+// for what counts). Sets found when a library was found. A library already
+// scanned keeps its maker.
+void ScanVSTPluginFolders(const std::vector<std::string>& folders, const std::string& extension, TMenuItem& parent,
+                          const TNotifyEvent& onClick, bool& found);
 
-// The plug-in folder: the executable's folder + "/VSTplugins".
-std::string VSTPluginFolder();
+// The plug-in folders in the order they are scanned: the executable's folder
+// + "/VSTplugins" first.
+std::vector<std::string> VSTPluginFolders();
 
 // The plug-in makers made so far, in scan order.
 const std::vector<VSTContraptionMaker*>& VSTPluginMakers();

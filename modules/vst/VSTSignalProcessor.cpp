@@ -1,8 +1,5 @@
 #include "modules/vst/VSTSignalProcessor.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <cmath>
 #include <mutex>
 
@@ -10,17 +7,13 @@
 #include "core/signal/MGDynSigContext.h"
 #include "modules/vst/VSTContraptionFrm.h"
 #include "modules/vst/VSTHost.h"
+#include "platform/sync/UiThread.h"
 
 namespace {
 
 // Set while a plug-in processes on this thread: its automation waits for the
-// user-interface thread even when this is it (an offline export).
+// timer even when this is the user-interface thread (an offline export).
 thread_local bool t_inProcess = false;
-
-bool OnUserInterfaceThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 // The context lock when there is a context.
 class ContextLock {
@@ -41,7 +34,10 @@ private:
 }  // namespace
 
 VSTSignalProcessor::VSTSignalProcessor(VstEffectRecord* effect, const MGDynamicPropertyTable::ClassInfo& info)
-    : MGSignalProcessor(nullptr, effect->numInputs, effect->numOutputs), effect_(effect), table_(info) {
+    : MGSignalProcessor(nullptr, effect->numInputs, effect->numOutputs),
+      effect_(effect),
+      table_(info),
+      automation_(std::make_unique<Automation[]>(static_cast<std::size_t>(table_.GetCount()))) {
     inputCopies_.resize(static_cast<std::size_t>(GetInletCount()));
     inputs_.resize(static_cast<std::size_t>(GetInletCount()), nullptr);
     outputs_.resize(static_cast<std::size_t>(GetOutletCount()), nullptr);
@@ -141,16 +137,38 @@ void VSTSignalProcessor::SetAndSend(int index, double value) {
     Send(index);
 }
 
-void VSTSignalProcessor::Automated(int index, float value) {
-    MGDoubleProperty* p = table_.GetParameter(index);
-    if (!p || std::isnan(value)) return;
-    p->Publish(value);
+void VSTSignalProcessor::Automated(int index, float hint) {
+    if (index < 0 || index >= table_.GetCount()) return;
+    Automation& a = automation_[static_cast<std::size_t>(index)];
+    a.hint.store(hint, std::memory_order_relaxed);
+    a.pending.store(true, std::memory_order_release);
     automated_.store(true, std::memory_order_release);
-    if (!t_inProcess && OnUserInterfaceThread()) ApplyAutomation();
+    // Inside an editor's call: read once the plug-in has returned.
+    if (!t_inProcess && plat::IsUserInterfaceThread()) vsthost::ApplyAutomationSoon();
+}
+
+bool VSTSignalProcessor::AutomatedValue(int index, float& value) {
+    if (effect_->getParameter) {
+        ContextLock lock(GetContext());
+        value = effect_->getParameter(effect_, index);
+        return std::isfinite(value);
+    }
+    value = automation_[static_cast<std::size_t>(index)].hint.load(std::memory_order_relaxed);
+    return value >= 0.0f && value <= 1.0f;
 }
 
 void VSTSignalProcessor::ApplyAutomation() {
     if (!automated_.exchange(false, std::memory_order_acq_rel)) return;
+    bool any = false;
+    for (int i = 0; i < table_.GetCount(); ++i) {
+        if (!automation_[static_cast<std::size_t>(i)].pending.exchange(false, std::memory_order_acq_rel)) continue;
+        any = true;
+        MGDoubleProperty* p = table_.GetParameter(i);
+        float value;
+        // A value of the host's own that waits to be sent is newer.
+        if (AutomatedValue(i, value) && !p->IsChanged()) p->Publish(value);
+    }
+    if (!any) return;
     if (editor_) editor_->ParameterAutomated();
     else if (SWContraption* c = GetOwner()) c->ClearCurrentPreset();
 }

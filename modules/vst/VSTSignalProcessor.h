@@ -13,6 +13,7 @@
 // never runs beside Process.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,14 +69,19 @@ public:
     TVSTContraptionForm* GetEditor() const { return editor_; }
     void SetEditor(TVSTContraptionForm* editor) { editor_ = editor; }
 
-    // The plug-in reports a parameter change (host callback, any thread):
-    // the property takes the value without its changed bit, so it is not sent
-    // back. On the user-interface thread outside processing, the current
-    // preset is cleared now; anywhere else that waits for
-    // ApplyAutomation. An index out of range or a value that is not a number
-    // is ignored.
-    void Automated(int index, float value);
-    // User-interface thread: what automation left to do, if anything.
+    // The plug-in reports a parameter change (host callback, any thread; an
+    // index out of range is ignored). Plug-ins differ in what value they pass
+    // (some pass the value they show, such as -5 dB, not 0..1), so the
+    // parameter is only noted here, with the value as a hint; ApplyAutomation
+    // reads it. From the user-interface thread outside processing that
+    // follows as soon as the plug-in has returned, else at the next tick of
+    // the automation timer.
+    void Automated(int index, float hint);
+    // User-interface thread: every noted parameter takes the plug-in's own
+    // value, read with getParameter under the context lock (the hint only for
+    // a plug-in without getParameter, and only within 0..1), without its
+    // changed bit, so it is not sent back; a value of the host's own that
+    // waits to be sent stays. Then no preset is current any more.
     void ApplyAutomation();
     bool IsAutomationPending() const { return automated_.load(std::memory_order_acquire); }
 
@@ -84,6 +90,14 @@ private:
     // false for a value that is not a number.
     static bool PluginRange(double value, float& out);
     void Send(int index);
+    // The value an automated parameter takes; false for none.
+    bool AutomatedValue(int index, float& value);
+
+    // A parameter the plug-in reported, and the value it passed.
+    struct Automation {
+        std::atomic<bool> pending{false};
+        std::atomic<float> hint{0.0f};
+    };
 
     VstEffectRecord* effect_;
     MGDynamicPropertyTable table_;
@@ -91,5 +105,6 @@ private:
     std::vector<MGSignal> inputCopies_;
     std::vector<float*> inputs_;
     std::vector<float*> outputs_;
+    std::unique_ptr<Automation[]> automation_;  // one per parameter
     std::atomic<bool> automated_{false};
 };

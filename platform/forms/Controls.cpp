@@ -747,6 +747,8 @@ void TWinControl::SetTabOrder(int order) {
     for (std::size_t i = 1; i < wins.size(); ++i) QWidget::setTabOrder(wins[i - 1], wins[i]);
 }
 
+std::uintptr_t TWinControl::NativeWindowId() { return static_cast<std::uintptr_t>(winId()); }
+
 std::intptr_t TWinControl::Perform(unsigned msg, std::intptr_t w, std::intptr_t l) {
     TMessage m{msg, w, l, 0};
     Dispatch(m);

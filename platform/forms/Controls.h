@@ -414,6 +414,10 @@ public:
     // A handle that other threads may post to; unique for the whole run.
     plat::WindowHandle Handle() const { return handle_; }
     bool HandleAllocated() const { return true; }
+    // The display's own id of this control's window (made on first use), for
+    // code outside the toolkit that puts a window of its own inside it (a
+    // plug-in's editor). Only meaningful where TApplication::EmbedsForeignWindows.
+    std::uintptr_t NativeWindowId();
     // Delivers a message now, on this thread.
     std::intptr_t Perform(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
     // Messages posted or performed to this window.

@@ -14,6 +14,7 @@
 #include "platform/forms/QtServices.h"
 #include "platform/forms/UiFont.h"
 #include "platform/forms/WindowHooks.h"
+#include "platform/sync/UiThread.h"
 
 TApplication* Application = nullptr;
 
@@ -328,6 +329,7 @@ TApplication::TApplication(int& argc, char** argv, plat::AppSetup setup) : TComp
         });
     });
     Application = this;
+    plat::MarkUserInterfaceThread();
     plat::StartInputTracking();
     if (setup == plat::AppSetup::Program) {
         posting_ = std::make_unique<plat::QtPosting>();
@@ -379,6 +381,8 @@ void TApplication::Terminate() {
 void TApplication::ShowException(const std::string& message) {
     plat::Messages().Show(title_.empty() ? "Sablewire" : title_, message, plat::MsgButtons::Ok, plat::MsgIcon::Stop);
 }
+
+bool TApplication::EmbedsForeignWindows() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 std::string TApplication::ExeName() {
     std::error_code ec;

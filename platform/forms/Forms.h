@@ -161,6 +161,9 @@ public:
     // Shows the message of an exception in a box captioned with the title.
     void ShowException(const std::string& message);
     static std::string ExeName();
+    // Whether windows of other code (a plug-in's own editor) can be put inside
+    // ours: only on an X11 display.
+    static bool EmbedsForeignWindows();
     // The help file that Help shows (contents, or a context's page).
     const std::string& HelpFile() const { return helpFile_; }
     void SetHelpFile(const std::string& path) { helpFile_ = path; }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QString>
 
 #include <algorithm>
 
@@ -123,3 +124,7 @@ void FillQtMenu(QMenu& menu, TMenuItem& parent) {
 ScopedMenuPresenter::ScopedMenuPresenter(MenuPresenter p) : previous_(Presenter()) { Presenter() = std::move(p); }
 ScopedMenuPresenter::~ScopedMenuPresenter() { Presenter() = std::move(previous_); }
 }  // namespace plat
+
+bool MenuCaptionLess(const std::string& a, const std::string& b) {
+    return QString::localeAwareCompare(QString::fromStdString(a).toLower(), QString::fromStdString(b).toLower()) < 0;
+}

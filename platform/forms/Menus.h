@@ -53,6 +53,10 @@ private:
     std::vector<TMenuItem*> items_;
 };
 
+// Whether caption a sorts before caption b in a menu: regardless of case, in
+// the order of the user's language.
+bool MenuCaptionLess(const std::string& a, const std::string& b);
+
 // Where a pop-up menu opens against its point: to the right of it (paLeft),
 // to the left of it (paRight) or centred on it.
 enum TPopupAlignment { paLeft, paRight, paCenter };

@@ -14,6 +14,9 @@ bool PluginLibrary::Open(const std::string& path) {
     if (!handle_) {
         const char* why = dlerror();
         error_ = why ? why : "the library could not be loaded";
+        // The loader names the library first; whoever shows the reason names it already.
+        const std::string named = path + ": ";
+        if (error_.size() > named.size() && error_.compare(0, named.size(), named) == 0) error_.erase(0, named.size());
         return false;
     }
     error_.clear();

@@ -26,7 +26,8 @@ public:
     void* FirstSymbol(std::initializer_list<const char*> names) const;
     // Unloads the library (nothing when it is not open).
     void Close();
-    // Why the last Open or Close failed ("" when it did not).
+    // Why the last Open or Close failed, in the loader's words without the
+    // library's path ("file too short", "undefined symbol: x"); "" when it did not.
     const std::string& Error() const { return error_; }
 
 private:

@@ -21,32 +21,12 @@
 #include "platform/seams/help.h"
 #include "platform/seams/messages.h"
 #include "platform/wave/MemoryWave.h"
+#include "tests/ScopedEnv.h"
 #include "tests/TempDir.h"
 
 namespace mainkit {
 
-// Sets an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
+using testkit::ScopedEnv;
 
 // A type that makes nothing: the New menu only lists it.
 class ListedMaker : public SWContraptionMaker {

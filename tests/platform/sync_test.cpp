@@ -9,6 +9,7 @@
 #include "platform/sync/DenormalGuard.h"
 #include "platform/sync/Semaphore.h"
 #include "platform/sync/Thread.h"
+#include "platform/sync/UiThread.h"
 
 using namespace plat;
 
@@ -134,4 +135,21 @@ TEST(AudioThread, OnlyTheMarkedThreadIsTheAudioThread) {
     EXPECT_TRUE(nested);
     EXPECT_FALSE(other);
     EXPECT_FALSE(plat::IsAudioThread());
+}
+
+TEST(UiThread, OnlyTheMarkedThreadIsTheUserInterfaceThread) {
+    EXPECT_FALSE(plat::IsUserInterfaceThread()) << "none is marked";
+    plat::MarkUserInterfaceThread();
+    bool other = true;
+    std::thread([&] { other = plat::IsUserInterfaceThread(); }).join();
+    EXPECT_TRUE(plat::IsUserInterfaceThread());
+    EXPECT_FALSE(other);
+    bool marked = false;
+    std::thread([&] {
+        plat::MarkUserInterfaceThread();
+        marked = plat::IsUserInterfaceThread();
+    }).join();
+    EXPECT_TRUE(marked);
+    EXPECT_FALSE(plat::IsUserInterfaceThread()) << "marked elsewhere";
+    plat::MarkUserInterfaceThread();
 }

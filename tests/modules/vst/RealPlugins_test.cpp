@@ -2,18 +2,26 @@
 // VST 2 plug-in packages goes through the same scan. Each one that loads
 // gives its name, its parameters and its sound (an effect changes a test
 // tone), survives a document round trip and unloads; one that cannot be
-// hosted is reported with its path and skipped. Quietly skipped when no such
-// package is installed.
+// hosted is reported with its path and skipped. On an X11 display their own
+// editors open, and a setting made in one with the mouse survives the
+// document. Quietly skipped when no such package is installed.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
+#include "app/ExportRenderer.h"
+#include "modules/ModuleMakers.h"
+#include "modules/testgen/SWTestSignalGenerator.h"
 #include "modules/vst/VSTContraptionFrm.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/sync/DenormalGuard.h"
 #include "tests/app/EditorFixture.h"
 #include "tests/modules/common/RenderKit.h"
 #include "tests/modules/vst/VstTestKit.h"
+#include "tests/platform/WaitUntil.h"
 
 using namespace vsttest;
 
@@ -200,4 +208,132 @@ TEST_F(RealPluginEditorsTest, OwnEditorsOnX11) {
         QApplication::processEvents();
     }
     std::cout << "plug-in editors shown: " << shown << "\n";
+}
+
+// The user drags the Master slider of Debian's 3 Band EQ down in the
+// plug-in's own editor (synthetic X input), saves the document, opens it
+// again and renders it: the plug-in gets back what the user set, and the
+// patch sounds as it did before saving. The plug-in tells the host the
+// slider's value in dB, not 0..1; the document must hold its 0..1 value.
+namespace {
+
+// The patch's output: port 0, 16-bit left and right, from a reset.
+std::vector<std::int16_t> RenderDocument(SWDocument& doc) {
+    constexpr unsigned kFrames = 64 * MGBlockSize;
+    std::vector<std::int16_t> samples(2 * kFrames);
+    doc.Reset();
+    plat::DenormalGuard ftz;
+    SWExportRenderer::RenderChunk(doc, samples.data(), kFrames);
+    return samples;
+}
+
+// The level of the second half (past the plug-in's own smoothing), in dB.
+double LevelDb(const std::vector<std::int16_t>& s) {
+    double sum = 0.0;
+    for (std::size_t i = s.size() / 2; i < s.size(); ++i) sum += double(s[i]) * double(s[i]);
+    return 10.0 * std::log10(sum / double(s.size() / 2) + 1e-9);
+}
+
+int LargestDifference(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
+    int d = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) d = std::max(d, std::abs(int(a[i]) - int(b[i])));
+    return a.size() == b.size() ? d : 1 << 16;
+}
+
+// Runs xdotool on the display; false when it failed.
+bool XInput(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+
+}  // namespace
+
+TEST_F(RealPluginEditorsTest, ASettingMadeInThePluginsEditorSurvivesTheDocument) {
+    if (!TVSTContraptionForm::EmbeddingAvailable()) GTEST_SKIP() << "no X11 display";
+    const char* library = "/usr/lib/vst/3BandEQ-vst.so";
+    if (!std::filesystem::exists(library)) GTEST_SKIP() << library << " is not installed";
+    ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is installed by tools/setup.sh";
+    RegisterModuleMakers();
+    scanned.Scan("/usr/lib/vst");
+    SWContraption* eq = doc->CreateContraptionByType("3BandEQ-vst");
+    SWContraption* out = doc->CreateContraptionByType("SoundOut");
+    ASSERT_TRUE(eq && out);
+    for (int side = 0; side < 2; ++side) ASSERT_TRUE(doc->Connect(*eq, side, *out, side));
+    // A tone into both sides, made anew for each render, as a document that
+    // is opened makes it.
+    SWContraption* gen = nullptr;
+    auto freshTone = [&] {
+        if (gen) doc->DeleteContraption(gen);
+        gen = doc->CreateContraptionByType("TestGen");
+        ASSERT_NE(gen, nullptr);
+        auto* tone = static_cast<SWTestSignalGenerator*>(gen->GetProcessor());
+        tone->amplitude.SetValue(0.5);
+        tone->frequency.SetValue(1000.0);
+        for (int side = 0; side < 2; ++side) ASSERT_TRUE(doc->Connect(*gen, 0, *eq, side));
+    };
+    freshTone();
+    VSTSignalProcessor* p = Processor(eq);
+    const int master = p->GetPropertyTable().IndexOf("Master");
+    ASSERT_GE(master, 0);
+    EXPECT_DOUBLE_EQ(p->GetParameter(master)->GetValue(), 0.5) << "0 dB";
+    const std::vector<std::int16_t> untouched = RenderDocument(*doc);
+
+    // The editor, shown; the slider's knob sits at 0 dB, (313, 138) in it.
+    eq->ShowForm();
+    auto* e = dynamic_cast<TVSTContraptionForm*>(eq->GetFormState().GetForm());
+    ASSERT_TRUE(e && e->IsPluginEditorOpen());
+    const std::string window = " --window " + std::to_string(e->Panel1->NativeWindowId()) + " ";
+    auto settle = [&] {
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+            posting.RunPending();
+            plat::SleepMs(10);
+        }
+    };
+    settle();
+    ASSERT_TRUE(XInput("mousemove" + window + "313 138 mousedown 1"));
+    settle();
+    ASSERT_TRUE(XInput("mousemove" + window + "313 150"));
+    settle();
+    ASSERT_TRUE(XInput("mousemove" + window + "313 168 mouseup 1"));
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] {
+            QApplication::processEvents();
+            posting.RunPending();
+            return p->GetParameter(master)->GetValue() != 0.5;
+        },
+        20000))
+        << "the plug-in did not report the drag";
+    settle();
+    const double set = p->GetParameter(master)->GetValue();
+    EXPECT_GT(set, 0.2);
+    EXPECT_LT(set, 0.5);
+    EXPECT_FALSE(p->GetParameter(master)->IsChanged()) << "the plug-in has it already";
+    const std::string shown = p->ParameterText(effGetParamDisplay, master, 20);
+    EXPECT_EQ(shown[0], '-') << shown << " dB";
+    freshTone();
+    const std::vector<std::int16_t> edited = RenderDocument(*doc);
+    EXPECT_LT(LevelDb(edited), LevelDb(untouched) - 3.0) << "quieter by the dB shown";
+
+    // Saved, with the plug-in's 0..1 values.
+    dialogs.saveNames.push_back(tmp.Path("eq.swh"));
+    ASSERT_TRUE(doc->SaveAs());
+    std::ostringstream values;
+    p->GetPropertyTable().Write(values);
+    EXPECT_NE(doc->WriteToString().find("\t3BandEQ-vst\t3BandEQ-vst_1\t" + values.str()), std::string::npos);
+    for (int i = 0; i < p->GetParameterCount(); ++i) {
+        EXPECT_GE(p->GetParameter(i)->GetValue(), 0.0) << i;
+        EXPECT_LE(p->GetParameter(i)->GetValue(), 1.0) << i;
+    }
+
+    // Opened again and rendered: the same setting, the same sound.
+    ASSERT_TRUE(doc->OpenPath(tmp.Path("eq.swh")));
+    EXPECT_FALSE(doc->IsUntitled());
+    SWContraption* again = SWContraptionFactory::Instance().FindContraption("3BandEQ-vst_1");
+    ASSERT_NE(again, nullptr);
+    VSTSignalProcessor* q = Processor(again);
+    EXPECT_NEAR(q->GetParameter(master)->GetValue(), set, 1e-6) << "as the document writes it";
+    const std::vector<std::int16_t> reopened = RenderDocument(*doc);
+    EXPECT_NEAR(std::stod(q->ParameterText(effGetParamDisplay, master, 20)), std::stod(shown), 1e-3)
+        << "the plug-in has the setting back";
+    std::cout << "levels: untouched " << LevelDb(untouched) << " edited " << LevelDb(edited) << " reopened " << LevelDb(reopened) << " diff " << LargestDifference(reopened, edited) << "\n";
+    EXPECT_LE(LargestDifference(reopened, edited), 1);
+    EXPECT_NEAR(LevelDb(reopened), LevelDb(edited), 0.01);
 }

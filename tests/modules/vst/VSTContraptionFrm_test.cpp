@@ -15,6 +15,7 @@
 #include "platform/forms/Labels.h"
 #include "platform/forms/StringGrid.h"
 #include "tests/app/EditorFixture.h"
+#include "tests/platform/WaitUntil.h"
 #include "tests/modules/vst/VstTestKit.h"
 
 using namespace edtest;
@@ -145,9 +146,13 @@ TEST_F(VSTFormTest, ChangesFromOutsideAreSentAndShown) {
     EXPECT_EQ(g->Cells(1, 2), "0.875");
     EXPECT_EQ(e->PresetButton->Caption(), "1");
 
-    // The plug-in's own change on this thread: no preset is current any more.
-    VSTAudioMasterCallback(p->GetEffect(), hostAutomate, 0, 0, nullptr, 0.5f);
+    // The plug-in's own change on this thread: shown once the plug-in has
+    // returned, and no preset is current any more.
+    log->AutomateNow(0, 0.5f);
+    EXPECT_EQ(e->PresetButton->Caption(), "1");
+    posting.RunPending();
     EXPECT_DOUBLE_EQ(p->GetParameter(0)->GetValue(), 0.5);
+    EXPECT_EQ(g->Cells(1, 0), "0.500");
     EXPECT_EQ(e->PresetButton->Caption(), "--");
     // From processing: shown at the next check of the user-interface thread.
     c->StorePreset(1);
@@ -239,6 +244,22 @@ TEST_F(VSTFormTest, ThePluginsOwnEditor) {
     p->GetParameter(1)->SetValue(0.75);
     e->UpdateAllControls(true);
     EXPECT_EQ(log->Lines(), (std::vector<std::string>{"#1 set 1 0.75"}));
+
+    // The user moves a parameter in the plug-in's editor, which tells the host
+    // the value it shows (-4.5 dB): at the editor's next idle call the
+    // property takes the plug-in's own value, and no preset is current.
+    c->StorePreset(0);
+    log->AutomateInNextIdle(1, 0.40625f);
+    EXPECT_TRUE(testkit::WaitUntil([&] {
+        QApplication::processEvents();
+        posting.RunPending();
+        return p->GetParameter(1)->GetValue() != 0.75;
+    }));
+    EXPECT_EQ(log->Lines("#1 host"), (std::vector<std::string>{"#1 host 0 1 -4.5 -> 0"}));
+    EXPECT_DOUBLE_EQ(p->GetParameter(1)->GetValue(), 0.40625);
+    EXPECT_EQ(c->GetCurrentPreset(), -1);
+    EXPECT_EQ(e->PresetButton->Caption(), "--");
+    EXPECT_NE(doc->WriteToString().find("\tPlug\tPlug_1\t{ 0.25, 0.40625, 0.25 }\t"), std::string::npos);
 
     // Closed by the user: once; opened again: again.
     log->Clear();

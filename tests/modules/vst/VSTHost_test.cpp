@@ -14,6 +14,7 @@
 #include "modules/vst/VSTHost.h"
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/common/RenderKit.h"
+#include "tests/ScopedEnv.h"
 #include "tests/modules/vst/VstTestKit.h"
 
 using namespace vsttest;
@@ -143,7 +144,7 @@ TEST_F(VstHostTest, ScanBuildsTheMenuWithoutLoading) {
     const auto before = VSTPluginMakers().size();
     TPopupMenu again(nullptr);
     bool found = false;
-    ScanVSTPluginFolder(folder.Path(), ".so", again.Items(), [](TObject*) {}, found);
+    ScanVSTPluginFolders({folder.Path()}, ".so", again.Items(), [](TObject*) {}, found);
     EXPECT_TRUE(found);
     EXPECT_EQ(VSTPluginMakers().size(), before);
 
@@ -155,6 +156,72 @@ TEST_F(VstHostTest, ScanBuildsTheMenuWithoutLoading) {
     EXPECT_EQ(b->GetName(), "My_Reverb_2");
     EXPECT_TRUE(reverb->IsLoaded());
     SWContraptionFactory::Instance().UnregisterMaker(testGen);
+}
+
+// Several plug-in folders in order, into one menu: a subfolder's name met
+// again adds to the same submenu; a library found twice (the same file
+// through a link, or the same place under a later folder) is listed once,
+// from the first folder; a later library whose name is taken is told apart
+// by its path.
+TEST_F(VstHostTest, FoldersInOrderEachLibraryOnce) {
+    PluginFolder system;
+    const std::string echo = folder.Add("effect", "Echo.so");
+    folder.Add("effect", "Sub/Inner.so");
+    system.Add("effect", "Echo.so");
+    system.Add("effect", "Sub/Inner.so");
+    system.Add("effect", "Sub/Other.so");
+    system.Add("effect", "Deep/Echo.so");
+    system.Add("effect", "Own.so");
+    const std::string shared = system.Add("effect", "Shared.so");
+    std::filesystem::create_symlink(shared, folder.dir.path() / "Link.so");
+
+    TPopupMenu menu(nullptr);
+    bool found = false;
+    ScanVSTPluginFolders({folder.Path(), system.Path()}, ".so", menu.Items(), [](TObject*) {}, found);
+    EXPECT_TRUE(found);
+    auto captions = [](const TMenuItem& m) {
+        std::vector<std::string> c;
+        for (int i = 0; i < m.Count(); ++i) c.push_back(m.Items(i)->Caption());
+        return c;
+    };
+    const TMenuItem& items = menu.Items();
+    EXPECT_EQ(captions(items), (std::vector<std::string>{"Deep", "Sub", "Echo", "Link", "Own"}));
+    EXPECT_EQ(captions(*items.Items(0)), (std::vector<std::string>{"Deep/Echo"}));
+    EXPECT_EQ(captions(*items.Items(1)), (std::vector<std::string>{"Inner", "Other"}));
+    SWContraptionFactory& f = SWContraptionFactory::Instance();
+    auto pathOf = [&](const char* type) {
+        auto* m = dynamic_cast<VSTContraptionMaker*>(f.FindMaker(type));
+        return m ? m->GetLibraryPath() : std::string();
+    };
+    EXPECT_EQ(pathOf("Echo"), echo) << "the first folder's";
+    EXPECT_EQ(pathOf("Inner"), (folder.dir.path() / "Sub/Inner.so").string());
+    EXPECT_EQ(pathOf("Deep/Echo"), (system.dir.path() / "Deep/Echo.so").string());
+    EXPECT_EQ(VSTPluginMakers().size(), 6u);
+    ReleaseVSTPluginMakers();
+}
+
+// The menu of the program: the folder beside the executable, then VST_PATH,
+// or else the usual folders, where Debian's packages install their plug-ins.
+TEST_F(VstHostTest, TheProgramFindsTheSystemsPlugins) {
+    const bool installed = std::filesystem::exists("/usr/lib/vst/3BandEQ-vst.so");
+    auto listed = [](const char* type) {
+        TPopupMenu menu(nullptr);
+        BuildVSTPluginMenu(menu.Items(), [](TObject*) {});
+        const bool found = SWContraptionFactory::Instance().FindMaker(type) != nullptr;
+        ReleaseVSTPluginMakers();
+        return found;
+    };
+    folder.Add("effect", "Mine.so");
+    {
+        testkit::ScopedEnv vstPath("VST_PATH", folder.Path());
+        EXPECT_TRUE(listed("Mine"));
+        EXPECT_FALSE(listed("3BandEQ-vst")) << "only what VST_PATH names";
+    }
+    testkit::ScopedEnv vstPath("VST_PATH");
+    testkit::ScopedEnv home("HOME", folder.Path());
+    EXPECT_EQ(VSTPluginFolders().back(), "/usr/lib/vst");
+    if (!installed) GTEST_SKIP() << "no plug-in package is installed";
+    EXPECT_TRUE(listed("3BandEQ-vst"));
 }
 
 TEST_F(VstHostTest, AFolderWithoutLibrariesFindsNothing) {
@@ -281,26 +348,36 @@ TEST_F(VstHostTest, OtherEntryPointNames) {
 }
 
 // A library that cannot be hosted: its boxes in order, once the locks are
-// free; no contraption; the plug-in closed when it was opened.
+// free; no contraption; the plug-in closed when it was opened. A library that
+// does not load and a plug-in that throws are told alike: the library's path
+// and why, then the failure box.
 TEST_F(VstHostTest, FailuresAreShownAfterTheLocks) {
     const std::string failure = "An error occured while creating a VST Plugin contraption.";
+    std::ofstream(folder.dir.path() / "Bad_text.so") << "not a library";
     struct Case {
-        const char* variant;
+        const char* variant;  // nullptr: the text file above
         const char* firstCaption;
-        const char* firstText;  // nullptr: only the failure box
+        const char* firstText;  // nullptr: only the failure box; "@" starts the library's path
         bool closed;
+        bool opened;
     } cases[] = {
-        {"noentry", "", "main didn't return a ptr", false},
-        {"nullrecord", "", "no dispatcher", false},
-        {"nodispatcher", "", "no dispatcher", false},
-        {"badmagic", "", "bad magic", true},
-        {"badid", "", "bad id", true},
-        {"toomany", nullptr, nullptr, true},
+        {"noentry", "", "main didn't return a ptr", false, false},
+        {"nullrecord", "", "no dispatcher", false, false},
+        {"nodispatcher", "", "no dispatcher", false, false},
+        {"badmagic", "", "bad magic", true, false},
+        {"badid", "", "bad id", true, false},
+        {"toomany", nullptr, nullptr, true, false},
+        {nullptr, "bad dll handle", "@\nfile too short", false, false},
+        {"unresolved", "bad dll handle", "@\nundefined symbol: testvst_missing", false, false},
+        {"throwentry", "bad dll handle", "@\nThe plug-in failed with an exception: no licence for this machine",
+         false, false},
+        {"throwopen", "bad dll handle", "@\nThe plug-in failed with an exception: effOpen failed", false, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.variant);
-        const std::string file = std::string("Bad_") + k.variant + ".so";
-        const std::string path = Add(k.variant, file);
+        SCOPED_TRACE(k.variant ? k.variant : "text");
+        const std::string file = std::string("Bad_") + (k.variant ? k.variant : "text") + ".so";
+        const std::string path = k.variant ? Add(k.variant, file) : (folder.dir.path() / file).string();
+        if (!k.variant) scanned.Scan(folder.Path());
         boxes.clear();
         EXPECT_EQ(Create(VSTContraptionMaker::TypeNameOf(file)), nullptr);
         EXPECT_TRUE(boxes.shown().empty()) << "not while creating";
@@ -308,8 +385,11 @@ TEST_F(VstHostTest, FailuresAreShownAfterTheLocks) {
         auto shown = boxes.shown();
         ASSERT_EQ(shown.size(), k.firstText ? 2u : 1u);
         if (k.firstText) {
+            std::string text = k.firstText;
+            if (text[0] == '@') text = path + text.substr(1);
             EXPECT_EQ(shown[0].caption, k.firstCaption);
-            EXPECT_EQ(shown[0].text, k.firstText);
+            EXPECT_EQ(shown[0].text, text);
+            EXPECT_EQ(shown[0].icon, plat::MsgIcon::None);
         }
         EXPECT_EQ(shown.back().caption, "Unsupported VST Plugin");
         EXPECT_EQ(shown.back().text, failure);
@@ -318,23 +398,60 @@ TEST_F(VstHostTest, FailuresAreShownAfterTheLocks) {
         if (k.closed) {
             EXPECT_EQ(log.Lines("#1 disp 1 "), (std::vector<std::string>{"#1 disp 1 0 0 0"}));
             EXPECT_EQ(log.Alive(), 0);
+        } else {
+            EXPECT_TRUE(log.Lines("#1 disp 1 ").empty()) << "a plug-in that threw is not called again";
         }
-        EXPECT_TRUE(log.Lines("#1 disp 0 ").empty()) << "never opened";
+        EXPECT_EQ(log.Lines("#1 disp 0 ").size(), k.opened ? 1u : 0u);
     }
-    // A file that is no library at all.
-    const auto broken = folder.dir.path() / "Broken.so";
-    std::ofstream(broken) << "not a library";
-    scanned.Scan(folder.Path());
-    boxes.clear();
-    EXPECT_EQ(Create("Broken"), nullptr);
-    posting.RunPending();
-    auto shown = boxes.shown();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].caption, "bad dll handle");
-    EXPECT_EQ(shown[0].text, broken.string());
-    EXPECT_EQ(shown[1].caption, "Unsupported VST Plugin");
     EXPECT_EQ(boxes.underLock, 0);
     EXPECT_EQ(doc->GetContraptionCount(), 0);
+
+    // The next try is a try like the first.
+    boxes.clear();
+    EXPECT_EQ(Create("Bad_throwentry"), nullptr);
+    EXPECT_EQ(posting.RunPending(), 1);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+// A plug-in that throws does not take the document with it: the document
+// opens with everything else, connections and controllers too, untitled, so
+// that saving it cannot drop the plug-in's line from the file.
+TEST_F(VstHostTest, ADocumentOpensWithoutAPluginThatThrows) {
+    Add("effect", "Echo.so");
+    Add("throwentry", "Licensed.so");
+    SWContraption* a = Create("Echo");
+    SWContraption* b = Create("Echo");
+    SWContraption* c = Create("Echo");
+    ASSERT_TRUE(a && b && c);
+    Processor(b)->GetParameter(1)->SetValue(0.75);
+    ASSERT_TRUE(doc->Connect(*a, 0, *b, 0));
+    ASSERT_TRUE(doc->Connect(*a, 1, *c, 1));
+    // The third stands for a plug-in that threw once the document was saved.
+    std::string text = doc->WriteToString();
+    for (std::size_t at; (at = text.find("Echo_3")) != std::string::npos;) text.replace(at, 6, "Licensed_1");
+    const std::size_t line = text.find("\tEcho\tLicensed_1\t");
+    ASSERT_NE(line, std::string::npos) << text;
+    text.replace(line, 6, "\tLicensed\t");
+    const std::string file = (folder.dir.path() / "patch.swh").string();
+    std::ofstream(file) << text;
+
+    boxes.clear();
+    EXPECT_TRUE(doc->OpenPath(file));
+    EXPECT_EQ(posting.RunPending(), 1);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].text, (folder.dir.path() / "Licensed.so").string() +
+                                         "\nThe plug-in failed with an exception: no licence for this machine");
+    EXPECT_EQ(boxes.shown()[1].caption, "Unsupported VST Plugin");
+    EXPECT_EQ(doc->GetContraptionCount(), 2);
+    SWContraption* first = SWContraptionFactory::Instance().FindContraption("Echo_1");
+    SWContraption* second = SWContraptionFactory::Instance().FindContraption("Echo_2");
+    ASSERT_TRUE(first && second);
+    EXPECT_DOUBLE_EQ(Processor(second)->GetParameter(1)->GetValue(), 0.75);
+    SWContraption::Connection joined;
+    ASSERT_TRUE(second->GetConnection(0, joined));
+    EXPECT_EQ(joined.source, first);
+    EXPECT_TRUE(doc->IsUntitled());
+    EXPECT_FALSE(doc->IsModified());
 }
 
 // Sound: the changed parameters first, then the plug-in on copies of its
@@ -437,59 +554,171 @@ TEST_F(VstHostTest, ResetSwitchesOffAndOn) {
     EXPECT_FALSE(p->GetParameter(0)->IsChanged());
 }
 
-// The plug-in reports its own changes: the property takes the value without
-// being sent back; the current preset is cleared at once on the
-// user-interface thread, later from processing or any other thread.
+// The plug-in reports its own changes: the property takes the plug-in's own
+// value, read back on the user-interface thread, without being sent back,
+// and no preset is current any more. On the user-interface thread that
+// follows as soon as the plug-in has returned; from processing or any other
+// thread at the automation timer's next tick.
 TEST_F(VstHostTest, AutomationFromEveryThread) {
     const std::string path = Add("effect", "Echo.so");
     SWContraption* c = Create("Echo");
     ASSERT_NE(c, nullptr);
     VSTSignalProcessor* p = Processor(c);
     VstEffectRecord* e = p->GetEffect();
+    PluginLog log(path);
 
     c->StorePreset(0);
-    EXPECT_EQ(VSTAudioMasterCallback(e, hostAutomate, 1, 0, nullptr, 0.8f), 0);
+    log.AutomateNow(1, 0.8f);
+    EXPECT_DOUBLE_EQ(p->GetParameter(1)->GetValue(), 0.5) << "nothing read inside the plug-in's call";
+    EXPECT_EQ(c->GetCurrentPreset(), 0);
+    EXPECT_EQ(posting.RunPending(), 1);
     EXPECT_DOUBLE_EQ(p->GetParameter(1)->GetValue(), 0.800000011920929);
     EXPECT_FALSE(p->GetParameter(1)->IsChanged());
     EXPECT_EQ(c->GetCurrentPreset(), -1);
 
-    // Indices out of range and values that are no number change nothing.
+    // Indices out of range change nothing.
     c->StorePreset(0);
     VSTAudioMasterCallback(e, hostAutomate, 3, 0, nullptr, 0.1f);
     VSTAudioMasterCallback(e, hostAutomate, -1, 0, nullptr, 0.1f);
-    VSTAudioMasterCallback(e, hostAutomate, 0, 0, nullptr, std::numeric_limits<float>::quiet_NaN());
+    posting.RunPending();
     EXPECT_EQ(c->GetCurrentPreset(), 0);
-    EXPECT_DOUBLE_EQ(p->GetParameter(0)->GetValue(), 0.25);
+    EXPECT_FALSE(p->IsAutomationPending());
+
+    // A value of the host's own that waits to be sent is newer than what the
+    // plug-in reported before it.
+    log.AutomateNow(0, 0.0625f);
+    p->GetParameter(0)->SetValue(0.375);
+    posting.RunPending();
+    EXPECT_DOUBLE_EQ(p->GetParameter(0)->GetValue(), 0.375);
+    EXPECT_TRUE(p->GetParameter(0)->IsChanged());
+    p->Process();
 
     // From inside processing.
+    c->StorePreset(0);
     {
         testkit::RenderRig rig(*p);
-        PluginLog log(path);
         log.AutomateInNextProcess(2, 0.875f);
         rig.Render(1);
-        EXPECT_DOUBLE_EQ(p->GetParameter(2)->GetValue(), 0.875);
+        EXPECT_EQ(posting.RunPending(), 0) << "nothing posted from processing";
         EXPECT_EQ(c->GetCurrentPreset(), 0) << "no window work inside processing";
         EXPECT_TRUE(p->IsAutomationPending());
+        vsthost::ApplyPendingAutomation();
+        EXPECT_DOUBLE_EQ(p->GetParameter(2)->GetValue(), 0.875);
         log.Clear();
         rig.Render(1);
         EXPECT_TRUE(log.Lines("#1 set").empty()) << "not sent back";
     }
-    vsthost::ApplyPendingAutomation();
     EXPECT_EQ(c->GetCurrentPreset(), -1);
     EXPECT_FALSE(p->IsAutomationPending());
 
     // From a thread of the plug-in's own.
     c->StorePreset(1);
-    std::thread([e] { VSTAudioMasterCallback(e, hostAutomate, 0, 0, nullptr, 0.5f); }).join();
-    EXPECT_DOUBLE_EQ(p->GetParameter(0)->GetValue(), 0.5);
+    std::thread([&log] { log.AutomateNow(0, 0.5f); }).join();
+    EXPECT_EQ(posting.RunPending(), 0);
     EXPECT_EQ(c->GetCurrentPreset(), 1);
     vsthost::ApplyPendingAutomation();
+    EXPECT_DOUBLE_EQ(p->GetParameter(0)->GetValue(), 0.5);
     EXPECT_EQ(c->GetCurrentPreset(), -1);
 
     // A record that is gone is not found.
     doc->DeleteContraption(c);
     EXPECT_EQ(vsthost::Find(e), nullptr);
     EXPECT_EQ(VSTAudioMasterCallback(e, hostAutomate, 0, 0, nullptr, 0.5f), 0);
+}
+
+// Plug-ins that tell the host the value they show (-4.5 dB, not 0..1), from
+// their processing or their editor: the property takes the plug-in's own
+// 0..1 value, so the document gives the plug-in back what it had, and the
+// sound is the same after reopening.
+TEST_F(VstHostTest, PlainValuesReportedByThePluginAreReadBack) {
+    const std::string path = Add("plain", "Loud.so");
+    SWContraption* c = Create("Loud");
+    ASSERT_NE(c, nullptr);
+    VSTSignalProcessor* p = Processor(c);
+    PluginLog log(path);
+    log.AutomateInNextProcess(1, 0.40625f);  // told as -4.5
+    p->Process();
+    vsthost::ApplyPendingAutomation();
+    log.AutomateNow(2, 0.5625f);  // told as 3
+    posting.RunPending();
+    EXPECT_EQ(log.Lines("#1 host"), (std::vector<std::string>{"#1 host 0 1 -4.5 -> 0", "#1 host 0 2 3 -> 0"}));
+    EXPECT_DOUBLE_EQ(p->GetParameter(1)->GetValue(), 0.40625);
+    EXPECT_DOUBLE_EQ(p->GetParameter(2)->GetValue(), 0.5625);
+    c->StorePreset(3);
+    EXPECT_EQ(c->PresetClipboardText(3), "preset: Loud { 0.25, 0.40625, 0.5625 }");
+
+    BlockSource source;
+    for (unsigned i = 0; i < MGBlockSize; ++i) source.block[i] = 0.001f * float(i);
+    auto render = [&](VSTSignalProcessor& q) {
+        testkit::RenderRig rig(q);
+        source.SetContext(&rig.context);
+        rig.context.Connect(&source, 0, &q, 0);
+        rig.context.RebuildOrder();
+        rig.Render(2);
+        source.SetContext(nullptr);
+        return rig.Out(0);
+    };
+    const std::vector<float> before = render(*p);
+
+    const std::string text = doc->WriteToString();
+    EXPECT_NE(text.find("\tLoud\tLoud_1\t{ 0.25, 0.40625, 0.5625 }\t"), std::string::npos) << text;
+    log.Clear();
+    bool changed = false;
+    ASSERT_TRUE(doc->ReadFromString(text, changed));
+    SWContraption* again = SWContraptionFactory::Instance().FindContraption("Loud_1");
+    ASSERT_NE(again, nullptr);
+    const std::vector<float> after = render(*Processor(again));
+    EXPECT_EQ(log.Lines("#2 set"), (std::vector<std::string>{"#2 set 0 0.25", "#2 set 1 0.40625", "#2 set 2 0.5625"}));
+    EXPECT_EQ(after, before);
+}
+
+// A plug-in without getParameter: the value it reports stands, when it is one
+// (within 0..1).
+TEST_F(VstHostTest, WithoutGetParameterTheReportedValueStandsIn) {
+    const std::string path = Add("nogetparam", "Blind.so");
+    SWContraption* c = Create("Blind");
+    ASSERT_NE(c, nullptr);
+    VSTSignalProcessor* p = Processor(c);
+    PluginLog log(path);
+    log.AutomateNow(1, 0.75f);
+    posting.RunPending();
+    EXPECT_DOUBLE_EQ(p->GetParameter(1)->GetValue(), 0.75);
+    c->StorePreset(0);
+    VSTAudioMasterCallback(p->GetEffect(), hostAutomate, 1, 0, nullptr, 5.0f);
+    VSTAudioMasterCallback(p->GetEffect(), hostAutomate, 2, 0, nullptr, std::numeric_limits<float>::quiet_NaN());
+    posting.RunPending();
+    EXPECT_DOUBLE_EQ(p->GetParameter(1)->GetValue(), 0.75) << "no value of 0..1";
+    EXPECT_DOUBLE_EQ(p->GetParameter(2)->GetValue(), 0.0);
+    EXPECT_EQ(c->GetCurrentPreset(), -1) << "yet the plug-in changed";
+}
+
+// Opening a document gets each plug-in ready before the graph locks are
+// taken: its entry point and effOpen run while the audio could go on.
+namespace {
+std::vector<std::string> g_lockedAt;
+void ProbeGraphLock(const char* where) {
+    bool free = false;
+    std::thread probe([&] {
+        free = SWGlobalGraphLock().TryLock();
+        if (free) SWGlobalGraphLock().Unlock();
+    });
+    probe.join();
+    g_lockedAt.push_back(std::string(where) + (free ? " free" : " locked"));
+}
+}  // namespace
+
+TEST_F(VstHostTest, ReadingADocumentOpensPluginsOutsideTheLocks) {
+    const std::string path = Add("effect", "Echo.so");
+    ASSERT_NE(Create("Echo"), nullptr);
+    const std::string text = doc->WriteToString();
+    PluginLog log(path);
+    g_lockedAt.clear();
+    log.SetHook(ProbeGraphLock);
+    bool changed = false;
+    EXPECT_TRUE(doc->ReadFromString(text, changed));
+    log.SetHook(nullptr);
+    EXPECT_EQ(g_lockedAt, (std::vector<std::string>{"entry free", "open free"}));
+    EXPECT_NE(SWContraptionFactory::Instance().FindContraption("Echo_1"), nullptr);
 }
 
 // Presets and the document carry the parameters; the plug-in gets them back.

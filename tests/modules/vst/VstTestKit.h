@@ -45,13 +45,16 @@ public:
 // "#1 host 1 0 0 -> 2", "#1 set 1 0.5", "#1 replace 256").
 class PluginLog {
 public:
-    explicit PluginLog(const std::string& path) {
-        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    // The plug-in the host has loaded; with load, it is loaded now when it is
+    // not yet (the host's load then finds it).
+    explicit PluginLog(const std::string& path, bool load = false) {
+        handle_ = dlopen(path.c_str(), RTLD_NOW | (load ? 0 : RTLD_NOLOAD));
         if (!handle_) return;
         text_ = reinterpret_cast<const char* (*)()>(dlsym(handle_, "testvst_log"));
         clear_ = reinterpret_cast<void (*)()>(dlsym(handle_, "testvst_clear_log"));
         alive_ = reinterpret_cast<int (*)()>(dlsym(handle_, "testvst_alive"));
-        automate_ = reinterpret_cast<void (*)(int, float)>(dlsym(handle_, "testvst_automate_in_process"));
+        automate_ = reinterpret_cast<void (*)(int, int, float)>(dlsym(handle_, "testvst_automate"));
+        hook_ = reinterpret_cast<void (*)(void (*)(const char*))>(dlsym(handle_, "testvst_set_hook"));
     }
     ~PluginLog() {
         if (handle_) dlclose(handle_);
@@ -78,8 +81,16 @@ public:
         if (clear_) clear_();
     }
     int Alive() const { return alive_ ? alive_() : -1; }
-    void AutomateInNextProcess(int index, float value) const {
-        if (automate_) automate_(index, value);
+    // The plug-in changes a parameter of its own and tells the host: now on
+    // this thread (the instance made last), in its next process call, or in
+    // the next idle call of its open editor. The "plain" variants tell it the
+    // value they show, -24 + 48 x value, instead of the value.
+    void AutomateNow(int index, float value) const { Automate(0, index, value); }
+    void AutomateInNextProcess(int index, float value) const { Automate(1, index, value); }
+    void AutomateInNextIdle(int index, float value) const { Automate(2, index, value); }
+    // Called with "entry" and "open" when the plug-in gets there (none: no more).
+    void SetHook(void (*hook)(const char* where)) const {
+        if (hook_) hook_(hook);
     }
 
 private:
@@ -87,7 +98,12 @@ private:
     const char* (*text_)() = nullptr;
     void (*clear_)() = nullptr;
     int (*alive_)() = nullptr;
-    void (*automate_)(int, float) = nullptr;
+    void (*automate_)(int, int, float) = nullptr;
+    void (*hook_)(void (*)(const char*)) = nullptr;
+
+    void Automate(int when, int index, float value) const {
+        if (automate_) automate_(when, index, value);
+    }
 };
 
 // The plug-in makers of a scan, gone with the test (their libraries unloaded).
@@ -96,7 +112,7 @@ public:
     ~ScannedMakers() { ReleaseVSTPluginMakers(); }
     bool Scan(const std::string& folder) {
         bool found = false;
-        ScanVSTPluginFolder(folder, ".so", menu.Items(), [](TObject*) {}, found);
+        ScanVSTPluginFolders({folder}, ".so", menu.Items(), [](TObject*) {}, found);
         return found;
     }
     TPopupMenu menu{nullptr};

@@ -14,6 +14,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/QtServices.h"
+#include "platform/sync/UiThread.h"
 #include "tests/platform/forms/TestWindows.h"
 
 // Counts allocations on a thread that asks for it, to show that posting
@@ -54,6 +55,16 @@ void RunLoopFor(int ms) {
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 }  // namespace
+
+// The thread that made the application object is the user-interface thread,
+// for code that may not ask the toolkit; it is the only one.
+TEST(Application, ItsThreadIsTheUserInterfaceThread) {
+    EXPECT_TRUE(plat::IsUserInterfaceThread());
+    bool other = true;
+    std::thread([&] { other = plat::IsUserInterfaceThread(); }).join();
+    EXPECT_FALSE(other);
+    EXPECT_FALSE(TApplication::EmbedsForeignWindows()) << "not on the offscreen display";
+}
 
 TEST(Posting, DeliversOnTheUiThreadAndDropsPostsToWindowsThatAreGone) {
     plat::QtPosting posting;

@@ -2,7 +2,9 @@
  * several libraries that differ by the TV_ settings below (see CMakeLists.txt):
  * with and without an editor, replacing or accumulating process, wrong magic
  * or identity, calls back to the host before it is ready, many outputs, no or
- * another entry point.
+ * another entry point, parameter changes of its own reported with the value
+ * it shows rather than 0..1, an exception thrown from its entry point or
+ * effOpen.
  *
  * Every call from the host and every answer the host gave is written to a
  * log that the tests read through testvst_log() (they open the same library
@@ -45,6 +47,23 @@
 #ifndef TV_NO_DISPATCHER
 #define TV_NO_DISPATCHER 0
 #endif
+/* Its own parameter changes reach the host as the value it shows, -24..24
+ * (as "dB"), instead of 0..1. */
+#ifndef TV_PLAIN_AUTOMATION
+#define TV_PLAIN_AUTOMATION 0
+#endif
+/* No getParameter in the record. */
+#ifndef TV_NO_GETPARAMETER
+#define TV_NO_GETPARAMETER 0
+#endif
+/* Throws a C++ exception: 1 from the entry point, 2 from effOpen. */
+#ifndef TV_THROW
+#define TV_THROW 0
+#endif
+/* Needs a function that no library gives, so it cannot be loaded. */
+#ifndef TV_UNRESOLVED
+#define TV_UNRESOLVED 0
+#endif
 /* 1 "main", 2 "Main", 3 "VSTPluginMain", 0 none */
 #ifndef TV_ENTRY
 #define TV_ENTRY 1
@@ -69,8 +88,21 @@ static size_t g_logLength;
 static char g_lastLine[256];
 static int g_instances;
 static int g_alive;
+static Instance* g_last;
+static void (*g_hook)(const char* where);
+/* A change of the plug-in's own, waiting for the next process or editor idle call. */
+enum { AutomateNow, AutomateInProcess, AutomateInIdle };
+static int g_automateWhen;
 static int g_automateIndex = -1;
 static float g_automateValue;
+
+#if TV_THROW
+/* testvst_throw.cpp */
+void testvst_throw(const char* what);
+#endif
+#if TV_UNRESOLVED
+void testvst_missing(void);
+#endif
 
 /* Appends a line; a line equal to the one before it is not repeated, so a
  * long render logs "replace" once. */
@@ -106,16 +138,40 @@ EXPORT void testvst_clear_log(void) {
 
 EXPORT int testvst_alive(void) { return g_alive; }
 
-/* The next process call reports the parameter as automated by the plug-in. */
-EXPORT void testvst_automate_in_process(int index, float value) {
-    g_automateValue = value;
-    g_automateIndex = index;
-}
+/* Called with "entry" and "open" at those points, on the thread of the call. */
+EXPORT void testvst_set_hook(void (*hook)(const char* where)) { g_hook = hook; }
 
 static intptr_t CallHost(Instance* in, VstEffectRecord* effect, int32_t opcode, int32_t index, float opt) {
     intptr_t answer = in->host(effect, opcode, index, 0, NULL, opt);
     Log("#%d host %d %d %g -> %ld", in->number, opcode, index, (double)opt, (long)answer);
     return answer;
+}
+
+/* The plug-in sets a parameter itself and tells the host, as a plug-in does
+ * when its own editor or its own automation moves one. */
+static void Automate(Instance* in, int index, float value) {
+    in->params[index] = value;
+    CallHost(in, &in->record, hostAutomate, index, TV_PLAIN_AUTOMATION ? -24.0f + 48.0f * value : value);
+}
+
+static void AutomateIfDue(Instance* in, int when) {
+    if (g_automateIndex < 0 || g_automateWhen != when) return;
+    int index = g_automateIndex;
+    g_automateIndex = -1;
+    Automate(in, index, g_automateValue);
+}
+
+/* The plug-in changes a parameter of its own: now, on the calling thread
+ * (in the instance made last), in the next process call, or in the next idle
+ * call of its editor. */
+EXPORT void testvst_automate(int when, int index, float value) {
+    if (when == AutomateNow) {
+        if (g_last) Automate(g_last, index, value);
+        return;
+    }
+    g_automateWhen = when;
+    g_automateValue = value;
+    g_automateIndex = index;
 }
 
 static const char* ParamName(int index, char* buffer) {
@@ -153,12 +209,7 @@ static void Render(VstEffectRecord* e, float** inputs, float** outputs, int32_t 
     }
     for (int k = 0; k < TV_INPUTS; ++k)
         for (int32_t i = 0; i < frames; ++i) inputs[k][i] = 12345.0f;
-    if (g_automateIndex >= 0) {
-        int index = g_automateIndex;
-        g_automateIndex = -1;
-        in->params[index] = g_automateValue;
-        CallHost(in, e, hostAutomate, index, g_automateValue);
-    }
+    AutomateIfDue(in, AutomateInProcess);
 }
 
 static void ProcessReplacing(VstEffectRecord* e, float** inputs, float** outputs, int32_t frames) {
@@ -181,12 +232,19 @@ static intptr_t Dispatcher(VstEffectRecord* e, int32_t opcode, int32_t index, in
     }
     switch (opcode) {
         case effOpen:
+            if (g_hook) g_hook("open");
+#if TV_THROW == 2
+            testvst_throw("effOpen failed");
+#endif
+            if (TV_EARLY_CALLS) CallHost(in, e, hostAutomate, 0, 0.75f);
+            return 0;
         case effSetProgram:
         case effMainsChanged:
             if (TV_EARLY_CALLS) CallHost(in, e, hostAutomate, 0, 0.75f);
             return 0;
         case effClose:
             --g_alive;
+            if (g_last == in) g_last = NULL;
             free(in);
             return 1;
         case effGetParamName:
@@ -215,6 +273,9 @@ static intptr_t Dispatcher(VstEffectRecord* e, int32_t opcode, int32_t index, in
         case effEditClose:
             in->editorOpen = 0;
             return 1;
+        case effEditIdle:
+            if (in->editorOpen) AutomateIfDue(in, AutomateInIdle);
+            return 0;
         default: return 0;
     }
 }
@@ -225,6 +286,13 @@ static VstEffectRecord* Entry(VstHostCallback host) {
     in->number = ++g_instances;
     ++g_alive;
     Log("#%d entry", in->number);
+    if (g_hook) g_hook("entry");
+#if TV_UNRESOLVED
+    testvst_missing();
+#endif
+#if TV_THROW == 1
+    testvst_throw("no licence for this machine");
+#endif
     if (TV_EARLY_CALLS) {
         CallHost(in, NULL, hostVersion, 0, 0.0f);
         CallHost(in, NULL, hostCurrentId, 0, 0.0f);
@@ -241,7 +309,7 @@ static VstEffectRecord* Entry(VstHostCallback host) {
     r->process = ProcessAccumulating;
     r->processReplacing = TV_REPLACING ? ProcessReplacing : NULL;
     r->setParameter = SetParameter;
-    r->getParameter = GetParameter;
+    r->getParameter = TV_NO_GETPARAMETER ? NULL : GetParameter;
     r->numPrograms = 1;
     r->numParams = TV_PARAMS;
     r->numInputs = TV_INPUTS;
@@ -252,6 +320,7 @@ static VstEffectRecord* Entry(VstHostCallback host) {
     for (int i = 0; i < TV_PARAMS && i < TV_MAX_PARAMS; ++i) in->params[i] = (float)(i + 1) / (float)(TV_PARAMS + 1);
     if (TV_PARAMS > 1) in->params[1] = 0.5f; /* unity gain */
     if (TV_PARAMS > 2) in->params[2] = 0.25f;
+    g_last = in;
     return r;
 }
 
