@@ -46,7 +46,9 @@ TEST(WindowBorders, EachWindowShowsTheButtonsItsBorderGives) {
         EXPECT_EQ(got.minimise, c.frame.minimise);
         EXPECT_EQ(got.maximise, c.frame.maximise);
         EXPECT_EQ(got.fixed, c.frame.fixed);
-        if (got.fixed) EXPECT_EQ(f->maximumSize(), QSize(f->Width(), f->Height()));
+        if (got.fixed) {
+            EXPECT_EQ(f->maximumSize(), QSize(f->Width(), f->Height()));
+        }
     }
     TPianoNotes notes(nullptr);
     const Frame picker = FrameOf(notes);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct Program : mainkit::MainWindowSurroundings {
     Program() {
         std::filesystem::create_directories(tmp_.path() / "vst");
         std::filesystem::copy_file(std::string(SW_TEST_VST_DIR) + "/tv_effect.so", tmp_.path() / "vst/Test Effect.so");
+        // Only the tests' own plug-in: the machine's plug-ins differ from one
+        // machine to the next, and their parameter lists may scroll.
+        setenv("VST_PATH", (tmp_.path() / "vst").c_str(), 1);
         // Device names as long as the ones a sound card gives.
         wave_.AddDevice(plat::WaveDirection::Output, "HDA Intel PCH: ALC892 Analog", 2);
         wave_.AddDevice(plat::WaveDirection::Input, "HDA Intel PCH: ALC892 Analog", 2);
@@ -62,7 +66,7 @@ struct Program : mainkit::MainWindowSurroundings {
         // The tests' own plug-in joins the types, as the plug-in folder's do.
         TMenuItem plugins(nullptr);
         bool found = false;
-        ScanVSTPluginFolder((tmp_.path() / "vst").string(), ".so", plugins, nullptr, found);
+        ScanVSTPluginFolders({(tmp_.path() / "vst").string()}, ".so", plugins, nullptr, found);
         SWDocument* doc = SWDocument::Instance();
         SWContraptionFactory& f = SWContraptionFactory::Instance();
         for (int i = 0; i < f.GetMakerCount(); ++i) {
