@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   python3 sox
   xvfb xauth imagemagick desktop-file-utils shared-mime-info libx11-6
+  xdotool
   dpf-plugins-vst zam-plugins
 )
 

@@ -3,6 +3,7 @@
 // loop, posted messages and the box that shows an exception.
 #include <QEventLoop>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -148,9 +149,13 @@ public:
     // Shows the message of an exception in a box captioned with the title.
     void ShowException(const std::string& message);
     static std::string ExeName();
-    // The help file that Help shows (contents, or a context's page).
+    // The help that Help shows: its contents page (the help file) and, for
+    // each help context, its page beside the contents ("page.html" or
+    // "page.html#anchor").
     const std::string& HelpFile() const { return helpFile_; }
     void SetHelpFile(const std::string& path) { helpFile_ = path; }
+    const std::map<int, std::string>& HelpContexts() const { return helpContexts_; }
+    void SetHelpContexts(std::map<int, std::string> pages) { helpContexts_ = std::move(pages); }
 
     plat::QtPosting* Posting() const { return posting_.get(); }
 
@@ -163,6 +168,7 @@ private:
     std::unique_ptr<plat::QtHelp> help_;
     std::string title_ = "Sablewire";
     std::string helpFile_;
+    std::map<int, std::string> helpContexts_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
 };
