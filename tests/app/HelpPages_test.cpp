@@ -16,7 +16,6 @@
 #include "app/ConfigAutomationFrm.h"
 #include "app/ExportAsWaveFrm.h"
 #include "app/InitialHelpFrm.h"
-#include "app/Program.h"
 #include "app/SettingsFrm2.h"
 #include "platform/forms/Buttons.h"
 #include "tests/app/HelpKit.h"
@@ -143,15 +142,18 @@ TEST(HelpPages, EveryLinkResolvesAndEveryPageIsReached) {
 // dialogs, pressed as the user presses them: each asks for the contents or a
 // context that the help has.
 TEST_F(HelpOfTheWindowsTest, EveryHelpAsksForWhatTheHelpHas) {
-    const int before = Application->ComponentCount();
-    sw::CreateProgramWindows(*Application, &wave_, &midi_);
-    MainForm->HelpTopicsItem->Click();
+    TMainForm* main = Open();
+    auto* welcome = new TInitialHelpForm(nullptr);
+    auto* exporter = new TExportAsWaveForm(nullptr);
+    auto* settings = new TSettingsForm(nullptr);
+    auto* modulation = new TConfigAutomationForm(nullptr);
+    main->HelpTopicsItem->Click();
     TMessage f1{TMainForm::kHelpMessage, 0, 0, 0};
-    MainForm->Dispatch(f1);
-    Press(InitialHelpForm->Button1);
-    Press(ExportAsWaveForm->HelpButton);
-    Press(SettingsForm->HelpButton);
-    Press(ConfigAutomationForm->HelpButton);
+    main->Dispatch(f1);
+    Press(welcome->Button1);
+    Press(exporter->HelpButton);
+    Press(settings->HelpButton);
+    Press(modulation->HelpButton);
     EXPECT_EQ(help_.requests(), (std::vector<int>{plat::RecordingHelp::kContents, plat::RecordingHelp::kContents,
                                                   2000, 2002, 2003, 2001}));
     for (int context : help_.requests()) {
@@ -159,8 +161,8 @@ TEST_F(HelpOfTheWindowsTest, EveryHelpAsksForWhatTheHelpHas) {
             EXPECT_TRUE(sw::HelpContextPages().count(context)) << context;
         }
     }
-
-    Close(MainForm);
-    while (Application->ComponentCount() > before)
-        delete Application->Components(Application->ComponentCount() - 1);
+    delete modulation;
+    delete settings;
+    delete exporter;
+    delete welcome;
 }
