@@ -23,7 +23,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from start_sablewire import Display, wait_for  # noqa: E402
-from play_to_alsa_file import IS_VIEWABLE, WindowAttributes, stop  # noqa: E402
+from play_to_alsa_file import IS_VIEWABLE, WindowAttributes, environment, stop  # noqa: E402
 
 HELP = b"Sablewire Help - "
 
@@ -160,15 +160,10 @@ def question_mark(shot, box):
 def run(exe, x, doc, welcome, act):
     tmp = tempfile.mkdtemp(prefix="sw_help_")
     try:
-        env = dict(os.environ)
-        env.pop("QT_QPA_PLATFORM", None)
-        env["HOME"] = tmp
-        env["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")
-        env["XDG_DATA_HOME"] = os.path.join(tmp, "data")
-        env["XDG_RUNTIME_DIR"] = tmp
-        store = os.path.join(tmp, "config", "sablewire", "Software", "Hollowmere", "Sablewire", "0.8")
-        if not welcome:
-            os.makedirs(os.path.join(store, "Don't Request Initial Help"))
+        env = environment(tmp)  # with the key that skips the welcome window
+        if welcome:
+            os.rmdir(os.path.join(tmp, "config", "sablewire", "Software", "Hollowmere", "Sablewire", "0.8",
+                                  "Don't Request Initial Help"))
         program = subprocess.Popen([exe, doc], env=env, cwd=tmp)
         main = None
         try:
