@@ -65,6 +65,43 @@ def shown_window(x, test):
     return None
 
 
+def top_window(x, w):
+    """The window right below the root that holds w: w itself, or the frame a
+    window manager put around it."""
+    root = x.x.XDefaultRootWindow(x.dpy)
+    while True:
+        top, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x.x.XQueryTree(x.dpy, w, ctypes.byref(top), ctypes.byref(parent), ctypes.byref(children),
+                              ctypes.byref(count)):
+            return w
+        if children:
+            x.x.XFree(children)
+        if parent.value in (0, root):
+            return w
+        w = parent.value
+
+
+def shown_top_windows(x):
+    """The windows on the screen right below the root, the desktop's own."""
+    root = x.x.XDefaultRootWindow(x.dpy)
+    shown = []
+    for w in x.windows(root):
+        parent, top = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x.x.XQueryTree(x.dpy, w, ctypes.byref(top), ctypes.byref(parent), ctypes.byref(children),
+                              ctypes.byref(count)):
+            continue
+        if children:
+            x.x.XFree(children)
+        a = WindowAttributes()
+        # A window manager's own helpers are a pixel large, off the screen.
+        if parent.value == root and x.x.XGetWindowAttributes(x.dpy, w, ctypes.byref(a)) and \
+                a.map_state == IS_VIEWABLE and a.width > 1 and a.height > 1:
+            shown.append(w)
+    return shown
+
+
 def help_page(x):
     found = shown_window(x, lambda t: t.startswith(HELP))
     return found[1][len(HELP):].decode() if found else None
@@ -195,8 +232,18 @@ def main():
             document(path, editor)
 
         def settled_picture(main):
-            time.sleep(3.0)  # the splash is gone by then
-            return picture(main)
+            # Once the splash is gone only the main window is on the screen;
+            # then two pictures in a row agree when its painting is done.
+            if not wait_for(lambda: shown_top_windows(x) == [top_window(x, main)], timeout=20):
+                raise SystemExit("other windows stay on the screen beside the main window")
+            last = picture(main)
+            for _ in range(50):
+                time.sleep(0.2)
+                now = picture(main)
+                if now == last:
+                    return now
+                last = now
+            raise SystemExit("the main window does not settle")
 
         def save_help(name):
             if shots:
