@@ -13,6 +13,7 @@
 
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/FormResource.h"
 #include "platform/forms/HtmlView.h"
 #include "platform/forms/Labels.h"
 #include "platform/forms/ListBox.h"
@@ -64,15 +65,6 @@ std::vector<std::string> Keywords(const std::string& html) {
     return out;
 }
 
-template <class C>
-C* Make(TForm* form, TWinControl* parent, const char* name, TAlign align) {
-    auto* c = new C(form);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetAlign(align);
-    return c;
-}
-
 }  // namespace
 
 THelpForm::THelpForm(TComponent* owner) : TForm(owner) {
@@ -82,41 +74,36 @@ THelpForm::THelpForm(TComponent* owner) : TForm(owner) {
     SetClientWidth(760);
     SetClientHeight(540);
 
-    ToolPanel = Make<TPanel>(this, this, "ToolPanel", alTop);
-    ToolPanel->SetHeight(32);
+    using formres::Add;
+    ToolPanel = Add<TPanel>(this, "ToolPanel", 0, 0, 760, 32);
+    ToolPanel->SetAlign(alTop);
     ToolPanel->SetBevelOuter(bvNone);
-    auto button = [this](const char* name, const char* caption, int left) {
-        auto* b = new TButton(this);
-        b->SetName(name);
-        b->SetParent(ToolPanel);
-        b->SetBounds(left, 4, 80, 24);
-        b->SetCaption(caption);
-        return b;
-    };
-    ContentsButton = button("ContentsButton", "&Contents", 4);
-    BackButton = button("BackButton", "&Back", 88);
-    ForwardButton = button("ForwardButton", "&Forward", 172);
+    ContentsButton = Add<TButton>(ToolPanel, "ContentsButton", 4, 4, 80, 24);
+    ContentsButton->SetCaption("&Contents");
+    BackButton = Add<TButton>(ToolPanel, "BackButton", 88, 4, 80, 24);
+    BackButton->SetCaption("&Back");
+    ForwardButton = Add<TButton>(ToolPanel, "ForwardButton", 172, 4, 80, 24);
+    ForwardButton->SetCaption("&Forward");
     ContentsButton->OnClick = [this](TObject*) {
         if (!contents_.empty()) ShowPage(contents_, fs::path(contents_).filename().string());
     };
     BackButton->OnClick = [this](TObject*) { View->Back(); };
     ForwardButton->OnClick = [this](TObject*) { View->Forward(); };
 
-    IndexPanel = Make<TPanel>(this, this, "IndexPanel", alLeft);
-    IndexPanel->SetWidth(220);
+    IndexPanel = Add<TPanel>(this, "IndexPanel", 0, 32, 220, 508);
+    IndexPanel->SetAlign(alLeft);
     IndexPanel->SetBevelOuter(bvNone);
     IndexPanel->SetBorderWidth(4);
     // Docked at the top in the order of their places: the label above the field.
-    IndexLabel = Make<TLabel>(this, IndexPanel, "IndexLabel", alNone);
+    IndexLabel = Add<TLabel>(IndexPanel, "IndexLabel", 0, 0, 100, 18);
     IndexLabel->SetCaption("Index:");
-    IndexLabel->SetBounds(0, 0, 100, 18);
     IndexLabel->SetAlign(alTop);
-    IndexEdit = Make<TEdit>(this, IndexPanel, "IndexEdit", alNone);
-    IndexEdit->SetBounds(0, 18, 100, 22);
+    IndexEdit = Add<TEdit>(IndexPanel, "IndexEdit", 0, 18, 100, 22);
     IndexEdit->SetAlign(alTop);
     IndexEdit->OnChange = [this](TObject*) { IndexEditChange(); };
     IndexEdit->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) { IndexEditKeyDown(key); };
-    IndexList = Make<TListBox>(this, IndexPanel, "IndexList", alClient);
+    IndexList = Add<TListBox>(IndexPanel, "IndexList", 0, 40, 100, 400);
+    IndexList->SetAlign(alClient);
     QObject::connect(IndexList->List(), &QListWidget::itemClicked, [this](QListWidgetItem* item) {
         plat::Guard([&] { OpenIndexEntry(IndexList->List()->row(item)); });
     });
@@ -124,7 +111,8 @@ THelpForm::THelpForm(TComponent* owner) : TForm(owner) {
         plat::Guard([&] { OpenIndexEntry(IndexList->List()->row(item)); });
     });
 
-    View = Make<THtmlView>(this, this, "View", alClient);
+    View = Add<THtmlView>(this, "View", 220, 32, 540, 508);
+    View->SetAlign(alClient);
     View->OnPageChange = [this](TObject*) { PageChanged(); };
     PageChanged();
 }
