@@ -8,6 +8,7 @@
 #include "app/ConfigAutomationFrm.h"
 #include "app/EngineModule.h"
 #include "app/ExportAsWaveFrm.h"
+#include "app/HelpContexts.h"
 #include "app/InitialHelpFrm.h"
 #include "app/MainFrm.h"
 #include "app/PresetMenuFrm.h"
@@ -24,7 +25,8 @@ namespace sw {
 
 std::string HelpFileFor(const std::string& executable) {
     auto slash = executable.rfind('/');
-    return (slash == std::string::npos ? std::string() : executable.substr(0, slash + 1)) + "sablhelp.hlp";
+    return (slash == std::string::npos ? std::string() : executable.substr(0, slash + 1)) + kHelpFolder + "/" +
+           kHelpContentsPage;
 }
 
 bool DisplayAvailable(std::string& why) {
@@ -97,5 +99,7 @@ int RunProgram(int argc, char** argv) {
 }  // namespace sw
 
 void SetHelpFile() {
-    if (Application) Application->SetHelpFile(sw::HelpFileFor(TApplication::ExeName()));
+    if (!Application) return;
+    Application->SetHelpFile(sw::HelpFileFor(TApplication::ExeName()));
+    Application->SetHelpContexts(sw::HelpContextPages());
 }

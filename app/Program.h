@@ -15,7 +15,8 @@ class MidiBackend;
 namespace sw {
 
 // The help file for an executable: its folder (up to and including the last
-// '/') followed by "sablhelp.hlp"; the bare name without a folder.
+// '/') followed by the help's contents page, "sablhelp/contents.html"; the
+// bare page path without a folder.
 std::string HelpFileFor(const std::string& executable);
 
 // Whether windows can be opened: a Qt platform that needs no display
@@ -34,5 +35,6 @@ int RunProgram(int argc, char** argv);
 
 }  // namespace sw
 
-// Sets the application's help file (the executable's folder + "sablhelp.hlp").
+// Sets the application's help: its file (the contents page beside the
+// executable) and the page of every help context.
 void SetHelpFile();

@@ -3,6 +3,7 @@
 // loop, posted messages and the box that shows an exception.
 #include <QEventLoop>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -164,9 +165,13 @@ public:
     // Whether windows of other code (a plug-in's own editor) can be put inside
     // ours: only on an X11 display.
     static bool EmbedsForeignWindows();
-    // The help file that Help shows (contents, or a context's page).
+    // The help that Help shows: its contents page (the help file) and, for
+    // each help context, its page beside the contents ("page.html" or
+    // "page.html#anchor").
     const std::string& HelpFile() const { return helpFile_; }
     void SetHelpFile(const std::string& path) { helpFile_ = path; }
+    const std::map<int, std::string>& HelpContexts() const { return helpContexts_; }
+    void SetHelpContexts(std::map<int, std::string> pages) { helpContexts_ = std::move(pages); }
 
     plat::QtPosting* Posting() const { return posting_.get(); }
 
@@ -179,6 +184,7 @@ private:
     std::unique_ptr<plat::QtHelp> help_;
     std::string title_ = "Sablewire";
     std::string helpFile_;
+    std::map<int, std::string> helpContexts_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
 };

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -16,6 +14,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/HelpForm.h"
 
 namespace plat {
 
@@ -90,21 +89,38 @@ bool QtClipboard::HasText() { return !QApplication::clipboard()->text().isEmpty(
 std::string QtClipboard::GetText() { return QApplication::clipboard()->text().toStdString(); }
 void QtClipboard::SetText(const std::string& text) { QApplication::clipboard()->setText(QString::fromStdString(text)); }
 
-namespace {
-void OpenHelpFile() {
-    std::string file = Application ? Application->HelpFile() : std::string();
-    std::error_code ec;
-    if (!file.empty() && std::filesystem::is_regular_file(file, ec) &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file))))
-        return;
-    Messages().Show(Application ? Application->Title() : "Sablewire",
-                    "Cannot find the help file \"" + file + "\".", MsgButtons::Ok, MsgIcon::Warning);
-}
-}  // namespace
+QtHelp::QtHelp() = default;
 
-// The help file has no pages of its own to jump to: a context opens it whole.
-void QtHelp::ShowContents() { OpenHelpFile(); }
-void QtHelp::ShowContext(int) { OpenHelpFile(); }
+QtHelp::~QtHelp() { delete window_.data(); }
+
+THelpForm* QtHelp::Window() const { return window_.data(); }
+
+void QtHelp::ShowContents() {
+    const std::string file = Application ? Application->HelpFile() : std::string();
+    Show(std::filesystem::path(file).filename().string());
+}
+
+void QtHelp::ShowContext(int context) {
+    if (Application) {
+        const auto& pages = Application->HelpContexts();
+        if (auto it = pages.find(context); it != pages.end()) return Show(it->second);
+    }
+    Messages().Show(Application ? Application->Title() : "Sablewire",
+                    "The help has no page for help context " + std::to_string(context) + ".", MsgButtons::Ok,
+                    MsgIcon::Warning);
+}
+
+void QtHelp::Show(const std::string& page) {
+    const std::string contents = Application ? Application->HelpFile() : std::string();
+    if (!window_) window_ = new THelpForm(nullptr);
+    if (window_->ShowPage(contents, page)) return;
+    const std::string missing = contents.empty() ? page
+                                                 : (std::filesystem::path(contents).parent_path() /
+                                                    page.substr(0, page.find('#')))
+                                                       .string();
+    Messages().Show(Application ? Application->Title() : "Sablewire",
+                    "Cannot find the help file \"" + missing + "\".", MsgButtons::Ok, MsgIcon::Warning);
+}
 
 QtPosting::QtPosting() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     if (fd_ >= 0) {

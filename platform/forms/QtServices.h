@@ -2,6 +2,7 @@
 // The Qt side of the seams: message boxes, file dialogs, the clipboard and
 // posting to windows. The application object installs them in a program.
 #include <QObject>
+#include <QPointer>
 
 #include <atomic>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/seams/posting.h"
 
 class QSocketNotifier;
+class THelpForm;
 
 namespace plat {
 
@@ -35,12 +37,21 @@ public:
     void SetText(const std::string& text) override;
 };
 
-// Help from the application's help file, opened by the desktop's viewer; a
-// missing file is reported in a box.
+// Help in the help window: the application's help file is the contents page
+// of a folder of HTML pages, and its help contexts name the page of each
+// context. A page that is not there is reported in a box that names it.
 class QtHelp : public HelpService {
 public:
+    QtHelp();
+    ~QtHelp() override;
     void ShowContents() override;
     void ShowContext(int context) override;
+    // The help window, once a page was shown.
+    THelpForm* Window() const;
+
+private:
+    void Show(const std::string& page);
+    QPointer<THelpForm> window_;
 };
 
 // Posting from any thread: Post puts the message into a fixed queue and, once

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/HelpContexts.h"
 #include "app/PropertiesPaneHost.h"
 #include "app/SoundFilePaths.h"
 #include "tests/app/MainWindowKit.h"
@@ -441,5 +442,6 @@ TEST_F(MainWindowTest, HelpTopicsOpensTheHelpContents) {
     TMainForm* f = Open();
     f->HelpTopicsItem->Click();
     EXPECT_EQ(help_.requests(), (std::vector<int>{plat::RecordingHelp::kContents}));
-    EXPECT_EQ(Application->HelpFile(), ExecutableFolder() + "sablhelp.hlp");
+    EXPECT_EQ(Application->HelpFile(), ExecutableFolder() + "sablhelp/contents.html");
+    EXPECT_EQ(Application->HelpContexts(), sw::HelpContextPages());
 }

@@ -109,8 +109,8 @@ TEST_F(ProgramTest, TheFolderChooserShowsTheFolderItIsAt) {
 }
 
 TEST(ProgramPathsTest, HelpFileAndDisplayCheck) {
-    EXPECT_EQ(sw::HelpFileFor("/opt/sw/bin/sablewire"), "/opt/sw/bin/sablhelp.hlp");
-    EXPECT_EQ(sw::HelpFileFor("sablewire"), "sablhelp.hlp");
+    EXPECT_EQ(sw::HelpFileFor("/opt/sw/bin/sablewire"), "/opt/sw/bin/sablhelp/contents.html");
+    EXPECT_EQ(sw::HelpFileFor("sablewire"), "sablhelp/contents.html");
 
     mainkit::ScopedEnv qpa("QT_QPA_PLATFORM", "");
     mainkit::ScopedEnv wayland("WAYLAND_DISPLAY", "");

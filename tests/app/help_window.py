@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""Opens the help of the real program on the X display it is given (a virtual
+one in the test run), as a user does, and checks the page the help window
+shows:
+
+- the welcome window's Yes shows the introduction;
+- the "?" in the header of a TestGen's editor shows the test generator's page;
+- F1 in the main window shows the contents.
+
+To find the "?", the main window is pictured once with the editor closed and
+once with it open; the editor is where the pictures differ, and the "?" is the
+middle of the three buttons at the right of its header.
+
+    help_window.py <sablewire executable> [folder for screenshots]
+"""
+import ctypes
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from start_sablewire import Display, wait_for  # noqa: E402
+from play_to_alsa_file import IS_VIEWABLE, WindowAttributes, environment, stop  # noqa: E402
+
+HELP = b"Sablewire Help - "
+
+# Windows come and go while the tree of windows is walked (the splash, a
+# window manager's frames): a request on one that is gone only fails.
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+IGNORE_X_ERRORS = X_ERROR_HANDLER(lambda display, event: 0)
+WELCOME = b"Welcome to Sablewire"
+
+
+def document(path, editor_open):
+    presets = "{ " + ", ".join(["{  }"] * 20) + " }"
+    state = "{ 20 20 %s Z Z 40 40 Z Z Z Z  }" % ("T" if editor_open else "F")
+    lines = [
+        ".swh 0.6",
+        "tempo:", "\t120",
+        "contraptions:",
+        "\tTestGen\tTestGen_1\t{ 0, 440, 1 }\t%s{ }%s\t" % (presets, state),
+        "connections:",
+        "controllers:",
+        "end",
+    ]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def shown_window(x, test):
+    """The first window on the screen whose title passes the test, with its title."""
+    for w in x.windows():
+        a = WindowAttributes()
+        if not x.x.XGetWindowAttributes(x.dpy, w, ctypes.byref(a)) or a.map_state != IS_VIEWABLE:
+            continue
+        name = ctypes.c_char_p()
+        if x.x.XFetchName(x.dpy, w, ctypes.byref(name)) and name.value is not None:
+            title = name.value
+            x.x.XFree(name)
+            if test(title):
+                return w, title
+    return None
+
+
+def top_window(x, w):
+    """The window right below the root that holds w: w itself, or the frame a
+    window manager put around it."""
+    root = x.x.XDefaultRootWindow(x.dpy)
+    while True:
+        top, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x.x.XQueryTree(x.dpy, w, ctypes.byref(top), ctypes.byref(parent), ctypes.byref(children),
+                              ctypes.byref(count)):
+            return w
+        if children:
+            x.x.XFree(children)
+        if parent.value in (0, root):
+            return w
+        w = parent.value
+
+
+def shown_top_windows(x):
+    """The windows on the screen right below the root, the desktop's own."""
+    root = x.x.XDefaultRootWindow(x.dpy)
+    shown = []
+    for w in x.windows(root):
+        parent, top = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x.x.XQueryTree(x.dpy, w, ctypes.byref(top), ctypes.byref(parent), ctypes.byref(children),
+                              ctypes.byref(count)):
+            continue
+        if children:
+            x.x.XFree(children)
+        a = WindowAttributes()
+        # A window manager's own helpers are a pixel large, off the screen.
+        if parent.value == root and x.x.XGetWindowAttributes(x.dpy, w, ctypes.byref(a)) and \
+                a.map_state == IS_VIEWABLE and a.width > 1 and a.height > 1:
+            shown.append(w)
+    return shown
+
+
+def help_page(x):
+    found = shown_window(x, lambda t: t.startswith(HELP))
+    return found[1][len(HELP):].decode() if found else None
+
+
+def wait_for_page(x, page):
+    if not wait_for(lambda: help_page(x) == page, timeout=15):
+        raise SystemExit("the help window shows %r, not %r" % (help_page(x), page))
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+def key_to(window, key):
+    """A key pressed while the window has the keyboard focus."""
+    xdotool("windowfocus", "--sync", window)
+    time.sleep(0.2)
+    xdotool("key", key)
+
+
+def picture(window):
+    """The window's pixels: (width, height, rows of (r, g, b))."""
+    data = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], check=True,
+                          capture_output=True).stdout
+    fields, pos = [], 0
+    while len(fields) < 4:  # P6, width, height, maximum
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    pos += 1
+    width, height = int(fields[1]), int(fields[2])
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise SystemExit("the picture is not an 8-bit colour picture")
+    rows = [[tuple(data[pos + 3 * (y * width + i): pos + 3 * (y * width + i) + 3]) for i in range(width)]
+            for y in range(height)]
+    return width, height, rows
+
+
+def editor_box(before, after):
+    """The bounding box (left, top, right, bottom) of the largest region where
+    the two pictures differ."""
+    width, height, a = before
+    _, _, b = after
+    differs = [[a[y][i] != b[y][i] for i in range(width)] for y in range(height)]
+    seen = [[False] * width for _ in range(height)]
+    best, best_size = None, 0
+    for y in range(height):
+        for i in range(width):
+            if not differs[y][i] or seen[y][i]:
+                continue
+            stack, size, box = [(i, y)], 0, [i, y, i, y]
+            seen[y][i] = True
+            while stack:
+                cx, cy = stack.pop()
+                size += 1
+                box = [min(box[0], cx), min(box[1], cy), max(box[2], cx), max(box[3], cy)]
+                for nx, ny in ((cx + 1, cy), (cx - 1, cy), (cx, cy + 1), (cx, cy - 1)):
+                    if 0 <= nx < width and 0 <= ny < height and differs[ny][nx] and not seen[ny][nx]:
+                        seen[ny][nx] = True
+                        stack.append((nx, ny))
+            if size > best_size:
+                best, best_size = box, size
+    if not best:
+        raise SystemExit("the editor did not show")
+    return best
+
+
+def question_mark(shot, box):
+    """The middle of the three dark glyphs (preset number, "?", close) at the
+    right of the editor's header, inside the editor's dark right edge."""
+    _, _, rows = shot
+    left, top, right, _ = box
+    band = range(top + 2, top + 15)
+    dark = [i for i in range(max(left, right - 80), right - 2)
+            if any(sum(rows[y][i]) < 250 for y in band)]
+    glyphs = []
+    for i in dark:
+        if glyphs and i - glyphs[-1][-1] <= 2:
+            glyphs[-1].append(i)
+        else:
+            glyphs.append([i])
+    if len(glyphs) < 3:
+        raise SystemExit("the editor's header buttons were not found (%d glyphs)" % len(glyphs))
+    middle = glyphs[-2]
+    return (middle[0] + middle[-1]) // 2, top + 7
+
+
+def run(exe, x, doc, welcome, act):
+    tmp = tempfile.mkdtemp(prefix="sw_help_")
+    try:
+        env = environment(tmp)  # with the key that skips the welcome window
+        if welcome:
+            os.rmdir(os.path.join(tmp, "config", "sablewire", "Software", "Hollowmere", "Sablewire", "0.8",
+                                  "Don't Request Initial Help"))
+        program = subprocess.Popen([exe, doc], env=env, cwd=tmp)
+        main = None
+        try:
+            found = wait_for(lambda: shown_window(x, lambda t: t == b"help - Sablewire"))
+            if not found:
+                raise SystemExit("the main window did not come up")
+            main = found[0]
+            return act(main)
+        finally:
+            rc = stop(program, x, main)
+            if rc != 0:
+                raise SystemExit("the program ended with %d" % rc)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main():
+    exe = os.path.abspath(sys.argv[1])
+    shots = sys.argv[2] if len(sys.argv) > 2 else None
+    x = Display()
+    x.x.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
+    x.x.XSetErrorHandler(IGNORE_X_ERRORS)
+    x.x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
+    work = tempfile.mkdtemp(prefix="sw_helpdocs_")
+    try:
+        closed, opened = os.path.join(work, "closed", "help.swh"), os.path.join(work, "opened", "help.swh")
+        for path, editor in ((closed, False), (opened, True)):
+            os.makedirs(os.path.dirname(path))
+            document(path, editor)
+
+        def settled_picture(main):
+            # Once the splash is gone only the main window is on the screen;
+            # then two pictures in a row agree when its painting is done.
+            if not wait_for(lambda: shown_top_windows(x) == [top_window(x, main)], timeout=20):
+                raise SystemExit("other windows stay on the screen beside the main window")
+            last = picture(main)
+            for _ in range(50):
+                time.sleep(0.2)
+                now = picture(main)
+                if now == last:
+                    return now
+                last = now
+            raise SystemExit("the main window does not settle")
+
+        def save_help(name):
+            if shots:
+                w, _ = shown_window(x, lambda t: t.startswith(HELP))
+                time.sleep(0.5)
+                subprocess.run(["import", "-frame", "-window", str(w), os.path.join(shots, name)], check=True)
+
+        # The welcome window's Yes: the introduction.
+        def welcome(main):
+            found = wait_for(lambda: shown_window(x, lambda t: t == WELCOME), timeout=20)
+            if not found:
+                raise SystemExit("the welcome window did not come up")
+            key_to(found[0], "Return")
+            wait_for_page(x, "Introduction")
+            save_help("help_introduction.png")
+        run(exe, x, closed, True, welcome)
+        print("the welcome window's Yes shows the introduction")
+
+        before = run(exe, x, closed, False, settled_picture)
+
+        # The editor's "?" (before the help window can cover it), then F1.
+        def question_mark_and_f1(main):
+            after = settled_picture(main)
+            at = question_mark(after, editor_box(before, after))
+            xdotool("mousemove", "--window", main, at[0], at[1], "click", 1)
+            wait_for_page(x, "Test Generator (TestGen)")
+            save_help("help_testgen.png")
+            print("the editor's \"?\" shows the test generator's page")
+            key_to(main, "F1")
+            wait_for_page(x, "Contents")
+            print("F1 shows the contents")
+        run(exe, x, opened, False, question_mark_and_f1)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
