@@ -605,6 +605,8 @@ void TMainForm::FormDestroy(TObject*) {
     if (destroyed_) return;
     destroyed_ = true;
     Screen().OnActiveControlChange = nullptr;
+    // What the window stores is flushed once, when all of it is written.
+    plat::SettingsBatch batch;
     plat::Guard([&] { SaveWindowPlacement(*this, *StatusBar); });
     // A layout that cannot be stored must not keep the meters from being stored.
     plat::Guard([&] { SaveDockLayout(this, Key("Toolbars")); });
