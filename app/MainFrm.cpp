@@ -1275,6 +1275,15 @@ void TMainForm::StartAudio() {
                               plat::MsgButtons::Ok, plat::MsgIcon::Warning);
         return;
     }
+    // Nor may a port in use play nowhere: its sound would be lost unheard.
+    if (const int port = RealTimeEngine->OutputPortWithoutDevice(); port >= 0) {
+        const std::string name = port == 0 ? "SoundOut" : "AuxOut" + std::to_string(port);
+        plat::Messages().Show(SWDocument::kMessageCaption,
+                              "Audio cannot start: " + name + " has no sound output device.\nChoose one for " + name +
+                                  " in Edit > Settings, on the Audio Output page.",
+                              plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+        return;
+    }
     RealTimeEngine->StartAudio();
 }
 
