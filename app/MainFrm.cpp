@@ -28,6 +28,7 @@
 #include "core/patch/SWContraption.h"
 #include "core/patch/TContraptionFormState.h"
 #include "platform/forms/EditActions.h"
+#include "platform/forms/Monitors.h"
 #include "platform/registry/Registry.h"
 #include "platform/seams/clipboard.h"
 #include "platform/seams/help.h"
@@ -113,6 +114,11 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
     OnShow = [this](TObject* s) { FormShow(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnResize = [this](TObject* s) { FormResize(s); };
+    // A pane resized while the window keeps its width (the splitter, a pane
+    // shown or hidden, a dock) sets the share the next shrink keeps.
+    ScrollBox->OnResize = [this](TObject*) {
+        if (ClientWidth() == paneFormWidth_) paneWidths_ = PaneWidths();
+    };
     DoCreate();
     FormResize(this);
 
@@ -565,6 +571,13 @@ void TMainForm::FormShow(TObject*) {
     // The edit commands start out working on the patch.
     PatcherPanel->SetFocus();
     if (commandLine_.documentPath.empty()) return;
+    // A window shown maximised may get its full size only after this (the
+    // window manager answers later): the document's patcher width is held to
+    // the width the window is about to have, not to its restored one.
+    if (WindowState() == wsMaximized) {
+        const TRect area = plat::WorkAreaOfRect(BoundsRect());
+        WinSplit1->SetMaxTargetSize(std::max(WinSplit1->MaxTargetSize(), area.Width() - 30));
+    }
     if (SWDocument* doc = SWDocument::Instance()) doc->OpenPath(commandLine_.documentPath);
     SetLastDocumentDir(commandLine_.documentPath);
     RebuildPatcher();
@@ -616,10 +629,14 @@ void TMainForm::FormDestroy(TObject*) {
 // ---------------------------------------------------------------------------
 // Panes
 
+int TMainForm::PaneWidths() const { return Panel2->Width() + WinSplit1->Width() + ScrollBox->Width(); }
+
 void TMainForm::FormResize(TObject*) {
     const int cw = ClientWidth();
     if (Panel2->Visible() && ScrollBox->Visible()) {
-        const int sum = Panel2->Width() + WinSplit1->Width() + ScrollBox->Width();
+        // The widths before the window changed, not the properties pane that
+        // the platform has already squeezed.
+        const int sum = paneFormWidth_ >= 0 && cw != paneFormWidth_ ? paneWidths_ : PaneWidths();
         if (cw < sum && sum > 0) {
             const float ratio = static_cast<float>(Panel2->Width()) / static_cast<float>(sum);
             int w = static_cast<int>(static_cast<float>(cw) * ratio);
@@ -631,6 +648,8 @@ void TMainForm::FormResize(TObject*) {
     }
     // A window narrower than 31 pixels still leaves a valid limit.
     WinSplit1->SetMaxTargetSize(std::max(1, cw - 30));
+    paneFormWidth_ = cw;
+    paneWidths_ = PaneWidths();
 }
 
 void TMainForm::ShowPatcherPaneBeside() {

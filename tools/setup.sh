@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   python3 sox
-  xvfb xauth imagemagick desktop-file-utils shared-mime-info libx11-6
+  xvfb xauth openbox imagemagick desktop-file-utils shared-mime-info libx11-6
   dpf-plugins-vst zam-plugins
 )
 
