@@ -202,9 +202,13 @@ TEST_F(LayoutStoreTest, EachSectionIsWrittenOnceWhenTheLayoutIsSaved) {
     SaveDockLayout(w.f.form, kKey);  // the sections exist now
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
+    // Each save makes a temporary file of a name of its own in the section's
+    // folder (renames are not counted: the kernel may merge their events).
     std::map<int, std::string> sections;
-    for (const fs::directory_entry& e : fs::directory_iterator(tmp.path() / "Software/Hollowmere/Sablewire/0.8/Toolbars"))
-        if (e.is_directory()) sections[inotify_add_watch(watch, e.path().c_str(), IN_MOVED_TO)] = e.path().filename().string();
+    const fs::path folder = tmp.path() / "Software/Hollowmere/Sablewire/0.8/Toolbars";
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        if (e.is_directory())
+            sections[inotify_add_watch(watch, e.path().c_str(), IN_CREATE)] = e.path().filename().string();
     ASSERT_EQ(sections.size(), 4u);
     SaveDockLayout(w.f.form, kKey);
     std::map<std::string, int> saves;
@@ -212,7 +216,7 @@ TEST_F(LayoutStoreTest, EachSectionIsWrittenOnceWhenTheLayoutIsSaved) {
     for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
         for (char* p = buffer; p < buffer + n;) {
             auto* event = reinterpret_cast<inotify_event*>(p);
-            ++saves[sections[event->wd]];
+            if (std::string(event->len ? event->name : "").rfind(".values.", 0) == 0) ++saves[sections[event->wd]];
             p += sizeof(inotify_event) + event->len;
         }
     close(watch);
