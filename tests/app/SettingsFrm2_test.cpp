@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QTest>
 #include <QTimer>
 
@@ -185,6 +186,9 @@ TEST_F(SettingsTest, ADeviceIsPickedWithTheMouseAndReachedWithOneTab) {
     EXPECT_EQ(form->OutputGrid->Row(), 1);
     ASSERT_TRUE(form->OutputDeviceComboBox->Visible());
     QComboBox* combo = form->OutputDeviceComboBox->Combo();
+    // The pointer where the click is, as a user's is: the list takes a
+    // release only from a pointer that moved away from where it opened.
+    QCursor::setPos(combo->mapToGlobal(combo->rect().center()));
     QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
     QApplication::processEvents();
     auto* list = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
@@ -192,6 +196,7 @@ TEST_F(SettingsTest, ADeviceIsPickedWithTheMouseAndReachedWithOneTab) {
     ASSERT_TRUE(list);
     EXPECT_TRUE(form->OutputDeviceComboBox->Visible()) << "and the combo box stayed";
     const QRect item = list->visualRect(list->model()->index(2, 0));
+    QCursor::setPos(list->viewport()->mapToGlobal(item.center()));
     QTest::mouseMove(list->viewport(), item.center());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     QApplication::processEvents();
