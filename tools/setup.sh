@@ -11,8 +11,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   python3 sox
-  xvfb xauth openbox imagemagick desktop-file-utils shared-mime-info libx11-6
+  xvfb xauth imagemagick desktop-file-utils shared-mime-info libx11-6
   dpf-plugins-vst zam-plugins
+  openbox
 )
 
 missing=()

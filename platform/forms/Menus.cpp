@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPointer>
+#include <QMenu>
 
 #include <algorithm>
 
