@@ -5,12 +5,20 @@
 #include "platform/seams/messages.h"
 
 namespace {
-bool IsSwitch(const std::string& arg) { return !arg.empty() && arg[0] == '/' && arg.find('/', 1) == std::string::npos; }
-
 std::string Upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
+}
+
+// Written as a switch: '/' and no further '/'.
+bool LooksLikeSwitch(const std::string& arg) {
+    return !arg.empty() && arg[0] == '/' && arg.find('/', 1) == std::string::npos;
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
 }
 }  // namespace
 
@@ -34,12 +42,16 @@ void ParseCommandLine(const std::vector<std::string>& args, SWCommandLineOptions
         const std::string& arg = args[i];
         const int index = static_cast<int>(i) + 1;
         bool bad = false;
-        if (IsSwitch(arg)) {
-            std::string name = Upper(arg.substr(1));
-            if (name == "STARTDACS") dacs = true;
-            else if (name == "STARTADCS") adcs = true;
-            else if (name == "STARTCLOCK") clock = true;
-            else bad = true;
+        const std::string name = LooksLikeSwitch(arg) ? Upper(arg.substr(1)) : std::string();
+        if (name == "STARTDACS") {
+            dacs = true;
+        } else if (name == "STARTADCS") {
+            adcs = true;
+        } else if (name == "STARTCLOCK") {
+            clock = true;
+        } else if (LooksLikeSwitch(arg) && !IsFile(arg)) {
+            // An unknown switch, unless it names a document at the root.
+            bad = true;
         } else if (!options.documentPath.empty()) {
             bad = true;
         } else {

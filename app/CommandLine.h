@@ -1,8 +1,10 @@
 #pragma once
 // The program's command line: at most one document and the start switches.
-// An argument is a switch when it starts with '/' and holds no further '/'
-// (so "/startdacs" is a switch and "/home/u/song.swh" a document); switch
-// names compare without regard to case.
+// An argument is a switch only when it is one of the switch names after a '/'
+// (compared without regard to case); anything else is the document, but for
+// an argument written like a switch ("/FOO": '/' and no further '/') that
+// names no file, which is reported as a bad parameter. So "/startdacs" is a
+// switch, "/home/u/song.swh" and an existing "/song.swh" are documents.
 #include <string>
 #include <vector>
 

@@ -38,6 +38,7 @@ KWReloadManager::~KWReloadManager() {
 
 void KWReloadManager::Save() const {
     auto& s = plat::Settings();
+    plat::SettingsBatch batch(s);
     s.CreateKey(plat::RegRoot::CurrentUser, key_);
     int n = Count();
     for (int i = 0; i < n; ++i) s.WriteString(plat::RegRoot::CurrentUser, key_, ValueName(i), entries_[i]);

@@ -28,6 +28,7 @@
 #include "core/patch/SWContraption.h"
 #include "core/patch/TContraptionFormState.h"
 #include "platform/forms/EditActions.h"
+#include "platform/forms/Monitors.h"
 #include "platform/registry/Registry.h"
 #include "platform/seams/clipboard.h"
 #include "platform/seams/help.h"
@@ -113,6 +114,11 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
     OnShow = [this](TObject* s) { FormShow(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnResize = [this](TObject* s) { FormResize(s); };
+    // A pane resized while the window keeps its width (the splitter, a pane
+    // shown or hidden, a dock) sets the share the next shrink keeps.
+    ScrollBox->OnResize = [this](TObject*) {
+        if (ClientWidth() == paneFormWidth_) paneWidths_ = PaneWidths();
+    };
     DoCreate();
     FormResize(this);
 
@@ -565,6 +571,13 @@ void TMainForm::FormShow(TObject*) {
     // The edit commands start out working on the patch.
     PatcherPanel->SetFocus();
     if (commandLine_.documentPath.empty()) return;
+    // A window shown maximised may get its full size only after this (the
+    // window manager answers later): the document's patcher width is held to
+    // the width the window is about to have, not to its restored one.
+    if (WindowState() == wsMaximized) {
+        const TRect area = plat::WorkAreaOfRect(BoundsRect());
+        WinSplit1->SetMaxTargetSize(std::max(WinSplit1->MaxTargetSize(), area.Width() - 30));
+    }
     if (SWDocument* doc = SWDocument::Instance()) doc->OpenPath(commandLine_.documentPath);
     SetLastDocumentDir(commandLine_.documentPath);
     RebuildPatcher();
@@ -605,6 +618,8 @@ void TMainForm::FormDestroy(TObject*) {
     if (destroyed_) return;
     destroyed_ = true;
     Screen().OnActiveControlChange = nullptr;
+    // What the window stores is flushed once, when all of it is written.
+    plat::SettingsBatch batch;
     plat::Guard([&] { SaveWindowPlacement(*this, *StatusBar); });
     // A layout that cannot be stored must not keep the meters from being stored.
     plat::Guard([&] { SaveDockLayout(this, Key("Toolbars")); });
@@ -614,10 +629,14 @@ void TMainForm::FormDestroy(TObject*) {
 // ---------------------------------------------------------------------------
 // Panes
 
+int TMainForm::PaneWidths() const { return Panel2->Width() + WinSplit1->Width() + ScrollBox->Width(); }
+
 void TMainForm::FormResize(TObject*) {
     const int cw = ClientWidth();
     if (Panel2->Visible() && ScrollBox->Visible()) {
-        const int sum = Panel2->Width() + WinSplit1->Width() + ScrollBox->Width();
+        // The widths before the window changed, not the properties pane that
+        // the platform has already squeezed.
+        const int sum = paneFormWidth_ >= 0 && cw != paneFormWidth_ ? paneWidths_ : PaneWidths();
         if (cw < sum && sum > 0) {
             const float ratio = static_cast<float>(Panel2->Width()) / static_cast<float>(sum);
             int w = static_cast<int>(static_cast<float>(cw) * ratio);
@@ -629,6 +648,8 @@ void TMainForm::FormResize(TObject*) {
     }
     // A window narrower than 31 pixels still leaves a valid limit.
     WinSplit1->SetMaxTargetSize(std::max(1, cw - 30));
+    paneFormWidth_ = cw;
+    paneWidths_ = PaneWidths();
 }
 
 void TMainForm::ShowPatcherPaneBeside() {
@@ -1270,6 +1291,15 @@ void TMainForm::StartAudio() {
                               "Audio cannot start: no sound output device was found.\nSablewire plays through the "
                               "ALSA sound devices of this computer; connect or enable one, then choose it in "
                               "Edit > Settings.",
+                              plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+        return;
+    }
+    // Nor may a port in use play nowhere: its sound would be lost unheard.
+    if (const int port = RealTimeEngine->OutputPortWithoutDevice(); port >= 0) {
+        const std::string name = port == 0 ? "SoundOut" : "AuxOut" + std::to_string(port);
+        plat::Messages().Show(SWDocument::kMessageCaption,
+                              "Audio cannot start: " + name + " has no sound output device.\nChoose one for " + name +
+                                  " in Edit > Settings, on the Audio Output page.",
                               plat::MsgButtons::Ok, plat::MsgIcon::Warning);
         return;
     }

@@ -270,6 +270,12 @@ private:
     TDock* leavingDock_ = nullptr;
     bool dropoutShown_ = false;
     bool shown_ = false;
+    // The panes' widths added up, as they were when the window's client
+    // width was paneFormWidth_: the platform lays the panes out anew before
+    // FormResize runs, so the shrink formula reads them from here.
+    int PaneWidths() const;
+    int paneWidths_ = 0;
+    int paneFormWidth_ = -1;
     bool destroyed_ = false;
 };
 

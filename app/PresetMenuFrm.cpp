@@ -140,6 +140,8 @@ void TPresetMenuForm::MouseDown(TMouseButton button, TShiftState shift, int x, i
     PasteItem->SetEnabled(clipboard_);
     TPoint at = plat::CursorPos();
     PresetPopupMenu->Popup(at.x, at.y);
+    // Escape in the slot's menu closes the grid with it.
+    if (PresetPopupMenu->Escaped()) Hide();
     // The popup took the mouse for itself; the grid holds it again.
     if (Visible()) {
         SetMouseCapture(false);

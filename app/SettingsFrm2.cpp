@@ -1,7 +1,5 @@
 #include "app/SettingsFrm2.h"
 
-#include <QApplication>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "app/SelectDirectoryFrm.h"
 #include "app/SoundFilePaths.h"
 #include "platform/forms/Buttons.h"
+#include "platform/forms/ActiveControl.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/GroupBox.h"
 #include "platform/forms/Labels.h"
@@ -353,13 +352,13 @@ void TSettingsForm::PlaceDeviceBox(bool output, int row) {
 }
 
 void TSettingsForm::ActiveControlChanged() {
-    QWidget* focus = QApplication::focusWidget();
-    auto within = [focus](QWidget* c) { return focus && (focus == c || c->isAncestorOf(focus)); };
-    if (within(OutputGrid)) {
+    // The combo box's own drop-down list leaves the combo box active.
+    TWinControl* active = plat::ActiveControl();
+    if (active == OutputGrid) {
         PlaceDeviceBox(true, OutputGrid->Row());
-    } else if (within(InputGrid)) {
+    } else if (active == InputGrid) {
         PlaceDeviceBox(false, InputGrid->Row());
-    } else if (!within(OutputDeviceComboBox) && !within(InputDeviceComboBox)) {
+    } else if (active != OutputDeviceComboBox && active != InputDeviceComboBox) {
         for (TComboBox* box : {OutputDeviceComboBox, InputDeviceComboBox}) {
             box->SetTabStop(false);
             box->Hide();
@@ -385,7 +384,10 @@ void TSettingsForm::InputDeviceComboBoxChange() {
 
 void TSettingsForm::AddButtonClick() {
     if (!DirectorySelectionForm || DirectorySelectionForm->ShowModal() != mrOk) return;
-    DirectoriesListBox->AddItem(DirectorySelectionForm->Directory() + "/");
+    std::string folder = DirectorySelectionForm->Directory();
+    // Stored with one trailing '/': the root stays "/".
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    DirectoriesListBox->AddItem(folder);
     ApplyButton->SetEnabled(true);
 }
 

@@ -65,6 +65,7 @@ void SoundFilePathStore::Save() const {
     const std::string key = sw::SettingsKey(kKey);
     auto& s = plat::Settings();
     const auto folders = Folders();
+    plat::SettingsBatch batch(s);
     s.CreateKey(plat::RegRoot::CurrentUser, key);
     for (std::size_t i = 0; i < folders.size(); ++i)
         s.WriteString(plat::RegRoot::CurrentUser, key, PathValue(i), folders[i]);

@@ -294,7 +294,7 @@ bool SWDocument::Read(const std::string& path, bool& changed) {
         if (in.bad()) reason = std::strerror(errno ? errno : EIO);
     }
     if (!reason.empty()) {
-        ShowOk(kMessageCaption, "An error occurred while opening the document.\n" + reason);
+        ShowOk(kMessageCaption, "An error occurred while opening the document.\n" + path + "\n" + reason);
         return false;
     }
     return ReadFromString(std::move(text), changed);

@@ -90,6 +90,15 @@ void TRealTimeEngine::SetOutDevice(int port, int index) {
     outDevice_[port] = index > 0 && index < static_cast<int>(stream_->OutputDeviceNames().size()) ? index : 0;
 }
 
+int TRealTimeEngine::OutputPortWithoutDevice() const {
+    std::array<bool, kPorts> in{}, out{};
+    RecordPortsInUse(in, out);
+    const int listed = static_cast<int>(stream_->OutputDeviceNames().size());
+    for (int p = 0; p < kPorts; ++p)
+        if (out[p] && (outDevice_[p] <= 0 || outDevice_[p] >= listed)) return p;
+    return -1;
+}
+
 void TRealTimeEngine::RecordPortsInUse(std::array<bool, kPorts>& in, std::array<bool, kPorts>& out) const {
     const SWIOContraptionPool& pool = SWIOContraptionPool::Instance();
     for (int p = 0; p < kPorts; ++p) {
@@ -598,10 +607,15 @@ void TRealTimeEngine::LoadSettings() {
 
 void TRealTimeEngine::SaveSettings() const {
     plat::SettingsStore& st = plat::Settings();
+    plat::SettingsBatch batch(st);
     const auto user = plat::RegRoot::CurrentUser;
+    // Without any device listed there was nothing to choose: storing "(None)"
+    // would silence a device that appears later, so what was stored stays.
+    const bool inListed = stream_->InputDeviceNames().size() > 1;
+    const bool outListed = stream_->OutputDeviceNames().size() > 1;
     for (int p = 0; p < kPorts; ++p) {
-        st.WriteInteger(user, kWaveKey, "InDevice" + std::to_string(p), inDevice_[p]);
-        st.WriteInteger(user, kWaveKey, "OutDevice" + std::to_string(p), outDevice_[p]);
+        if (inListed) st.WriteInteger(user, kWaveKey, "InDevice" + std::to_string(p), inDevice_[p]);
+        if (outListed) st.WriteInteger(user, kWaveKey, "OutDevice" + std::to_string(p), outDevice_[p]);
     }
     st.WriteInteger(user, kWaveKey, "InputBufferSize", stream_->InputBufferSize());
     st.WriteInteger(user, kWaveKey, "InputBufferCount", stream_->InputBufferCount());

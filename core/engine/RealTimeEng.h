@@ -88,6 +88,9 @@ public:
 
     // Output port 0 is claimed (a SoundOut exists).
     bool HasSoundOut() const;
+    // The first output port in use (SoundOut 0, AuxOut1..AuxOut7 1..7) whose
+    // device is none or no longer listed, or -1: audio would play nowhere.
+    int OutputPortWithoutDevice() const;
 
     // The newest meter history entry that is already heard. Takes the stream lock.
     MeterSnapshot GetMeterSnapshot();

@@ -10,4 +10,19 @@ namespace plat {
 // path itself need not exist); nothing when it cannot be found.
 std::optional<std::uint64_t> AvailableBytesFor(const std::string& path);
 
+// While it lives, AvailableBytesFor answers this for every path (tests: a
+// disk that is full, or a size that cannot be found).
+class ScopedAvailableBytes {
+public:
+    explicit ScopedAvailableBytes(std::optional<std::uint64_t> bytes);
+    ~ScopedAvailableBytes();
+    ScopedAvailableBytes(const ScopedAvailableBytes&) = delete;
+    ScopedAvailableBytes& operator=(const ScopedAvailableBytes&) = delete;
+
+private:
+    std::optional<std::uint64_t> bytes_;
+    const ScopedAvailableBytes* previous_;
+    friend std::optional<std::uint64_t> AvailableBytesFor(const std::string& path);
+};
+
 }  // namespace plat

@@ -7,6 +7,8 @@ TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), combo_(new QComboB
     // activated comes from the user alone; currentIndexChanged would also
     // come from code.
     QObject::connect(combo_, &QComboBox::activated, [this](int) { plat::Guard([&] { Change(); }); });
+    // The list takes the focus for the control, so that one Tab reaches it.
+    setFocusProxy(combo_);
     SetTabStop(true);
     SetBounds(0, 0, 145, 21);
     combo_->setGeometry(0, 0, 145, 21);

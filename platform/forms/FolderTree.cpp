@@ -8,29 +8,59 @@
 
 #include "platform/forms/ExtCtrls.h"
 
-TFolderTree::TFolderTree(TComponent* owner)
-    : TWinControl(owner), model_(new QFileSystemModel(this)), view_(new QTreeView(this)) {
+TFolderTree::TFolderTree(TComponent* owner) : TWinControl(owner), view_(new QTreeView(this)) {
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setHeaderHidden(true);
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    directory_ = ec || here.empty() ? "/" : here.lexically_normal().string();
+    SetTabStop(true);
+    SetBounds(0, 0, 145, 97);
+}
+
+TFolderTree::~TFolderTree() {
+    MarkDestroying();
+    CloseModel();
+}
+
+void TFolderTree::OpenModel() {
+    if (model_) return;
+    model_ = new QFileSystemModel(this);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     model_->setRootPath("/");
     view_->setModel(model_);
-    view_->setFrameShape(QFrame::NoFrame);
-    view_->setHeaderHidden(true);
     for (int c = 1; c < model_->columnCount(); ++c) view_->hideColumn(c);
     QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, view_,
                      [this](const QModelIndex& now, const QModelIndex&) {
                          plat::Guard([&] {
+                             if (!model_) return;
                              std::string dir = model_->filePath(now).toStdString();
                              if (dir.empty() || dir == directory_) return;
                              directory_ = dir;
                              if (OnChange) OnChange(this);
                          });
                      });
-    SetTabStop(true);
-    SetBounds(0, 0, 145, 97);
     Select(directory_);
 }
 
-TFolderTree::~TFolderTree() { MarkDestroying(); }
+void TFolderTree::CloseModel() {
+    if (!model_) return;
+    QItemSelectionModel* selection = view_->selectionModel();
+    view_->setModel(nullptr);
+    delete selection;
+    delete model_;
+    model_ = nullptr;
+}
+
+void TFolderTree::showEvent(QShowEvent* e) {
+    TWinControl::showEvent(e);
+    plat::Guard([&] { OpenModel(); });
+}
+
+void TFolderTree::hideEvent(QHideEvent* e) {
+    TWinControl::hideEvent(e);
+    CloseModel();
+}
 
 void TFolderTree::SetDirectory(const std::string& dir) {
     std::error_code ec;
@@ -45,6 +75,7 @@ void TFolderTree::SetDirectory(const std::string& dir) {
 }
 
 void TFolderTree::Select(const std::string& dir) {
+    if (!model_) return;
     QModelIndex i = model_->index(QString::fromStdString(dir));
     if (!i.isValid()) return;
     view_->setCurrentIndex(i);

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <filesystem>
 
+#include "platform/forms/ActiveControl.h"
 #include "platform/forms/MainMenu.h"
 #include "platform/forms/QtServices.h"
 #include "platform/forms/UiFont.h"
@@ -222,11 +223,9 @@ void TForm::showEvent(QShowEvent*) {
 
 void TForm::hideEvent(QHideEvent* e) {
     TCustomControl::hideEvent(e);
-    plat::Guard([&] {
-        DoHide();
-        if (loop_ && modalResult_ == mrNone) modalResult_ = mrCancel;
-        if (loop_) loop_->quit();
-    });
+    // A modal form hidden from code (to show another dialog in its place)
+    // stays modal: only a modal result or Close ends its loop.
+    plat::Guard([&] { DoHide(); });
 }
 
 void TForm::closeEvent(QCloseEvent* e) {
@@ -311,6 +310,16 @@ void TScreen::SetCursor(TCursor c) {
     }
 }
 
+TWinControl* plat::ActiveControl() {
+    QWidget* w = QApplication::focusWidget();
+    // A drop-down's list belongs to the control that opened it.
+    while (w && w->window()->windowType() == Qt::Popup && w->window()->parentWidget())
+        w = w->window()->parentWidget();
+    for (; w; w = w->parentWidget())
+        if (auto* c = dynamic_cast<TWinControl*>(w)) return c;
+    return nullptr;
+}
+
 int TScreen::Width() const { return plat::GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return plat::GetSystemMetrics(SM_CYSCREEN); }
 
@@ -323,7 +332,11 @@ TApplication::TApplication(int& argc, char** argv, plat::AppSetup setup) : TComp
     QApplication::setFont(plat::UiFont(TFont::kDefaultHeight));
     QApplication::setApplicationName(QString::fromStdString(title_));
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget*) {
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
+        // A drop-down list or menu takes the focus while it is open, and
+        // gives it back: the control it belongs to stays the active one.
+        auto inPopup = [](QWidget* w) { return w && w->window()->windowType() == Qt::Popup; };
+        if (inPopup(old) || inPopup(now)) return;
         plat::Guard([] {
             if (Screen().OnActiveControlChange) Screen().OnActiveControlChange(nullptr);
         });

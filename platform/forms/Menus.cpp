@@ -1,6 +1,8 @@
 #include "platform/forms/Menus.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QMenu>
 #include <QString>
 
@@ -63,7 +65,22 @@ void TMenuItem::Click() {
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) {}
 TPopupMenu::~TPopupMenu() { delete items_; }
 
+namespace {
+// Sees the Escape that dismisses a menu.
+class EscapeWatch : public QObject {
+public:
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) pressed = true;
+        return false;
+    }
+};
+}  // namespace
+
 void TPopupMenu::Popup(int x, int y) {
+    escaped_ = false;
     if (OnPopup) OnPopup(this);
     TMenuItem* chosen = nullptr;
     if (Presenter()) {
@@ -74,8 +91,15 @@ void TPopupMenu::Popup(int x, int y) {
         int w = menu.sizeHint().width();
         if (alignment_ == paRight) x -= w;
         else if (alignment_ == paCenter) x -= w / 2;
+        // A window holding the keyboard (a drop-down grid) lends it to its menu.
+        QPointer<QWidget> grabber = QWidget::keyboardGrabber();
+        if (grabber) grabber->releaseKeyboard();
+        EscapeWatch escape;
+        menu.installEventFilter(&escape);
         QAction* a = menu.exec(QPoint(x, y));
+        if (grabber && grabber->isVisible()) grabber->grabKeyboard();
         if (a) chosen = static_cast<TMenuItem*>(a->data().value<void*>());
+        else escaped_ = escape.pressed;
     }
     if (chosen && chosen->Enabled()) chosen->Click();
 }

@@ -76,10 +76,15 @@ public:
 
     TNotifyEvent OnPopup;
     // Shows the menu at the screen point and runs the chosen item's Click.
+    // While it is open the keys go to the menu, even from a window that holds
+    // the keyboard.
     void Popup(int x, int y);
+    // The last Popup was dismissed with Escape.
+    bool Escaped() const { return escaped_; }
 
 private:
     TMenuItem* items_;
+    bool escaped_ = false;
     bool autoPopup_ = true;
     TPopupAlignment alignment_ = paLeft;
     TComponent* popupComponent_ = nullptr;

@@ -60,6 +60,23 @@ bool TEdit::eventFilter(QObject* watched, QEvent* e) {
             });
             break;
         }
+        case QEvent::ShortcutOverride: {
+            // Of the Ctrl+letter keys the field keeps only its own: select
+            // all, undo, redo and the clipboard. Every other one (Ctrl+E,
+            // which some key schemes give the field as "end of line") runs
+            // the window's menu shortcut, as it does from any other control.
+            auto* ke = static_cast<QKeyEvent*>(e);
+            const bool ctrlLetter = (ke->modifiers() & Qt::ControlModifier) && ke->key() >= Qt::Key_A &&
+                                    ke->key() <= Qt::Key_Z;
+            const bool fieldsOwn = ke->matches(QKeySequence::SelectAll) || ke->matches(QKeySequence::Undo) ||
+                                   ke->matches(QKeySequence::Redo) || ke->matches(QKeySequence::Copy) ||
+                                   ke->matches(QKeySequence::Cut) || ke->matches(QKeySequence::Paste);
+            if (ctrlLetter && !fieldsOwn) {
+                ke->ignore();
+                consumed = true;
+            }
+            break;
+        }
         case QEvent::KeyRelease:
             keyReleaseEvent(static_cast<QKeyEvent*>(e));
             break;

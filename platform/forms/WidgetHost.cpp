@@ -6,6 +6,9 @@ TWidgetHost::TWidgetHost(TComponent* owner, TBorderStyle border) : TWinControl(o
 
 void TWidgetHost::Host(QWidget* inner) {
     inner_ = inner;
+    // The face takes the focus for the control: one Tab reaches the field
+    // itself, not first the frame around it.
+    setFocusProxy(inner);
     PlaceInner();
 }
 

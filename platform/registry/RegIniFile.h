@@ -20,7 +20,8 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text);
 class RegIniFile {
 public:
     // Opens the view on key under root in the store in use; the key is made
-    // by the first write.
+    // by the first write. What the view writes is flushed when it goes, each
+    // section once (a batch on the store).
     RegIniFile(RegRoot root, std::string key);
 
     std::string ReadString(std::string_view section, std::string_view ident, std::string def) const;
@@ -32,6 +33,7 @@ private:
     std::string SectionKey(std::string_view section) const;
     RegRoot root_;
     std::string key_;
+    SettingsBatch batch_;
 };
 
 }  // namespace plat

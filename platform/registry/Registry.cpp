@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -188,6 +189,7 @@ fs::path SettingsStore::KeyFolder(RegRoot root, std::string_view key) const {
 }
 
 std::vector<SettingsStore::Value> SettingsStore::Load(const fs::path& folder) const {
+    if (auto waiting = pending_.find(folder); waiting != pending_.end()) return waiting->second;
     std::vector<Value> out;
     std::ifstream in(folder / kValuesFile, std::ios::binary);
     if (!in) return out;
@@ -236,6 +238,50 @@ bool SettingsStore::Save(const fs::path& folder, const std::vector<Value>& value
     return ok;
 }
 
+bool SettingsStore::Store(const fs::path& folder, std::vector<Value> values) {
+    if (batches_ == 0) return Save(folder, values);
+    // The key exists from its first write on, as it would on disk.
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec && !fs::is_directory(folder)) return false;
+    pending_[folder] = std::move(values);
+    return true;
+}
+
+bool SettingsStore::FlushLocked() {
+    bool ok = true;
+    for (auto& [folder, values] : pending_) ok = Save(folder, values) && ok;
+    pending_.clear();
+    return ok;
+}
+
+bool SettingsStore::Flush() {
+    try {
+        std::lock_guard<std::mutex> g(m_);
+        return FlushLocked();
+    } catch (...) {
+        return false;
+    }
+}
+
+void SettingsStore::BeginBatch() {
+    std::lock_guard<std::mutex> g(m_);
+    ++batches_;
+}
+
+bool SettingsStore::EndBatch() {
+    try {
+        std::lock_guard<std::mutex> g(m_);
+        if (batches_ > 0 && --batches_ > 0) return true;
+        return FlushLocked();
+    } catch (...) {
+        return false;
+    }
+}
+
+SettingsBatch::SettingsBatch(SettingsStore& store) : store_(store) { store_.BeginBatch(); }
+SettingsBatch::~SettingsBatch() { store_.EndBatch(); }
+
 bool SettingsStore::KeyExists(RegRoot root, std::string_view key) const {
     try {
         std::lock_guard<std::mutex> g(m_);
@@ -263,6 +309,11 @@ bool SettingsStore::DeleteKey(RegRoot root, std::string_view key) {
         std::lock_guard<std::mutex> g(m_);
         const fs::path f = KeyFolder(root, key);
         if (f == folder_) return false;
+        // What waits for the key and the keys below it goes with it.
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            const bool below = std::mismatch(f.begin(), f.end(), it->first.begin(), it->first.end()).first == f.end();
+            it = below ? pending_.erase(it) : std::next(it);
+        }
         std::error_code ec;
         fs::remove_all(f, ec);
         return !ec && !fs::exists(f);
@@ -329,7 +380,7 @@ bool SettingsStore::DeleteValue(RegRoot root, std::string_view key, std::string_
         auto it = std::find_if(values.begin(), values.end(), Named(name));
         if (it == values.end()) return false;
         values.erase(it);
-        return Save(f, values);
+        return Store(f, std::move(values));
     } catch (...) {
         return false;
     }
@@ -366,7 +417,7 @@ bool SettingsStore::Put(RegRoot root, std::string_view key, Value nv) {
         auto it = std::find_if(values.begin(), values.end(), Named(nv.name));
         if (it != values.end()) *it = std::move(nv);
         else values.push_back(std::move(nv));
-        return Save(f, values);
+        return Store(f, std::move(values));
     } catch (...) {
         return false;
     }

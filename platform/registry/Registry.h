@@ -4,12 +4,17 @@
 // ($XDG_CONFIG_HOME, else ~/.config, then "sablewire"), so that the key
 // "\Software\Hollowmere\Sablewire\0.8\WaveStream" lives in
 // ".../sablewire/Software/Hollowmere/Sablewire/0.8/WaveStream". Each key's
-// values sit in one small text file, rewritten whole through a temporary file
-// and a rename. Reads never throw: a missing key or value, or a value of
-// another type, gives the default. Key and value names are compared exactly.
-// Key paths are '\'-separated; a leading '\' is optional.
+// values sit in one small text file, rewritten whole through a temporary file,
+// a sync and a rename. Reads never throw: a missing key or value, or a value
+// of another type, gives the default. Key and value names are compared
+// exactly. Key paths are '\'-separated; a leading '\' is optional.
+//
+// A write goes to disk at once, unless a batch is open (SettingsBatch): then
+// the store keeps the changes, reads see them, and the end of the outermost
+// batch flushes them, each changed key in one safe save.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,6 +61,13 @@ public:
     bool WriteBool(RegRoot root, std::string_view key, std::string_view name, bool value);
     bool WriteBinary(RegRoot root, std::string_view key, std::string_view name, const std::vector<std::uint8_t>& value);
 
+    // Writes wait until the outermost batch ends, which flushes them; false
+    // when a key could not be written (its file then stays as it was).
+    void BeginBatch();
+    bool EndBatch();
+    // Writes what waits now, each changed key in one safe save.
+    bool Flush();
+
     struct Value {
         std::string name;
         RegType type = RegType::None;
@@ -68,15 +80,34 @@ private:
     std::filesystem::path KeyFolder(RegRoot root, std::string_view key) const;
     std::vector<Value> Load(const std::filesystem::path& folder) const;
     bool Save(const std::filesystem::path& folder, const std::vector<Value>& values);
+    // Saves now, or keeps the values for the flush while a batch is open.
+    bool Store(const std::filesystem::path& folder, std::vector<Value> values);
+    bool FlushLocked();
     std::optional<Value> Find(RegRoot root, std::string_view key, std::string_view name) const;
     bool Put(RegRoot root, std::string_view key, Value v);
 
     std::filesystem::path folder_;
     mutable std::mutex m_;
+    int batches_ = 0;
+    std::map<std::filesystem::path, std::vector<Value>> pending_;
 };
 
 // The store in use; never null (one on DefaultFolder until another is installed).
 SettingsStore& Settings();
+
+// A batch of writes on a store while it lives: the changes are written when
+// the outermost batch ends, each changed key once.
+class SettingsBatch {
+public:
+    explicit SettingsBatch(SettingsStore& store = Settings());
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+private:
+    SettingsStore& store_;
+};
+
 
 // Makes Settings() use a store on another folder while it lives (tests).
 class ScopedSettingsFolder {

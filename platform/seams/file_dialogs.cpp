@@ -45,6 +45,25 @@ std::vector<FileDialogRequest> ScriptedFileDialogs::requests() const {
 ScopedFileDialogs::ScopedFileDialogs(FileDialogService& s) : previous_(g_service.load()) { InstallFileDialogs(&s); }
 ScopedFileDialogs::~ScopedFileDialogs() { InstallFileDialogs(previous_); }
 
+namespace {
+// Patterns separated by ';' or blanks, joined by one blank; "*.*" becomes "*"
+// (so that names without a dot are listed).
+std::string PatternList(const std::string& src) {
+    std::string out, one;
+    auto flush = [&] {
+        if (one == "*.*") one = "*";
+        if (!one.empty()) out += (out.empty() ? "" : " ") + one;
+        one.clear();
+    };
+    for (char c : src) {
+        if (c == ';' || c == ' ') flush();
+        else one += c;
+    }
+    flush();
+    return out;
+}
+}  // namespace
+
 std::vector<std::string> FilterToNameFilters(const std::string& filter) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -56,20 +75,17 @@ std::vector<std::string> FilterToNameFilters(const std::string& filter) {
     }
     std::vector<std::string> out;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        std::string patterns;
-        std::size_t p = 0;
-        const std::string& src = parts[i + 1];
-        while (p <= src.size()) {
-            std::size_t semi = src.find(';', p);
-            if (semi == std::string::npos) semi = src.size();
-            std::string one = src.substr(p, semi - p);
-            while (!one.empty() && one.front() == ' ') one.erase(one.begin());
-            while (!one.empty() && one.back() == ' ') one.pop_back();
-            if (one == "*.*") one = "*";
-            if (!one.empty()) patterns += (patterns.empty() ? "" : " ") + one;
-            p = semi + 1;
+        std::string patterns = PatternList(parts[i + 1]);
+        if (patterns.empty()) patterns = "*";
+        // A description that already ends with its patterns shows them once.
+        std::string name = parts[i];
+        const std::size_t open = name.rfind('(');
+        if (!name.empty() && name.back() == ')' && open != std::string::npos &&
+            PatternList(name.substr(open + 1, name.size() - open - 2)) == patterns) {
+            name.erase(open);
+            while (!name.empty() && name.back() == ' ') name.pop_back();
         }
-        out.push_back(parts[i] + " (" + (patterns.empty() ? "*" : patterns) + ")");
+        out.push_back(name + " (" + patterns + ")");
     }
     return out;
 }

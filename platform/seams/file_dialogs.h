@@ -67,9 +67,10 @@ private:
     FileDialogService* previous_;
 };
 
-// "Patches (*.swh)|*.swh|All files|*.*" -> {"Patches (*.swh) (*.swh)", "All files (*)"}:
+// "Patches (*.swh)|*.swh|All files|*.*" -> {"Patches (*.swh)", "All files (*)"}:
 // one name filter per pair, ';' turned into blanks and "*.*" into "*" (so
-// that names without a dot are listed).
+// that names without a dot are listed); patterns that the description
+// already shows at its end are not shown twice.
 std::vector<std::string> FilterToNameFilters(const std::string& filter);
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -463,7 +464,9 @@ TEST_F(PatchWindowTest, AMissingOrDamagedFileSaysWhyAndNeverTakesTheOpenPatchsPl
     f->FileMenu->Click();
     f->FileReopenItem->Items(0)->Click();
     ASSERT_EQ(messages_.shown().size(), 1u);
-    EXPECT_EQ(messages_.shown()[0].text.rfind("An error occurred while opening the document.", 0), 0u);
+    EXPECT_EQ(messages_.shown()[0].text, "An error occurred while opening the document.\n" + gone + "\n" +
+                                             std::strerror(ENOENT))
+        << "the message names the file";
     EXPECT_EQ(doc->GetPath(), mine);
 
     // Read in part: what could be read shows, untitled, so that no save

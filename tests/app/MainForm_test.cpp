@@ -218,8 +218,22 @@ TEST_F(MainWindowTest, PanesShareTheWidthAndTheViewMenuHidesAndShowsThem) {
     EXPECT_EQ(f->ScrollBox->Color(), clWindow);
     EXPECT_EQ(f->ScrollBox->TileShiftPercent(), 50.0f);
 
+    // Shrinking keeps the patcher pane's share of the width the panes had
+    // before the window changed (not of the properties pane the platform
+    // squeezed first), as long as it leaves 30 pixels.
+    for (int patcher : {180, 600}) {
+        f->SetBounds(0, 0, 706, 396);
+        f->Panel2->SetWidth(patcher);
+        const float share = static_cast<float>(patcher) / static_cast<float>(f->Panel2->Width() + 3 + f->ScrollBox->Width());
+        f->SetBounds(0, 0, 500, 396);
+        const int shrunk = f->ClientWidth();
+        EXPECT_EQ(f->Panel2->Width(), std::min(static_cast<int>(static_cast<float>(shrunk) * share), shrunk - 30))
+            << patcher;
+        EXPECT_EQ(f->ScrollBox->Width(), shrunk - f->Panel2->Width() - 3);
+    }
     // Narrower than both panes: the patcher pane leaves 30 pixels.
-    f->Panel2->SetWidth(600);
+    f->SetBounds(0, 0, 706, 396);
+    f->Panel2->SetWidth(690);
     f->SetBounds(0, 0, 400, 396);
     EXPECT_EQ(f->Panel2->Width(), 400 - 30);
     EXPECT_EQ(f->ScrollBox->Width(), 400 - 370 - 3);

@@ -169,6 +169,31 @@ TEST_F(PatchWindowTest, NewPortsReachARunningEngine) {
     EXPECT_TRUE(RealTimeEngine->IsAudioEnabled());
 }
 
+// A port in use whose device is "(None)", or one no longer listed, would play
+// nowhere: audio stays off and says which port and where to choose its device.
+TEST_F(PatchWindowTest, AudioRefusesAPortInUseThatHasNoDevice) {
+    NewAt(20, 120, "SoundOut");
+    DevicePump pump(wave_);
+    const std::string why =
+        "Audio cannot start: SoundOut has no sound output device.\nChoose one for SoundOut in Edit > Settings, on the "
+        "Audio Output page.";
+    RealTimeEngine->SetOutDevice(0, 0);
+    for (auto* command : {f->EnableAudioToolButton, f->PlayToolButton}) {
+        messages_.clear();
+        command->Click();
+        EXPECT_FALSE(RealTimeEngine->IsAudioEnabled()) << command->Name();
+        EXPECT_FALSE(f->EnableAudioToolButton->Down());
+        ASSERT_EQ(messages_.shown().size(), 1u) << command->Name();
+        EXPECT_EQ(messages_.shown()[0].text, why);
+        doc->StopClock();
+    }
+    RealTimeEngine->SetOutDevice(0, 1);
+    messages_.clear();
+    f->EnableAudioToolButton->Click();
+    EXPECT_TRUE(RealTimeEngine->IsAudioEnabled()) << "with its device it plays";
+    EXPECT_TRUE(messages_.shown().empty());
+}
+
 TEST_F(PatchWindowTest, AProgramChangeSelectsItsPresetByTheNextTickAndTheEditorShowsIt) {
     SWContraption* c = NewAt(20, 20, "Probe");
     edtest::ProbeProcessor& p = edtest::Proc(c);

@@ -1,6 +1,8 @@
 // The value hint beside a held knob or slider, the parameter popup that a
 // right press arms, and the Set Value dialog.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -140,6 +142,24 @@ TEST_F(ParameterPopupTest, PopupForAPropertyWithoutControl) {
     EXPECT_DOUBLE_EQ(Proc(c).pan.GetValue(), 0.75);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_THROW(e->ShowPropertyPopup(0, 0, "Nothing"), std::logic_error);
+}
+
+// Typed as a user types it: the maximum, one Tab, the minimum, OK.
+TEST_F(ParameterPopupTest, SetValueTakesTheMinimumTypedAfterOneTab) {
+    SWContraption* c = Make();
+    TProbeForm* e = Open(c);
+    WhenModal([] {
+        TSetValueForm& f = TSetValueForm::Instance();
+        QWidget* maximum = QApplication::focusWidget();  // where the dialog puts the focus
+        QTest::keyClick(maximum, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(maximum, "5000");
+        QTest::keyClick(maximum, Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "400");
+        ClickOn(f.OKButton);
+    });
+    PopupChoose(e->Range, "Set Value...");
+    EXPECT_EQ(Proc(c).span.GetHigh(), 5000.0f);
+    EXPECT_EQ(Proc(c).span.GetLow(), 400.0f);
 }
 
 // Set Value on a range: the values in display units, put in order; Cancel

@@ -2,6 +2,13 @@
 // slot, and what a click or a right click chooses.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <vector>
+
 #include "app/PresetMenuFrm.h"
 #include "tests/app/EditorFixture.h"
 
@@ -100,4 +107,44 @@ TEST_F(PresetMenuTest, ClicksAndCommands) {
     }));
     TRect r = menu.CellRect(3);
     EXPECT_EQ(at, menu.ClientToScreen({r.Left + 2, r.Top + 2}));
+}
+
+// The slot's real menu, opened while the grid holds the keyboard: the keys
+// (sent as the window system sends them) reach the menu, and Escape there
+// closes the menu and the grid together.
+TEST_F(PresetMenuTest, TheKeysReachTheSlotMenuAndEscapeClosesTheGridWithIt) {
+    menu.SetStored(3, true);
+    bool menuLeftOpen = false;
+    // Once the menu shows: the keys, then whatever is still open is closed.
+    auto keysToTheMenu = [&](std::vector<Qt::Key> keys) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&menuLeftOpen, poll, keys] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup) return;
+            poll->stop();
+            poll->deleteLater();
+            for (Qt::Key k : keys) QTest::keyClick(popup->windowHandle(), k);
+            if (QApplication::activePopupWidget() == popup) {
+                menuLeftOpen = true;
+                popup->close();
+            }
+        });
+        poll->start(5);
+    };
+    auto rightClickSlot3 = [&] {
+        TRect r = menu.CellRect(3);
+        HoverSlot(menu, 3);
+        ClickOn(&menu, mbRight, r.Left + 2, r.Top + 2);
+    };
+
+    keysToTheMenu({Qt::Key_Escape});
+    EXPECT_FALSE(Run(10, 10, rightClickSlot3));
+    EXPECT_FALSE(menuLeftOpen) << "Escape closes the menu";
+    EXPECT_FALSE(menu.Visible()) << "and the grid";
+
+    keysToTheMenu({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});  // Recall, then Store
+    EXPECT_TRUE(Run(10, 10, rightClickSlot3));
+    EXPECT_FALSE(menuLeftOpen);
+    EXPECT_EQ(menu.Command(), TPresetMenuForm::cmdStore);
+    EXPECT_EQ(menu.ChosenSlot(), 3);
 }

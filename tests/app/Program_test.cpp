@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileSystemModel>
 #include <QTimer>
+#include <QTreeView>
+
+#include <filesystem>
+#include <functional>
 
 #include "app/InitialHelpFrm.h"
 #include "app/Program.h"
@@ -106,6 +111,32 @@ TEST_F(ProgramTest, TheFolderChooserShowsTheFolderItIsAt) {
     EXPECT_EQ(f.Directory(), tmp_.str()) << "a folder that is not there is not chosen";
     QTimer::singleShot(0, [&] { Press(f.OKButton); });
     EXPECT_EQ(f.ShowModal(), mrOk);
+}
+
+// It opens at the working folder, later at the folder chosen last, and it
+// lets go of the file system when it closes: no folder model stays behind
+// to watch and read the folders that were shown.
+TEST_F(ProgramTest, TheFolderChooserOpensWhereTheUserIsAndLetsGoOfTheFoldersWhenClosed) {
+    TDirectorySelectionForm f(nullptr);
+    auto run = [&](TButton* button, const std::function<void()>& inside) {
+        std::string shown;
+        qsizetype models = -1;
+        QTimer::singleShot(0, [&] {
+            QTreeView* view = f.DirectoryListBox1->View();
+            shown = view->currentIndex().data(QFileSystemModel::FilePathRole).toString().toStdString();
+            models = f.findChildren<QFileSystemModel*>().size();
+            inside();
+            Press(button);
+        });
+        f.ShowModal();
+        EXPECT_EQ(models, 1) << "the folders are read while it shows";
+        EXPECT_TRUE(f.findChildren<QFileSystemModel*>().isEmpty()) << "and let go when it closes";
+        return shown;
+    };
+    const std::string here = std::filesystem::current_path().lexically_normal().string();
+    EXPECT_EQ(run(f.OKButton, [&] { f.SetDirectory(tmp_.str()); }), here);
+    EXPECT_EQ(f.Directory(), tmp_.str());
+    EXPECT_EQ(run(f.CancelButton, [] {}), tmp_.str()) << "again where it was left";
 }
 
 TEST(ProgramPathsTest, HelpFileAndDisplayCheck) {

@@ -3,11 +3,17 @@
 // that the lists do not offer, and the MIDI devices.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #include "app/EngineModule.h"
+#include "app/SelectDirectoryFrm.h"
 #include "app/SettingsFrm2.h"
 #include "app/SoundFilePaths.h"
 #include "platform/forms/Buttons.h"
@@ -21,6 +27,9 @@
 #include "platform/seams/messages.h"
 #include "platform/wave/MemoryWave.h"
 #include "tests/TempDir.h"
+#include "tests/app/EditorFixture.h"
+
+using edtest::ClickOn;
 
 namespace {
 class SettingsTest : public ::testing::Test {
@@ -161,4 +170,60 @@ TEST_F(SettingsTest, AStoredBufferSizeOutsideTheListsIsKept) {
     EXPECT_EQ(Engine().WaveStream().InputBufferSize(), in);
     EXPECT_EQ(Engine().WaveStream().OutputBufferCount(), 3);
     EXPECT_TRUE(Engine().WaveStream().Overdrive());
+}
+
+// A port's device picked with the mouse, as a user does it: a click on the
+// device cell brings the combo box over it, a click on the combo box opens
+// its list (the list taking the focus leaves the combo box where it is), a
+// click on an item picks it and closes the list. From the cell, one Tab
+// reaches the combo box itself.
+TEST_F(SettingsTest, ADeviceIsPickedWithTheMouseAndReachedWithOneTab) {
+    form->Show();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    TRect cell = form->OutputGrid->CellRect(1, 1);
+    ClickOn(form->OutputGrid, mbLeft, cell.Left + 5, cell.Top + 5);
+    EXPECT_EQ(form->OutputGrid->Row(), 1);
+    ASSERT_TRUE(form->OutputDeviceComboBox->Visible());
+    QComboBox* combo = form->OutputDeviceComboBox->Combo();
+    // The pointer where the click is, as a user's is: the list takes a
+    // release only from a pointer that moved away from where it opened.
+    QCursor::setPos(combo->mapToGlobal(combo->rect().center()));
+    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+    QApplication::processEvents();
+    auto* list = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+    ASSERT_TRUE(QApplication::activePopupWidget()) << "the list opened";
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(form->OutputDeviceComboBox->Visible()) << "and the combo box stayed";
+    const QRect item = list->visualRect(list->model()->index(2, 0));
+    QCursor::setPos(list->viewport()->mapToGlobal(item.center()));
+    QTest::mouseMove(list->viewport(), item.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list closed";
+    EXPECT_EQ(form->OutDeviceChoice(1), 2);
+    EXPECT_EQ(form->OutputGrid->Cells(1, 1), " Quad Out   (1:2)");
+    EXPECT_TRUE(form->ApplyButton->Enabled());
+    EXPECT_TRUE(form->OutputDeviceComboBox->Visible());
+
+    form->OutputGrid->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), combo) << "one Tab from the cell";
+}
+
+// A folder added from the folder chooser ends with one '/': the root is "/".
+TEST_F(SettingsTest, AnAddedFolderEndsWithOneSlash) {
+    auto* chooser = new TDirectorySelectionForm(nullptr);
+    SoundFilePaths().SetFolders({});
+    form->Show();
+    for (const std::string& folder : {std::string("/"), tmp_.str()}) {
+        QTimer::singleShot(0, [&] {
+            chooser->SetDirectory(folder);
+            ClickOn(chooser->OKButton);
+        });
+        ClickOn(form->AddButton);
+    }
+    EXPECT_EQ(form->DirectoriesListBox->Items(), (std::vector<std::string>{"/", tmp_.str() + "/"}));
+    delete chooser;
 }

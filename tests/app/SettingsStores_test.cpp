@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <iterator>
+
+#include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "app/FileTypeRegistration.h"
@@ -26,6 +29,13 @@ std::string ReadFile(const fs::path& p) {
 
 TEST(CommandLineTest, SwitchesPathsAndBadArguments) {
     const std::string cwd = fs::current_path().string();
+    // A document at the root of the file system is written like a switch.
+    const std::string rootDoc = "/sablewire-command-line-" + std::to_string(getpid()) + ".swh";
+    if (!std::ofstream(rootDoc)) GTEST_SKIP() << "cannot write " << rootDoc;
+    struct RemoveAfter {
+        std::string path;
+        ~RemoveAfter() { std::remove(path.c_str()); }
+    } removeAfter{rootDoc};
     struct Case {
         std::vector<std::string> args;
         std::string path;
@@ -39,7 +49,9 @@ TEST(CommandLineTest, SwitchesPathsAndBadArguments) {
         {{"/FOO", "/STARTDACS"}, "", false, false, false, "Bad command line parameter number 1: \"/FOO\""},
         {{"/x/a.swh", "/x/b.swh"}, "/x/a.swh", false, false, false,
          "Bad command line parameter number 2: \"/x/b.swh\""},
-        {{"/a.swh"}, "", false, false, false, "Bad command line parameter number 1: \"/a.swh\""},  // a switch
+        {{"/a.swh"}, "", false, false, false, "Bad command line parameter number 1: \"/a.swh\""},  // no such file
+        {{rootDoc, "/startdacs"}, rootDoc, true, false, false, ""},
+        {{"/startdacs", "/FOO"}, "", true, false, false, "Bad command line parameter number 2: \"/FOO\""},
         {{"/STARTDACS", "/x", "/STARTCLOCK"}, "", true, false, false, "Bad command line parameter number 2: \"/x\""},
         {{"/"}, "", false, false, false, "Bad command line parameter number 1: \"/\""},
         {{"songs/../a.swh"}, cwd + "/a.swh", false, false, false, ""},  // relative paths become absolute

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,4 +151,49 @@ TEST_F(Registry, DefaultFolderFollowsXdgAndTestsCanRedirectTheStore) {
     }
     EXPECT_NE(Settings().Folder(), dir_);
     EXPECT_EQ(SettingsStore(dir_).ReadInteger(RegRoot::CurrentUser, kWave, "X"), 5);
+}
+
+// A batch keeps its writes (reads see them) and its end writes them; they are
+// on disk then, so a program killed right after loses none of them.
+TEST_F(Registry, ABatchWritesAtItsEndAndAKillAfterItLosesNothing) {
+    const fs::path values = dir_ / "Software/Hollowmere/Sablewire/0.8/WaveStream/.values";
+    {
+        SettingsStore s(dir_);
+        {
+            SettingsBatch outer(s);
+            {
+                SettingsBatch inner(s);
+                ASSERT_TRUE(s.WriteInteger(RegRoot::CurrentUser, kWave, "InDevice0", 3));
+            }
+            ASSERT_TRUE(s.WriteString(RegRoot::CurrentUser, kWave, "Name", "x"));
+            EXPECT_TRUE(s.DeleteValue(RegRoot::CurrentUser, kWave, "Name"));
+            EXPECT_EQ(s.ReadInteger(RegRoot::CurrentUser, kWave, "InDevice0"), 3) << "read while it waits";
+            EXPECT_TRUE(s.KeyExists(RegRoot::CurrentUser, kWave));
+            EXPECT_FALSE(fs::exists(values)) << "nothing written before the outer batch ends";
+        }
+        EXPECT_TRUE(fs::exists(values));
+        EXPECT_EQ(SettingsStore(dir_).ValueNames(RegRoot::CurrentUser, kWave), std::vector<std::string>{"InDevice0"});
+        // A key deleted in a batch takes what waited for it along.
+        SettingsBatch batch(s);
+        s.WriteInteger(RegRoot::CurrentUser, std::string(kWave) + "\\Sub", "A", 1);
+        EXPECT_TRUE(s.DeleteKey(RegRoot::CurrentUser, kWave));
+    }
+    EXPECT_FALSE(fs::exists(values.parent_path())) << "nothing came back at the flush";
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SettingsStore s(dir_);
+        {
+            SettingsBatch batch(s);
+            for (int i = 0; i < 8; ++i) s.WriteInteger(RegRoot::CurrentUser, kWave, "OutDevice" + std::to_string(i), i);
+        }
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    SettingsStore after(dir_);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(after.ReadInteger(RegRoot::CurrentUser, kWave, "OutDevice" + std::to_string(i), -1), i);
 }

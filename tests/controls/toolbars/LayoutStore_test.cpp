@@ -2,7 +2,13 @@
 // fresh one, and read safely whatever the store holds.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "platform/forms/Exceptions.h"
 #include "platform/forms/Monitors.h"
@@ -11,6 +17,7 @@
 #include "tests/controls/toolbars/ToolbarTestKit.h"
 
 using namespace toolkit;
+namespace fs = std::filesystem;
 
 namespace {
 const char* const kKey = "\\Software\\Hollowmere\\Sablewire\\0.8\\Toolbars";
@@ -186,4 +193,33 @@ TEST_F(LayoutStoreTest, NamesAreNeededAndEveryDockResumesAfterAnError) {
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "Cannot save tool window's position because DockedTo's Name property not set");
     }
+}
+
+// Saving the layout writes each bar's section in one safe save (a temporary
+// file, a sync and a rename), not once for every value.
+TEST_F(LayoutStoreTest, EachSectionIsWrittenOnceWhenTheLayoutIsSaved) {
+    Windows w;
+    SaveDockLayout(w.f.form, kKey);  // the sections exist now
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Each save makes a temporary file of a name of its own in the section's
+    // folder (renames are not counted: the kernel may merge their events).
+    std::map<int, std::string> sections;
+    const fs::path folder = tmp.path() / "Software/Hollowmere/Sablewire/0.8/Toolbars";
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        if (e.is_directory())
+            sections[inotify_add_watch(watch, e.path().c_str(), IN_CREATE)] = e.path().filename().string();
+    ASSERT_EQ(sections.size(), 4u);
+    SaveDockLayout(w.f.form, kKey);
+    std::map<std::string, int> saves;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n;) {
+            auto* event = reinterpret_cast<inotify_event*>(p);
+            if (std::string(event->len ? event->name : "").rfind(".values.", 0) == 0) ++saves[sections[event->wd]];
+            p += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    for (const auto& [wd, name] : sections) EXPECT_EQ(saves[name], 1) << name;
+    EXPECT_EQ(Stored("TransportToolbar", "DockedTo"), "TopDock") << "and all of it is there";
 }

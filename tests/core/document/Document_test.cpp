@@ -337,7 +337,8 @@ TEST_F(Document, FilesThatAreNoDocumentLeaveThePatchAlone) {
     EXPECT_FALSE(doc->OpenPath(Path("missing.swh")));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].caption, "Sablewire");
-    EXPECT_EQ(messages.shown()[0].text, std::string("An error occurred while opening the document.\n") + std::strerror(ENOENT));
+    EXPECT_EQ(messages.shown()[0].text,
+              "An error occurred while opening the document.\n" + Path("missing.swh") + "\n" + std::strerror(ENOENT));
 }
 
 TEST_F(Document, AVersion05DocumentIsUpgraded) {

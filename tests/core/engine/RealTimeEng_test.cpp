@@ -651,6 +651,35 @@ TEST_F(Engine, SettingsAreReadWithTheirRangesAndWrittenWhole) {
     EXPECT_EQ(st.ReadInteger(user, kMidiKey, "ControllersDevice", 0), -1);
 }
 
+// A first start on a computer without sound devices chooses nothing, so it
+// stores no choice: a device that comes later plays SoundOut at once.
+TEST(EngineSettings, AStartWithoutDevicesStoresNoDeviceChoice) {
+    iokit::TempDir dir;
+    plat::ScopedSettingsFolder settings(dir.Path("config"));
+    auto& st = plat::Settings();
+    const auto user = plat::RegRoot::CurrentUser;
+    plat::MemoryMidiBackend midi;
+    {
+        plat::MemoryWaveBackend none;
+        TRealTimeEngine e(&none, &midi);
+        EXPECT_EQ(e.OutDevice(0), 0);
+    }
+    EXPECT_TRUE(st.ValueExists(user, kWaveKey, "OutputBufferSize")) << "the rest is stored";
+    EXPECT_FALSE(st.ValueExists(user, kWaveKey, "OutDevice0"));
+    EXPECT_FALSE(st.ValueExists(user, kWaveKey, "InDevice0"));
+    plat::MemoryWaveBackend card;
+    card.AddDevice(plat::WaveDirection::Output, "Card", 2);
+    card.AddDevice(plat::WaveDirection::Input, "Card", 2);
+    {
+        TRealTimeEngine e(&card, &midi);
+        EXPECT_EQ(e.OutDevice(0), 1);
+        EXPECT_EQ(e.InDevice(0), 1);
+        e.SetOutDevice(0, 0);  // a choice made with a device there is kept
+    }
+    TRealTimeEngine e(&card, &midi);
+    EXPECT_EQ(e.OutDevice(0), 0);
+}
+
 TEST(EngineAlsa, PlaysOnTheNullDeviceAndStopsCleanly) {
     iokit::TempDir dir;
     plat::ScopedSettingsFolder settings(dir.Path("config"));

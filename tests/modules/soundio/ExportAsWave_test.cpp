@@ -4,6 +4,7 @@
 // clock; cancelling; failures that leave no file; the dialog's units.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
 
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/ExportAsWaveFrm.h"
@@ -30,6 +32,7 @@
 #include "modules/ModuleMakers.h"
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "platform/forms/Buttons.h"
+#include "platform/files/DiskSpace.h"
 #include "platform/forms/Labels.h"
 #include "platform/sync/DenormalGuard.h"
 #include "platform/seams/file_dialogs.h"
@@ -325,4 +328,40 @@ TEST_F(ExportDialogTest, CancelInTheProgressWindow) {
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(progress->Visible());
     EXPECT_TRUE(messages.shown().empty()) << "a cancel is no error";
+}
+
+// Not enough disk space, or an export too long for a wave file: the message,
+// then the form is back, still modal, its loop still running, and nothing is
+// written. The user then cancels.
+TEST_F(ExportDialogTest, AfterNoSpaceOrTooLongTheFormComesBackStillModal) {
+    struct {
+        std::optional<std::uint64_t> freeBytes;
+        double tempo, bars;
+        const char* caption;
+    } cases[] = {{1000, 120.0, 1.0, "Not enough disk space"}, {std::nullopt, 60.0, 10000.0, "Sablewire"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.caption);
+        plat::ScopedAvailableBytes disk(k.freeBytes);
+        ASSERT_TRUE(doc->SetTempo(k.tempo));
+        const std::string path = tmp.Path("refused.wav");
+        files.Answer(path);
+        messages.clear();
+        bool back = false, modal = false, running = false;
+        QTimer::singleShot(0, [&] {
+            form->RecordNumberEdit->SetValue(k.bars);
+            ClickOn(form->ExportButton);
+            back = form->Visible();
+            modal = form->Modal() && QApplication::activeModalWidget() == form;
+            running = form->ModalResult() == mrNone;
+            ClickOn(form->CancelButton);
+        });
+        EXPECT_EQ(form->ShowModal(), mrCancel);
+        EXPECT_TRUE(back);
+        EXPECT_TRUE(modal);
+        EXPECT_TRUE(running) << "hiding for the file dialog did not end the form's loop";
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].caption, k.caption);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_FALSE(progress->Visible());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
 
@@ -211,10 +212,32 @@ TEST(Screen, OneCursorOverrideAtATime) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The real dialog lists each type with its pattern once.
+TEST(FileDialogs, TheRealDialogShowsEachPatternOnce) {
+    plat::QtFileDialogs real;
+    plat::FileDialogRequest r;
+    r.kind = plat::FileDialogKind::Save;
+    r.filter = "Sablewire document (*.swh)|*.swh|All documents (*.*)|*.*";
+    QStringList shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            shown = d->nameFilters();
+            d->reject();
+        }
+    });
+    poll.start(5);
+    EXPECT_FALSE(real.Run(r).ok);
+    EXPECT_EQ(shown, (QStringList{"Sablewire document (*.swh)", "All documents (*)"}));
+}
+
 TEST(FileDialogs, FiltersAndScriptedAnswers) {
+    // Each pattern shows once, whether the description names it or not.
     EXPECT_EQ(plat::FilterToNameFilters("Sablewire patches (*.swh)|*.swh|All files (*.*)|*.*"),
-              (std::vector<std::string>{"Sablewire patches (*.swh) (*.swh)", "All files (*.*) (*)"}));
+              (std::vector<std::string>{"Sablewire patches (*.swh)", "All files (*)"}));
     EXPECT_EQ(plat::FilterToNameFilters("Waves|*.wav;*.WAV"), (std::vector<std::string>{"Waves (*.wav *.WAV)"}));
+    EXPECT_EQ(plat::FilterToNameFilters("Waves (*.wav;*.WAV)|*.wav;*.WAV|Other (*.aif)|*.wav"),
+              (std::vector<std::string>{"Waves (*.wav *.WAV)", "Other (*.aif) (*.wav)"}));
     plat::ScriptedFileDialogs dlg;
     plat::ScopedFileDialogs use(dlg);
     dlg.Answer("/tmp/a.swh");
