@@ -19,17 +19,11 @@
 #include "platform/seams/file_dialogs.h"
 #include "platform/seams/messages.h"
 
-using editorparts::Add;
-using editorparts::AddFileNamePanel;
-using editorparts::AddFixedLabel;
-using editorparts::AddLabel;
-using editorparts::AddTimer;
-using editorparts::UnderSignalLock;
-
 TSoundInForm::TSoundInForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption),
       processor_(static_cast<SWSoundIn*>(contraption->GetProcessor())),
       readsDevice_(processor_->ReadsDevice()) {
+    using namespace editorparts;
     SetName("SoundInForm");
     SetCaption("Sound Input");
     SetClientWidth(342);
@@ -151,7 +145,7 @@ void TSoundInForm::OpenButtonClick() {
     SetLastSoundFileDir(chosen.fileName);
 
     auto open = [this](const std::string& name) {
-        UnderSignalLock(*processor_, [&] {
+        editorparts::UnderSignalLock(*processor_, [&] {
             processor_->inputFile.SetValue(name);
             processor_->Reset();
         });

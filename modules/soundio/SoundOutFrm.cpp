@@ -16,15 +16,9 @@
 #include "platform/seams/file_dialogs.h"
 #include "platform/seams/messages.h"
 
-using editorparts::Add;
-using editorparts::AddFileNamePanel;
-using editorparts::AddFixedLabel;
-using editorparts::AddLabel;
-using editorparts::AddTimer;
-using editorparts::UnderSignalLock;
-
 TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWSoundOut*>(contraption->GetProcessor())) {
+    using namespace editorparts;
     SetName("SoundOutForm");
     SetCaption("Sound Output");
     SetClientWidth(342);
@@ -162,7 +156,7 @@ void TSoundOutForm::OpenButtonClick() {
     plat::DiscardPendingMouseUp();
     SetLastExportDir(chosen.fileName);
 
-    UnderSignalLock(*processor_, [&] {
+    editorparts::UnderSignalLock(*processor_, [&] {
         processor_->outputFile.SetValue(chosen.fileName);
         processor_->Reset();
     });
@@ -191,7 +185,7 @@ void TSoundOutForm::OpenButtonClick() {
 }
 
 void TSoundOutForm::RecordStopButtonClick() {
-    UnderSignalLock(*processor_, [&] {
+    editorparts::UnderSignalLock(*processor_, [&] {
         const int state = processor_->GetRecorderState();
         if (state == SWSoundOut::kRecording || state == SWSoundOut::kArmed) {
             processor_->action.SetValue(0);  // the timer shows the stop once the recorder is idle
@@ -208,7 +202,7 @@ void TSoundOutForm::RecordStopButtonClick() {
 }
 
 void TSoundOutForm::PlayStopButtonClick() {
-    UnderSignalLock(*processor_, [&] {
+    editorparts::UnderSignalLock(*processor_, [&] {
         const int state = processor_->GetRecorderState();
         if (state == SWSoundOut::kPlaying) {
             processor_->action.SetValue(0);
