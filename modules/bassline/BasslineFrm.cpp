@@ -18,8 +18,8 @@
 #include "platform/forms/PaintBox.h"
 #include "platform/forms/SpeedButton.h"
 
+using editorparts::Add;
 using editorparts::AddArrowButton;
-using editorparts::AddControl;
 using editorparts::AddFixedLabel;
 using editorparts::AddKnob;
 using editorparts::AddLabel;
@@ -63,10 +63,10 @@ TBasslineForm::TBasslineForm(TComponent* owner, SWContraption* contraption)
     SetClientHeight(133);
     RandomSource().seed = MGNoise::TimeSeed();
 
-    MuteCheckBox = AddControl<TCheckBox>(*this, this, "MuteCheckBox", 5, 20, 50, 17);
+    MuteCheckBox = Add<TCheckBox>(*this, "MuteCheckBox", 5, 20, 50, 17);
     MuteCheckBox->SetCaption("Mute");
-    SawSpeedButton = AddControl<TSpeedButton>(*this, this, "SawSpeedButton", 14, 40, 22, 22);
-    SquareSpeedButton = AddControl<TSpeedButton>(*this, this, "SquareSpeedButton", 36, 40, 22, 22);
+    SawSpeedButton = Add<TSpeedButton>(*this, "SawSpeedButton", 14, 40, 22, 22);
+    SquareSpeedButton = Add<TSpeedButton>(*this, "SquareSpeedButton", 36, 40, 22, 22);
     SawSpeedButton->SetGroupIndex(1);
     SquareSpeedButton->SetGroupIndex(1);
     SawSpeedButton->SetDown(true);
@@ -90,8 +90,7 @@ TBasslineForm::TBasslineForm(TComponent* owner, SWContraption* contraption)
                  {&LFORateKnob, "LFORateKnob", "LFO Rate", 495, 35},
                  {&LFODepthKnob, "LFODepthKnob", "LFO Depth", 495, 90}};
     for (const auto& k : knobs) {
-        *k.knob = AddKnob(*this, k.left, k.top, 1.0);
-        (*k.knob)->SetName(k.name);
+        *k.knob = AddKnob(*this, k.name, k.left, k.top, 1.0);
         AddFixedLabel(*this, k.label, k.left - 12, k.top - 14, 59, taCenter);
     }
 
@@ -104,9 +103,9 @@ TBasslineForm::TBasslineForm(TComponent* owner, SWContraption* contraption)
         AddLabel(*this, "| " + std::to_string(k + 1), 54 + 92 * k, 70);
     AddLabel(*this, "Reframe:", 428, 82);
 
-    GridTagLines = AddControl<TPaintBox>(*this, this, "GridTagLines", 22, 67, 41, 49);
+    GridTagLines = Add<TPaintBox>(*this, "GridTagLines", 22, 67, 41, 49);
     GridTagLines->OnPaint = [this](TObject*) { DrawTagLines(); };
-    SequenceDrawGrid = AddControl<TDrawGrid>(*this, this, "SequenceDrawGrid", 54, 83, 372, 49);
+    SequenceDrawGrid = Add<TDrawGrid>(*this, "SequenceDrawGrid", 54, 83, 372, 49);
     SequenceDrawGrid->SetColCount(kSteps);
     SequenceDrawGrid->SetRowCount(4);
     SequenceDrawGrid->SetDefaultColWidth(22);
@@ -125,7 +124,7 @@ TBasslineForm::TBasslineForm(TComponent* owner, SWContraption* contraption)
 
     ReframeLeftButton = AddArrowButton(*this, this, '3', 428, 95, 21, 16, [this](TObject*) { Reframe(true); });
     ReframeRightButton = AddArrowButton(*this, this, '4', 449, 95, 21, 16, [this](TObject*) { Reframe(false); });
-    TransposeButton = AddControl<TButton>(*this, this, "TransposeButton", 428, 115, 21, 16);
+    TransposeButton = Add<TButton>(*this, "TransposeButton", 428, 115, 21, 16);
     TransposeButton->SetCaption("+/-");
     TransposeButton->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
         TransposeButtonMouseDown();
@@ -139,7 +138,7 @@ TBasslineForm::TBasslineForm(TComponent* owner, SWContraption* contraption)
         item->OnClick = [this, item](TObject*) { N11Click(std::stoi(item->Caption())); };
         TransposePopup->Items().Add(item);
     }
-    RandomizeNotesButton = AddControl<TButton>(*this, this, "RandomizeNotesButton", 455, 115, 37, 16);
+    RandomizeNotesButton = Add<TButton>(*this, "RandomizeNotesButton", 455, 115, 37, 16);
     RandomizeNotesButton->SetCaption("Rand");
     RandomizeNotesButton->OnClick = [this](TObject*) { RandomizeNotesButtonClick(); };
     FormCreate();

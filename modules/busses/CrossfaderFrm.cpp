@@ -15,12 +15,7 @@ TCrossfaderForm::TCrossfaderForm(TComponent* owner, SWContraption* contraption)
     Label2 = editorparts::AddFixedLabel(*this, "3 && 4", 241, 20, 56, taCenter);
     MasterKnob = editorparts::AddKnob(*this, 3, 34, 1.5);
     Knob1 = editorparts::AddKnob(*this, 51, 34, 1.5);
-    Fader = new KWDWSlider(this);
-    Fader->SetParent(this);
-    Fader->SetBounds(96, 34, 144, 35);
-    Fader->SetMax(1.0);
-    Fader->SetFrequency(1.0);
-    Fader->SetOrientation(soHorizontal);
+    Fader = editorparts::AddSlider(*this, "", Bounds(96, 34, 144, 35), 0.0, 1.0);
     Knob2 = editorparts::AddKnob(*this, 251, 34, 1.5);
 
     BindSlider(Fader, "Fade", 0);

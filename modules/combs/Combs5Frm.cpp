@@ -6,8 +6,7 @@
 #include "app/PianoNotesFrm.h"
 #include "controls/KWDWSlider.h"
 #include "core/patch/SWContraption.h"
-#include "platform/forms/FormResource.h"
-#include "modules/common/SWEditorParts.h"
+#include "modules/common/EditorParts.h"
 #include "platform/forms/Exceptions.h"
 #include "platform/forms/NumText.h"
 #include "platform/forms/StdCtrls.h"
@@ -21,40 +20,38 @@ constexpr int kRowStep = 24;
 
 TCombs5Form::TCombs5Form(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SW5Combs*>(contraption->GetProcessor())) {
-    using sweditor::NewSlider;
+    using editorparts::AddSlider;
     SetName("Combs5Form");
     SetClientWidth(532);
     SetClientHeight(193);
 
-    Label1 = formres::AddLabel(this, "Label1", "Master Gain:", 8, 25);
-    InputGainSlider = NewSlider(this, "InputGainSlider", Bounds(80, 22, 200, 20), 0.0, 1.0);
-    Bevel1 = formres::Add<TBevel>(this, "Bevel1", 0, 49, 532, 2);
+    Label1 = editorparts::AddLabel(*this, "Label1", "Master Gain:", 8, 25);
+    InputGainSlider = AddSlider(*this, "InputGainSlider", Bounds(80, 22, 200, 20), 0.0, 1.0);
+    Bevel1 = editorparts::Add<TBevel>(*this, "Bevel1", 0, 49, 532, 2);
     Bevel1->SetShape(bsTopLine);
-    Label2 = formres::AddLabel(this, "Label2", "Frequency:", 24, 55);
-    Label3 = formres::AddLabel(this, "Label3", "Reverb time:", 258, 55);
-    Label4 = formres::AddLabel(this, "Label4", "Gain:", 394, 55);
+    Label2 = editorparts::AddLabel(*this, "Label2", "Frequency:", 24, 55);
+    Label3 = editorparts::AddLabel(*this, "Label3", "Reverb time:", 258, 55);
+    Label4 = editorparts::AddLabel(*this, "Label4", "Gain:", 394, 55);
 
     BindSlider(InputGainSlider, "InputGain", 0);
     for (int k = 0; k < kRows; ++k) {
         const int top = kFirstRowTop + k * kRowStep;
         const std::string n = std::to_string(k + 1);
-        RowLabel[k] = formres::AddLabel(this, ("RowLabel" + n).c_str(), n.c_str(), 8, top + 3);
+        RowLabel[k] = editorparts::AddLabel(*this, "RowLabel" + n, n, 8, top + 3);
 
-        FrequencySlider[k] =
-            NewSlider(this, ("Frequency" + n + "Slider").c_str(), Bounds(24, top, 140, 20), 16.0, 2000.0);
+        FrequencySlider[k] = AddSlider(*this, "Frequency" + n + "Slider", Bounds(24, top, 140, 20), 16.0, 2000.0);
         FrequencySlider[k]->SetScale(scLogarithmic);
 
-        FrequencyEdit[k] = formres::Add<TEdit>(this, ("Frequency" + n + "Edit").c_str(), 168, top, 51, 21);
+        FrequencyEdit[k] = editorparts::Add<TEdit>(*this, "Frequency" + n + "Edit", 168, top, 51, 21);
         FrequencyEdit[k]->OnChange = [this, k](TObject*) { FrequencyEditChange(k); };
 
-        NotePanel[k] = sweditor::NewSunkenPanel(this, ("Note" + n + "Panel").c_str(), 222, top, 31, 21);
+        NotePanel[k] = editorparts::AddSunkenPanel(*this, "Note" + n + "Panel", 222, top, 31, 21);
         NotePanel[k]->OnMouseUp = [this, k](TObject*, TMouseButton, TShiftState, int x, int y) {
             NotePanelMouseUp(k, x, y);
         };
 
-        ReverbSlider[k] =
-            NewSlider(this, ("Reverb" + n + "Slider").c_str(), Bounds(258, top, 130, 20), 0.02, 10.0);
-        GainSlider[k] = NewSlider(this, ("Gain" + n + "Slider").c_str(), Bounds(394, top, 130, 20), 0.0, 1.5);
+        ReverbSlider[k] = AddSlider(*this, "Reverb" + n + "Slider", Bounds(258, top, 130, 20), 0.02, 10.0);
+        GainSlider[k] = AddSlider(*this, "Gain" + n + "Slider", Bounds(394, top, 130, 20), 0.0, 1.5);
 
         BindSlider(FrequencySlider[k], "Frequency_" + std::to_string(k), k + 1);
         AddGroupHandler([this, k](TContraptionForm*) { FrequencyChanged(k); }, k + 1);

@@ -6,14 +6,8 @@
 namespace {
 
 // The binding sets the range from the property.
-KWDWSlider* Slider(TContraptionForm* form, int top, double min, double max, double value) {
-    auto* s = new KWDWSlider(form);
-    s->SetParent(form);
-    s->SetBounds(68, top, 140, 20);
-    s->SetOrientation(soHorizontal);
-    s->SetMin(min);
-    s->SetMax(max);
-    s->SetFrequency(1.0);
+KWDWSlider* Slider(TContraptionForm& editor, int top, double min, double max, double value) {
+    KWDWSlider* s = editorparts::AddSlider(editor, "", Bounds(68, top, 140, 20), min, max);
     s->SetValue(value);
     return s;
 }
@@ -24,11 +18,11 @@ TDigiGrunge::TDigiGrunge(TComponent* owner, SWContraption* contraption) : TContr
     SetClientWidth(213);
     SetClientHeight(103);
     Label2 = editorparts::AddLabel(*this, "Input Gain:", 5, 25);
-    InputGainSlider = Slider(this, 23, 0.0, 2.0, 1.0);
+    InputGainSlider = Slider(*this, 23, 0.0, 2.0, 1.0);
     AmpQuant = editorparts::AddLabel(*this, "Bit Depth:", 5, 53);
-    BitDepthSlider = Slider(this, 50, 0.0, 1.0, 0.0);
+    BitDepthSlider = Slider(*this, 50, 0.0, 1.0, 0.0);
     Label1 = editorparts::AddLabel(*this, "Decimation:", 5, 79);
-    DecimationSlider = Slider(this, 77, 1.0, 100.0, 1.0);
+    DecimationSlider = Slider(*this, 77, 1.0, 100.0, 1.0);
     DecimationSlider->SetScale(scLogarithmic);
 
     BindSlider(InputGainSlider, "InputGain", 0);

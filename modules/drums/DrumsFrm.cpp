@@ -10,8 +10,8 @@
 #include "platform/forms/Grids.h"
 #include "platform/forms/Labels.h"
 
+using editorparts::Add;
 using editorparts::AddArrowButton;
-using editorparts::AddControl;
 using editorparts::AddKnob;
 using editorparts::AddLabel;
 
@@ -33,15 +33,15 @@ TDrumsForm::TDrumsForm(TComponent* owner, SWContraption* contraption)
         VolumeKnobs[size_t(i)] = AddKnob(*this, 105 + 55 * i, 21, 1.0);
         AddLabel(*this, std::to_string(i + 1), 96 + 55 * i, 32);
     }
-    MuteCheckBox = AddControl<TCheckBox>(*this, this, "MuteCheckBox", 5, 45, 45, 13);
+    MuteCheckBox = Add<TCheckBox>(*this, "MuteCheckBox", 5, 45, 45, 13);
     MuteCheckBox->SetCaption("Mute");
-    Gate12Checkbox = AddControl<TCheckBox>(*this, this, "Gate12Checkbox", 370, 35, 78, 17);
+    Gate12Checkbox = Add<TCheckBox>(*this, "Gate12Checkbox", 370, 35, 78, 17);
     Gate12Checkbox->SetCaption("Gate 1 && 2");
     Label19 = AddLabel(*this, "Reframe:", 453, 37);
     ReframeLeftButton = AddArrowButton(*this, this, '3', 504, 35, 18, 17, [this](TObject*) { Reframe(true); });
     ReframeRightButton = AddArrowButton(*this, this, '4', 522, 35, 18, 17, [this](TObject*) { Reframe(false); });
 
-    Panel1 = AddControl<TPanel>(*this, this, "Panel1", 3, 56, 540, 106);
+    Panel1 = Add<TPanel>(*this, "Panel1", 3, 56, 540, 106);
     for (int k = 0; k < 8; ++k) {
         TLabel* beat = AddLabel(*this, "| " + std::to_string(k % 4 + 1), 151 + 48 * k, 1);
         beat->SetParent(Panel1);
@@ -50,14 +50,15 @@ TDrumsForm::TDrumsForm(TComponent* owner, SWContraption* contraption)
     for (int i = 0; i < kRows; ++i) {
         const int top = 16 + 17 * i;
         AddLabel(*this, std::to_string(i + 1), 0, top + 2)->SetParent(Panel1);
-        MuteCheckBoxes[size_t(i)] = AddControl<TCheckBox>(*this, Panel1, "Mute" + std::to_string(i) + "CheckBox", 15, top, 15, 17);
-        TButton* b = AddControl<TButton>(*this, Panel1, "FileButton" + std::to_string(i), 32, top, 116, 17);
+        MuteCheckBoxes[size_t(i)] =
+            Add<TCheckBox>(*this, Panel1, "Mute" + std::to_string(i) + "CheckBox", 15, top, 15, 17);
+        TButton* b = Add<TButton>(*this, Panel1, "FileButton" + std::to_string(i), 32, top, 116, 17);
         b->SetCaption("[ empty ]");
         b->Tag = i;
         b->OnClick = [this, i](TObject*) { FileButtonClick(i); };
         FileButtons[size_t(i)] = b;
     }
-    SequenceDrawGrid = AddControl<TDrawGrid>(*this, Panel1, "SequenceDrawGrid", 151, 14, 387, 88);
+    SequenceDrawGrid = Add<TDrawGrid>(*this, Panel1, "SequenceDrawGrid", 151, 14, 387, 88);
     SequenceDrawGrid->SetColCount(kSteps);
     SequenceDrawGrid->SetRowCount(kRows);
     SequenceDrawGrid->SetDefaultColWidth(11);

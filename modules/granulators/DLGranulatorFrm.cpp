@@ -4,7 +4,7 @@
 #include "controls/KWNumberEdit.h"
 #include "controls/KWRangeSlider.h"
 #include "core/patch/SWContraption.h"
-#include "platform/forms/FormResource.h"
+#include "modules/common/EditorParts.h"
 #include "modules/granulators/GrainEditorParts.h"
 #include "modules/granulators/SWDLGranulator.h"
 #include "platform/forms/Buttons.h"
@@ -18,7 +18,7 @@ constexpr int kRowTop = kColumnTop + grainform::kColumnHeight + 6;
 
 TDLGranulatorForm::TDLGranulatorForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWDLGranulator*>(contraption->GetProcessor())) {
-    using namespace formres;
+    using namespace editorparts;
     using namespace grainform;
     SetName("DLGranulatorForm");
     SetCaption("Delay Line Granulator");
@@ -26,29 +26,29 @@ TDLGranulatorForm::TDLGranulatorForm(TComponent* owner, SWContraption* contrapti
     SetClientHeight(kRowTop + 25);
 
     const int top = kColumnTop;
-    AmpSlider = AddRangeColumn(this, "AmpSlider", 5, top, 35, 0.0, 1.0, AmpLabel, "AmpLabel", "Amp");
-    PanSlider = AddRangeColumn(this, "PanSlider", 43, top, 35, 0.0, 1.0, PanLabel, "PanLabel", "Pan");
-    DelaySlider = AddRangeColumn(this, "DelaySlider", 81, top, 35, 0.0, 9500.0, DelayLabel, "DelayLabel", "Delay");
-    PitchSlider = AddRangeColumn(this, "PitchSlider", 119, top, 45, 0.25, 4.0, PitchLabel, "PitchLabel", "Trans");
+    AmpSlider = AddRangeColumn(*this, "AmpSlider", 5, top, 35, 0.0, 1.0, AmpLabel, "AmpLabel", "Amp");
+    PanSlider = AddRangeColumn(*this, "PanSlider", 43, top, 35, 0.0, 1.0, PanLabel, "PanLabel", "Pan");
+    DelaySlider = AddRangeColumn(*this, "DelaySlider", 81, top, 35, 0.0, 9500.0, DelayLabel, "DelayLabel", "Delay");
+    PitchSlider = AddRangeColumn(*this, "PitchSlider", 119, top, 45, 0.25, 4.0, PitchLabel, "PitchLabel", "Trans");
     SetUpPitchSlider(*PitchSlider);
-    IOTSlider = AddRangeColumn(this, "IOTSlider", 164, top, 35, 2.0, 2000.0, IOTLabel, "IOTLabel", "IOT");
+    IOTSlider = AddRangeColumn(*this, "IOTSlider", 164, top, 35, 2.0, 2000.0, IOTLabel, "IOTLabel", "IOT");
     IOTSlider->SetScale(rscLogarithmic);
-    QuantSlider = AddSliderColumn(this, "QuantSlider", 204, top, 35, 0.0, 1.0, QuantLabel, "QuantLabel", "Quant");
-    GDurSlider = AddRangeColumn(this, "GDurSlider", 243, top, 35, 5.0, 500.0, GDurLabel, "GDurLabel", "GDur");
+    QuantSlider = AddSliderColumn(*this, "QuantSlider", 204, top, 35, 0.0, 1.0, QuantLabel, "QuantLabel", "Quant");
+    GDurSlider = AddRangeColumn(*this, "GDurSlider", 243, top, 35, 5.0, 500.0, GDurLabel, "GDurLabel", "GDur");
     GDurSlider->SetScale(rscLogarithmic);
     TrapFactSlider =
-        AddRangeColumn(this, "TrapFactSlider", 281, top, 35, 0.0, 0.9, TrapFactLabel, "TrapFactLabel", "Shape");
-    SkewSlider = AddRangeColumn(this, "SkewSlider", 319, top, 45, 0.05, 0.95, SkewLabel, "SkewLabel", "Skew");
+        AddRangeColumn(*this, "TrapFactSlider", 281, top, 35, 0.0, 0.9, TrapFactLabel, "TrapFactLabel", "Shape");
+    SkewSlider = AddRangeColumn(*this, "SkewSlider", 319, top, 45, 0.05, 0.95, SkewLabel, "SkewLabel", "Skew");
     SetUpSkewSlider(*SkewSlider);
     FeedbackSlider =
-        AddSliderColumn(this, "FeedbackSlider", 367, top, 35, 0.0, 0.9, FeedbackLabel, "FeedbackLabel", "Feed");
-    MixSlider = AddSliderColumn(this, "MixSlider", 405, top, 35, 0.0, 1.0, MixLabel, "MixLabel", "Mix");
+        AddSliderColumn(*this, "FeedbackSlider", 367, top, 35, 0.0, 0.9, FeedbackLabel, "FeedbackLabel", "Feed");
+    MixSlider = AddSliderColumn(*this, "MixSlider", 405, top, 35, 0.0, 1.0, MixLabel, "MixLabel", "Mix");
     InputGainSlider =
-        AddSliderColumn(this, "InputGainSlider", 443, top, 35, 0.0, 1.5, InputGainLabel, "InputGainLabel", "InGain");
+        AddSliderColumn(*this, "InputGainSlider", 443, top, 35, 0.0, 1.5, InputGainLabel, "InputGainLabel", "InGain");
 
-    FreezeCheckBox = Add<TCheckBox>(this, "FreezeCheckBox", 5, kRowTop + 2, 60, 17);
+    FreezeCheckBox = Add<TCheckBox>(*this, "FreezeCheckBox", 5, kRowTop + 2, 60, 17);
     FreezeCheckBox->SetCaption("Freeze");
-    AddGrainRow(this, kRowTop, MaxGrainsLabel, "MaxGrainsLabel", MaxGrainsNumberEdit, QuantComboBox);
+    AddGrainRow(*this, kRowTop, MaxGrainsLabel, "MaxGrainsLabel", MaxGrainsNumberEdit, QuantComboBox);
     QuantComboBox->OnChange = [this](TObject*) { QuantComboBoxChange(); };
 
     BindRangeSlider(DelaySlider, "DelayTime", 0);

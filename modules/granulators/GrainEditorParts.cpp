@@ -3,7 +3,7 @@
 #include <array>
 
 #include "controls/KWNumberEdit.h"
-#include "platform/forms/FormResource.h"
+#include "modules/common/EditorParts.h"
 #include "platform/forms/ComboBox.h"
 
 namespace grainform {
@@ -57,33 +57,33 @@ int ChosenQuantizeClocks(const TComboBox& box) {
 
 namespace {
 template <class Slider>
-Slider* AddColumn(TWinControl* form, const char* name, int left, int top, int width, double min, double max,
+Slider* AddColumn(TContraptionForm& editor, const char* name, int left, int top, int width, double min, double max,
                   TLabel*& label, const char* labelName, const char* caption) {
-    label = formres::AddLabel(form, labelName, caption, left, top - 14);
-    auto* s = formres::Add<Slider>(form, name, left, top, width, kColumnHeight);
+    label = editorparts::AddLabel(editor, labelName, caption, left, top - 14);
+    auto* s = editorparts::Add<Slider>(editor, name, left, top, width, kColumnHeight);
     s->SetMin(min);
     s->SetMax(max);
     return s;
 }
 }  // namespace
 
-KWRangeSlider* AddRangeColumn(TWinControl* form, const char* name, int left, int top, int width, double min,
+KWRangeSlider* AddRangeColumn(TContraptionForm& editor, const char* name, int left, int top, int width, double min,
                               double max, TLabel*& label, const char* labelName, const char* caption) {
-    return AddColumn<KWRangeSlider>(form, name, left, top, width, min, max, label, labelName, caption);
+    return AddColumn<KWRangeSlider>(editor, name, left, top, width, min, max, label, labelName, caption);
 }
 
-KWDWSlider* AddSliderColumn(TWinControl* form, const char* name, int left, int top, int width, double min,
+KWDWSlider* AddSliderColumn(TContraptionForm& editor, const char* name, int left, int top, int width, double min,
                             double max, TLabel*& label, const char* labelName, const char* caption) {
-    return AddColumn<KWDWSlider>(form, name, left, top, width, min, max, label, labelName, caption);
+    return AddColumn<KWDWSlider>(editor, name, left, top, width, min, max, label, labelName, caption);
 }
 
-void AddGrainRow(TWinControl* form, int top, TLabel*& label, const char* labelName, KWNumberEdit*& maxGrains,
-                 TComboBox*& quantize) {
-    label = formres::AddLabel(form, labelName, "Max Grains:", 0, top + 3);
+void AddGrainRow(TContraptionForm& editor, int top, TLabel*& label, const char* labelName,
+                 KWNumberEdit*& maxGrains, TComboBox*& quantize) {
+    label = editorparts::AddLabel(editor, labelName, "Max Grains:", 0, top + 3);
     label->SetLeft(158 - label->Width());  // beside its edit
     // Four pixels wider than laid out, so that "20" shows whole; the combo
     // box beside it moves along and is nine pixels wider for "[none]".
-    maxGrains = formres::Add<KWNumberEdit>(form, "MaxGrainsNumberEdit", 162, top, 44, 21);
+    maxGrains = editorparts::Add<KWNumberEdit>(editor, "MaxGrainsNumberEdit", 162, top, 44, 21);
     // Whole numbers before the first value is written, so that it shows as
     // one ("20", not "20.00").
     maxGrains->SetIncrement(1);
@@ -92,7 +92,7 @@ void AddGrainRow(TWinControl* form, int top, TLabel*& label, const char* labelNa
     maxGrains->SetMin(1);
     maxGrains->SetMax(20);
     maxGrains->SetValue(20);
-    quantize = formres::Add<TComboBox>(form, "QuantComboBox", 209, top, 58, 21);
+    quantize = editorparts::Add<TComboBox>(editor, "QuantComboBox", 209, top, 58, 21);
     FillQuantizeChoices(*quantize);
 }
 

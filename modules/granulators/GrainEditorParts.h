@@ -6,8 +6,8 @@
 
 class KWNumberEdit;
 class TComboBox;
+class TContraptionForm;
 class TLabel;
-class TWinControl;
 
 namespace grainform {
 
@@ -23,15 +23,15 @@ int ChosenQuantizeClocks(const TComboBox& box);
 constexpr int kColumnHeight = 111;
 
 // A vertical range slider of the given bounds, its caption 14 pixels above it.
-KWRangeSlider* AddRangeColumn(TWinControl* form, const char* name, int left, int top, int width, double min,
+KWRangeSlider* AddRangeColumn(TContraptionForm& editor, const char* name, int left, int top, int width, double min,
                               double max, TLabel*& label, const char* labelName, const char* caption);
-KWDWSlider* AddSliderColumn(TWinControl* form, const char* name, int left, int top, int width, double min,
+KWDWSlider* AddSliderColumn(TContraptionForm& editor, const char* name, int left, int top, int width, double min,
                             double max, TLabel*& label, const char* labelName, const char* caption);
 
 // The row below the columns: "Max Grains:" beside its number edit (1 .. 20, whole numbers) at
 // left 162, and the quantize grid's drop-down list at left 205, filled with the choices.
-void AddGrainRow(TWinControl* form, int top, TLabel*& label, const char* labelName, KWNumberEdit*& maxGrains,
-                 TComboBox*& quantize);
+void AddGrainRow(TContraptionForm& editor, int top, TLabel*& label, const char* labelName,
+                 KWNumberEdit*& maxGrains, TComboBox*& quantize);
 
 // The transposition slider: 0.25 .. 4 in octaves, a tick every half, none at the ends.
 void SetUpPitchSlider(KWRangeSlider& slider);

@@ -14,20 +14,10 @@
 #include "platform/forms/PaintBox.h"
 #include "platform/forms/StdCtrls.h"
 
-using editorparts::AddControl;
+using editorparts::Add;
 using editorparts::AddFixedLabel;
 using editorparts::AddLabel;
-
-namespace {
-
-KWDWSlider* VerticalSlider(TContraptionForm& editor, TWinControl* parent, const std::string& name, int left, int top,
-                           int width, int height) {
-    auto* s = AddControl<KWDWSlider>(editor, parent, name, left, top, width, height);
-    s->SetOrientation(soVertical);
-    return s;
-}
-
-}  // namespace
+using editorparts::AddSlider;
 
 TAdditive10Form::TAdditive10Form(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWAdditive10*>(contraption->GetProcessor())) {
@@ -36,31 +26,29 @@ TAdditive10Form::TAdditive10Form(TComponent* owner, SWContraption* contraption)
     SetClientHeight(173);
 
     Label1 = AddFixedLabel(*this, "Frequency", -9, 24, 73, taCenter);
-    FrequencyEdit = AddControl<TEdit>(*this, this, "FrequencyEdit", 7, 39, 40, 21);
+    FrequencyEdit = Add<TEdit>(*this, "FrequencyEdit", 7, 39, 40, 21);
     FrequencyEdit->OnChange = [this](TObject*) { FrequencyEditChange(); };
-    FrequencySlider = VerticalSlider(*this, this, "FrequencySlider", 7, 62, 40, 106);
+    FrequencySlider = AddSlider(*this, this, "FrequencySlider", Bounds(7, 62, 40, 106), 0.0, 1.0, soVertical);
     Label13 = AddLabel(*this, "Gain", 53, 45);
-    GainSlider = VerticalSlider(*this, this, "GainSlider", 54, 62, 20, 106);
-    GainSlider->SetMax(1.0);
+    GainSlider = AddSlider(*this, this, "GainSlider", Bounds(54, 62, 20, 106), 0.0, 1.0, soVertical);
 
-    GroupBox1 = AddControl<TGroupBox>(*this, this, "GroupBox1", 83, 24, 242, 145);
+    GroupBox1 = Add<TGroupBox>(*this, "GroupBox1", 83, 24, 242, 145);
     GroupBox1->SetCaption("Harmonic Amplitudes");
     for (int k = 0; k < 10; ++k) {
-        AmpSliders[size_t(k)] =
-            VerticalSlider(*this, GroupBox1, "Amp" + std::to_string(k) + "Slider", 11 + 22 * k, 32, 20, 105);
+        AmpSliders[size_t(k)] = AddSlider(*this, GroupBox1, "Amp" + std::to_string(k) + "Slider",
+                                          Bounds(11 + 22 * k, 32, 20, 105), 0.0, 1.0, soVertical);
         AmpSliders[size_t(k)]->Tag = k;
-        AmpSliders[size_t(k)]->SetMax(1.0);
         HarmonicLabels[size_t(k)] = AddFixedLabel(*this, "f" + std::to_string(k + 1), 11 + 22 * k, 16, 20, taLeftJustify);
         HarmonicLabels[size_t(k)]->SetParent(GroupBox1);
     }
 
     Label12 = AddLabel(*this, "Waveform", 334, 23);
-    WaveformPanel = AddControl<TPanel>(*this, this, "WaveformPanel", 334, 39, 121, 129);
+    WaveformPanel = Add<TPanel>(*this, "WaveformPanel", 334, 39, 121, 129);
     WaveformPanel->SetColor(clBlack);
     WaveformPanel->SetParentColor(false);
     WaveformPanel->SetBevelInner(bvLowered);
     WaveformPanel->SetBevelOuter(bvLowered);
-    WaveformPaintBox = AddControl<TPaintBox>(*this, WaveformPanel, "WaveformPaintBox", 2, 2, 117, 125);
+    WaveformPaintBox = Add<TPaintBox>(*this, WaveformPanel, "WaveformPaintBox", 2, 2, 117, 125);
     WaveformPaintBox->SetAlign(alClient);
     WaveformPaintBox->OnPaint = [this](TObject*) { WaveformPaintBoxPaint(); };
     FormCreate();

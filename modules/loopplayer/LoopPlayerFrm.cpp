@@ -10,7 +10,8 @@
 #include "platform/forms/Buttons.h"
 #include "platform/forms/SpeedButton.h"
 
-using editorparts::AddControl;
+using editorparts::Add;
+using editorparts::AddFileNamePanel;
 using editorparts::AddLabel;
 
 TLoopPlayerForm::TLoopPlayerForm(TComponent* owner, SWContraption* contraption)
@@ -21,17 +22,15 @@ TLoopPlayerForm::TLoopPlayerForm(TComponent* owner, SWContraption* contraption)
     SetClientHeight(73);
 
     Label1 = AddLabel(*this, "File:", 3, 24);
-    FileNamePanel = AddControl<TPanel>(*this, this, "FileNamePanel", 25, 21, 286, 20);
-    FileNamePanel->SetBevelOuter(bvLowered);
-    FileNamePanel->SetAlignment(taLeftJustify);
-    OpenButton = AddControl<TSpeedButton>(*this, this, "OpenButton", 315, 21, 21, 20);
+    FileNamePanel = AddFileNamePanel(*this, 21);
+    OpenButton = Add<TSpeedButton>(*this, "OpenButton", 315, 21, 21, 20);
     DrawOpenFolderGlyph(OpenButton->Glyph());
     OpenButton->OnClick = [this](TObject*) { OpenButtonClick(); };
 
-    MuteCheckBox = AddControl<TCheckBox>(*this, this, "MuteCheckBox", 5, 47, 50, 17);
+    MuteCheckBox = Add<TCheckBox>(*this, "MuteCheckBox", 5, 47, 50, 17);
     MuteCheckBox->SetCaption("Mute");
     Label4 = AddLabel(*this, "Bars:", 74, 51);
-    BarsNumberEdit = AddControl<KWNumberEdit>(*this, this, "BarsNumberEdit", 102, 47, 55, 21);
+    BarsNumberEdit = Add<KWNumberEdit>(*this, "BarsNumberEdit", 102, 47, 55, 21);
     BarsNumberEdit->SetMin(1);
     BarsNumberEdit->SetMax(32);
     BarsNumberEdit->SetValue(1);
@@ -41,13 +40,13 @@ TLoopPlayerForm::TLoopPlayerForm(TComponent* owner, SWContraption* contraption)
     // The phase field is eight pixels wider than laid out, so that "-512.0"
     // shows whole, and its label a pixel further left.
     Label2 = AddLabel(*this, "Phase:", 175, 51);
-    PhaseNumberEdit = AddControl<KWNumberEdit>(*this, this, "PhaseNumberEdit", 210, 47, 63, 21);
+    PhaseNumberEdit = Add<KWNumberEdit>(*this, "PhaseNumberEdit", 210, 47, 63, 21);
     PhaseNumberEdit->SetMin(-512);
     PhaseNumberEdit->SetMax(512);
     PhaseNumberEdit->SetIncrement(1);
     PhaseNumberEdit->SetAutoIncrement(false);
     PhaseNumberEdit->OnChange = [this](TObject*, double v) { PhaseNumberEditChange(v); };
-    StretchCheckBox = AddControl<TCheckBox>(*this, this, "StretchCheckBox", 281, 47, 57, 17);
+    StretchCheckBox = Add<TCheckBox>(*this, "StretchCheckBox", 281, 47, 57, 17);
     StretchCheckBox->SetCaption("Stretch");
     StretchCheckBox->OnClick = [this](TObject*) { StretchCheckBoxClick(); };
 

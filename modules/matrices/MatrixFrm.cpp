@@ -21,9 +21,7 @@ TMatrixForm::TMatrixForm(TComponent* owner, SWContraption* contraption) : TContr
     SetClientWidth(small ? 184 : 166);
     SetClientHeight(small ? 123 : 225);
 
-    GatesDrawGrid = new TDrawGrid(this);
-    GatesDrawGrid->SetParent(this);
-    GatesDrawGrid->SetBounds(kGridLeft, kGridTop, small ? 71 : 140, small ? 72 : 140);
+    GatesDrawGrid = editorparts::Add<TDrawGrid>(*this, "", kGridLeft, kGridTop, small ? 71 : 140, small ? 72 : 140);
     GatesDrawGrid->SetColCount(size_);
     GatesDrawGrid->SetRowCount(size_);
     GatesDrawGrid->SetDefaultColWidth(kCell);
@@ -47,14 +45,13 @@ TMatrixForm::TMatrixForm(TComponent* owner, SWContraption* contraption) : TContr
         editorparts::AddLabel(*this, std::to_string(k + 1), kGridLeft + 6 + k * pitch, below);
     }
 
-    FadeTimeEdit = new KWNumberEdit(this);
-    FadeTimeEdit->SetParent(this);
+    // The edit is three pixels wider than laid out: "100000.0" shows whole.
     if (small) {
+        FadeTimeEdit = editorparts::Add<KWNumberEdit>(*this, "", 102, 41, 78, 21);
         editorparts::AddLabel(*this, "Fade time (ms):", 102, 25);
-        FadeTimeEdit->SetBounds(102, 41, 78, 21);  // three pixels wider: "100000.0" shows whole
     } else {
+        FadeTimeEdit = editorparts::Add<KWNumberEdit>(*this, "", 87, 200, 78, 21);
         editorparts::AddLabel(*this, "Fade time (ms):", 5, 203);
-        FadeTimeEdit->SetBounds(87, 200, 78, 21);  // as above
     }
     FadeTimeEdit->SetMin(1);
     FadeTimeEdit->SetMax(100000);

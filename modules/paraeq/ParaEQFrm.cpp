@@ -1,14 +1,12 @@
 #include "modules/paraeq/ParaEQFrm.h"
 
 #include "controls/KWDWKnob.h"
-#include "platform/forms/FormResource.h"
-#include "modules/common/SWEditorParts.h"
+#include "modules/common/EditorParts.h"
 
 namespace {
 
 KWDWKnob* Knob(TParaEQForm* f, const char* name, int left, int top, KWDWKnobScale scale) {
-    auto* k = formres::Add<KWDWKnob>(f, name, left, top, 35, 35);
-    k->SetFrequency(1.0);
+    KWDWKnob* k = editorparts::AddKnob(*f, name, left, top, 1.0);
     k->SetScale(scale);
     return k;
 }
@@ -21,35 +19,35 @@ TParaEQForm::TParaEQForm(TComponent* owner, SWContraption* contraption) : TContr
     SetClientWidth(182);
     SetClientHeight(183);
 
-    Label1 = formres::AddLabel(this, "Label1", "Hi:", 3, 42);
-    Label2 = formres::AddLabel(this, "Label2", "Cf", 64, 21);
+    Label1 = editorparts::AddLabel(*this, "Label1", "Hi:", 3, 42);
+    Label2 = editorparts::AddLabel(*this, "Label2", "Cf", 64, 21);
     Label2->SetAlignment(taRightJustify);
     hsCFKnob = Knob(this, "hsCFKnob", 87, 25, ksLogarithmic);
     // The "Gain" labels stand a pixel left of their places: their knobs
     // would cover their last letter.
-    Label3 = formres::AddLabel(this, "Label3", "Gain", 121, 21);
+    Label3 = editorparts::AddLabel(*this, "Label3", "Gain", 121, 21);
     hsGainKnob = Knob(this, "hsGainKnob", 145, 24, ksLinear);
 
-    Label7 = formres::AddLabel(this, "Label7", "Mid1:", 3, 79);
-    Label4 = formres::AddLabel(this, "Label4", "Cf", 22, 61);
+    Label7 = editorparts::AddLabel(*this, "Label7", "Mid1:", 3, 79);
+    Label4 = editorparts::AddLabel(*this, "Label4", "Cf", 22, 61);
     bp1CFKnob = Knob(this, "bp1CFKnob", 35, 65, ksLogarithmic);
-    Label5 = formres::AddLabel(this, "Label5", "Bw", 64, 60);
+    Label5 = editorparts::AddLabel(*this, "Label5", "Bw", 64, 60);
     bp1BWKnob = Knob(this, "bp1BWKnob", 85, 65, ksLogarithmic);
-    Label6 = formres::AddLabel(this, "Label6", "Gain", 121, 61);
+    Label6 = editorparts::AddLabel(*this, "Label6", "Gain", 121, 61);
     bp1GainKnob = Knob(this, "bp1GainKnob", 145, 65, ksLinear);
 
-    Label14 = formres::AddLabel(this, "Label14", "Mid2:", 3, 120);
-    Label11 = formres::AddLabel(this, "Label11", "Cf", 22, 102);
+    Label14 = editorparts::AddLabel(*this, "Label14", "Mid2:", 3, 120);
+    Label11 = editorparts::AddLabel(*this, "Label11", "Cf", 22, 102);
     bp2CFKnob = Knob(this, "bp2CFKnob", 35, 106, ksLogarithmic);
-    Label12 = formres::AddLabel(this, "Label12", "Bw", 64, 102);
+    Label12 = editorparts::AddLabel(*this, "Label12", "Bw", 64, 102);
     bp2BWKnob = Knob(this, "bp2BWKnob", 85, 106, ksLogarithmic);
-    Label13 = formres::AddLabel(this, "Label13", "Gain", 122, 102);
+    Label13 = editorparts::AddLabel(*this, "Label13", "Gain", 122, 102);
     bp2GainKnob = Knob(this, "bp2GainKnob", 146, 105, ksLinear);
 
-    Label10 = formres::AddLabel(this, "Label10", "Low:", 3, 161);
-    Label8 = formres::AddLabel(this, "Label8", "Cf", 64, 142);
+    Label10 = editorparts::AddLabel(*this, "Label10", "Low:", 3, 161);
+    Label8 = editorparts::AddLabel(*this, "Label8", "Cf", 64, 142);
     lsCFKnob = Knob(this, "lsCFKnob", 85, 146, ksLogarithmic);
-    Label9 = formres::AddLabel(this, "Label9", "Gain", 121, 142);
+    Label9 = editorparts::AddLabel(*this, "Label9", "Gain", 121, 142);
     lsGainKnob = Knob(this, "lsGainKnob", 145, 146, ksLinear);
 
     BindKnob(hsCFKnob, "HSCutoffFrequency", 0);

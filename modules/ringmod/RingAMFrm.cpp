@@ -2,27 +2,26 @@
 
 #include "controls/KWDWKnob.h"
 #include "core/patch/SWContraption.h"
-#include "platform/forms/FormResource.h"
+#include "modules/common/EditorParts.h"
 #include "modules/ringmod/SWRingAM.h"
 #include "platform/forms/Buttons.h"
 
 TRingAMForm::TRingAMForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWRingAM*>(contraption->GetProcessor())) {
-    using namespace formres;
+    using namespace editorparts;
     SetName("RingAMForm");
     SetCaption("RingAM");
     SetClientWidth(132);
     SetClientHeight(73);
 
-    Label1 = AddLabel(this, "Label1", "Frequency", 0, 21);
-    FrequencyKnob = Add<KWDWKnob>(this, "FrequencyKnob", 10, 35, 35, 35);
+    Label1 = AddLabel(*this, "Label1", "Frequency", 0, 21);
+    FrequencyKnob = AddKnob(*this, "FrequencyKnob", 10, 35, 1500);
     FrequencyKnob->SetMin(20);
-    FrequencyKnob->SetMax(1500);
-    RingRadioButton = Add<TRadioButton>(this, "RingRadioButton", 55, 25, 73, 17);
+    RingRadioButton = Add<TRadioButton>(*this, "RingRadioButton", 55, 25, 73, 17);
     RingRadioButton->SetCaption("Ring Mod");
     RingRadioButton->SetChecked(true);
     RingRadioButton->OnClick = [this](TObject*) { RingRadioButtonClick(); };
-    AMRadioButton = Add<TRadioButton>(this, "AMRadioButton", 55, 45, 73, 17);
+    AMRadioButton = Add<TRadioButton>(*this, "AMRadioButton", 55, 45, 73, 17);
     AMRadioButton->SetCaption("AM");
     AMRadioButton->OnClick = [this](TObject*) { AMRadioButtonClick(); };
 

@@ -7,7 +7,7 @@
 #include "controls/KWDWKnob.h"
 #include "controls/KWNumberEdit.h"
 #include "core/patch/SWContraption.h"
-#include "platform/forms/FormResource.h"
+#include "modules/common/EditorParts.h"
 #include "modules/sdelay/SWSDelay.h"
 #include "platform/forms/ComboBox.h"
 
@@ -18,8 +18,8 @@ int WholeTime(double t) { return static_cast<int>(std::clamp(std::trunc(t), doub
 
 // Eleven pixels wider than laid out, so that "2000" shows whole; the right
 // field, its label and the window move along.
-KWNumberEdit* AddTimeEdit(TContraptionForm* form, const char* name, int left) {
-    auto* e = formres::Add<KWNumberEdit>(form, name, left, 63, 56, 21);
+KWNumberEdit* AddTimeEdit(TContraptionForm& editor, const char* name, int left) {
+    auto* e = editorparts::Add<KWNumberEdit>(editor, name, left, 63, 56, 21);
     e->SetMin(20);
     e->SetMax(2000);
     e->SetIncrement(1);
@@ -27,36 +27,30 @@ KWNumberEdit* AddTimeEdit(TContraptionForm* form, const char* name, int left) {
     return e;
 }
 
-KWDWKnob* AddFractionKnob(TContraptionForm* form, const char* name, int left) {
-    auto* k = formres::Add<KWDWKnob>(form, name, left, 97, 35, 35);
-    k->SetMax(1.0);
-    return k;
-}
-
 }  // namespace
 
 TSDelayForm::TSDelayForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWSDelay*>(contraption->GetProcessor())) {
-    using namespace formres;
+    using namespace editorparts;
     SetName("SDelayForm");
     SetCaption("SDelay");
     SetClientWidth(184);
     SetClientHeight(133);
     OnShow = [this](TObject*) { FormShow(); };
 
-    Label1 = AddLabel(this, "Label1", "Delay units:", 5, 23);
-    UnitsComboBox = Add<TComboBox>(this, "UnitsComboBox", 68, 20, 92, 21);  // two pixels wider: "Semiquavers"
+    Label1 = AddLabel(*this, "Label1", "Delay units:", 5, 23);
+    UnitsComboBox = Add<TComboBox>(*this, "UnitsComboBox", 68, 20, 92, 21);  // two pixels wider: "Semiquavers"
     UnitsComboBox->SetItems({"Milliseconds", "Semiquavers"});
     UnitsComboBox->OnChange = [this](TObject*) { UnitsComboBoxChange(); };
-    Label2 = AddLabel(this, "Label2", "Delay times:", 5, 46);
-    Label3 = AddLabel(this, "Label3", "Left:", 5, 66);
-    LeftDelayNumberEdit = AddTimeEdit(this, "LeftDelayNumberEdit", 32);
-    Label4 = AddLabel(this, "Label4", "Right:", 94, 66);
-    RightDelayNumberEdit = AddTimeEdit(this, "RightDelayNumberEdit", 124);
-    Label5 = AddLabel(this, "Label5", "Feedback", 12, 86);
-    FeedbackKnob = AddFractionKnob(this, "FeedbackKnob", 20);
-    Label6 = AddLabel(this, "Label6", "Wet/Dry mix", 88, 86);
-    WetDryMixKnob = AddFractionKnob(this, "WetDryMixKnob", 100);
+    Label2 = AddLabel(*this, "Label2", "Delay times:", 5, 46);
+    Label3 = AddLabel(*this, "Label3", "Left:", 5, 66);
+    LeftDelayNumberEdit = AddTimeEdit(*this, "LeftDelayNumberEdit", 32);
+    Label4 = AddLabel(*this, "Label4", "Right:", 94, 66);
+    RightDelayNumberEdit = AddTimeEdit(*this, "RightDelayNumberEdit", 124);
+    Label5 = AddLabel(*this, "Label5", "Feedback", 12, 86);
+    FeedbackKnob = AddKnob(*this, "FeedbackKnob", 20, 97, 1.0);
+    Label6 = AddLabel(*this, "Label6", "Wet/Dry mix", 88, 86);
+    WetDryMixKnob = AddKnob(*this, "WetDryMixKnob", 100, 97, 1.0);
 
     BindNotifyEvent([this](int index) { DelayUnitsChanged(index); }, "DelayUnits", 0);
     BindNumberEdit(LeftDelayNumberEdit, "LeftDelay", 0);

@@ -6,8 +6,7 @@
 
 #include "controls/KWDWSlider.h"
 #include "core/patch/SWContraption.h"
-#include "platform/forms/FormResource.h"
-#include "modules/common/SWEditorParts.h"
+#include "modules/common/EditorParts.h"
 #include "platform/forms/Graphics.h"
 #include "platform/forms/PaintBox.h"
 #include "platform/forms/WindowHooks.h"
@@ -21,24 +20,24 @@ constexpr TColor kLightBlue = RGB(215, 215, 255);
 
 TShaperForm::TShaperForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWShaper*>(contraption->GetProcessor())) {
-    using sweditor::NewSlider;
+    using editorparts::AddSlider;
     SetName("ShaperForm");
     SetClientWidth(280);
     SetClientHeight(231);
     HeaderControlsPanel->SetLeft(224);
 
-    Label4 = formres::AddLabel(this, "Label4", "Input Gain:", 5, 25);
-    InGainSlider = NewSlider(this, "InGainSlider", Bounds(70, 23, 202, 20), 0.0, 1.0);
+    Label4 = editorparts::AddLabel(*this, "Label4", "Input Gain:", 5, 25);
+    InGainSlider = AddSlider(*this, "InGainSlider", Bounds(70, 23, 202, 20), 0.0, 1.0);
     InGainSlider->SetFrequency(1.0);
-    Label5 = formres::AddLabel(this, "Label5", "Output Gain:", 5, 51);
-    OutGainSlider = NewSlider(this, "OutGainSlider", Bounds(70, 49, 202, 20), 0.0, 1.0);
+    Label5 = editorparts::AddLabel(*this, "Label5", "Output Gain:", 5, 51);
+    OutGainSlider = AddSlider(*this, "OutGainSlider", Bounds(70, 49, 202, 20), 0.0, 1.0);
     OutGainSlider->SetFrequency(1.0);
-    Label2 = formres::AddLabel(this, "Label2", "Harmonic weightings", 6, 78);
-    Label3 = formres::AddLabel(this, "Label3", "Shaping function", 144, 78);
+    Label2 = editorparts::AddLabel(*this, "Label2", "Harmonic weightings", 6, 78);
+    Label3 = editorparts::AddLabel(*this, "Label3", "Shaping function", 144, 78);
 
-    Panel1 = sweditor::NewSunkenPanel(this, "Panel1", 5, 94, 129, 129);
+    Panel1 = editorparts::AddSunkenPanel(*this, "Panel1", 5, 94, 129, 129);
     Panel1->SetColor(clWindow);
-    HarmonicsPaintBox = formres::Add<TPaintBox>(Panel1, "HarmonicsPaintBox", 1, 1, 127, 127);
+    HarmonicsPaintBox = editorparts::Add<TPaintBox>(*this, Panel1, "HarmonicsPaintBox", 1, 1, 127, 127);
     HarmonicsPaintBox->SetAlign(alClient);
     HarmonicsPaintBox->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int x, int y) {
         HarmonicsPaintBoxMouseDown(b, x, y);
@@ -49,16 +48,13 @@ TShaperForm::TShaperForm(TComponent* owner, SWContraption* contraption)
     };
     HarmonicsPaintBox->OnPaint = [this](TObject*) { HarmonicsPaintBox->Canvas().Draw(0, 0, *harmonics_); };
 
-    Panel2 = sweditor::NewSunkenPanel(this, "Panel2", 143, 94, 129, 129);
+    Panel2 = editorparts::AddSunkenPanel(*this, "Panel2", 143, 94, 129, 129);
     Panel2->SetColor(clBlack);
-    FunctionPaintBox = formres::Add<TPaintBox>(Panel2, "FunctionPaintBox", 1, 1, 127, 127);
+    FunctionPaintBox = editorparts::Add<TPaintBox>(*this, Panel2, "FunctionPaintBox", 1, 1, 127, 127);
     FunctionPaintBox->SetAlign(alClient);
     FunctionPaintBox->OnPaint = [this](TObject*) { FunctionPaintBox->Canvas().Draw(0, 0, *function_); };
 
-    EditModeTimer = new TTimer(this);
-    EditModeTimer->SetName("EditModeTimer");
-    EditModeTimer->SetEnabled(false);
-    EditModeTimer->SetInterval(50);
+    EditModeTimer = editorparts::AddTimer(*this, "EditModeTimer", 50);
     EditModeTimer->OnTimer = [this](TObject*) { EditModeTimerTimer(); };
 
     const int width = HarmonicsPaintBox->Width();
@@ -164,7 +160,7 @@ void TShaperForm::EditAt(int x, int y) {
     double v = hit.value;
     const int d = anchor_ - h;
     MGDoubleProperty* w = processor_->weight;
-    sweditor::UnderSignalLock(*processor_, [&] {
+    editorparts::UnderSignalLock(*processor_, [&] {
         if (editMode_ == 1) {
             w[anchor_].SetValue(v);
         } else if (editMode_ >= 2) {

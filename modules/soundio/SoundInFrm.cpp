@@ -1,15 +1,12 @@
 #include "modules/soundio/SoundInFrm.h"
 
-#include <mutex>
-
 #include "app/EditorValues.h"
 #include "app/EngineModule.h"
 #include "app/MainFrm.h"
 #include "app/SoundFilePaths.h"
 #include "controls/KWNumberEdit.h"
 #include "core/patch/SWSoundIn.h"
-#include "core/signal/MGDynSigContext.h"
-#include "platform/forms/FormResource.h"
+#include "modules/common/EditorParts.h"
 #include "modules/common/SoundFileChooser.h"
 #include "modules/soundio/SWPortMaker.h"
 #include "modules/soundio/TransportGlyphs.h"
@@ -22,73 +19,62 @@
 #include "platform/seams/file_dialogs.h"
 #include "platform/seams/messages.h"
 
-using formres::Add;
-using formres::AddLabel;
-
 TSoundInForm::TSoundInForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption),
       processor_(static_cast<SWSoundIn*>(contraption->GetProcessor())),
       readsDevice_(processor_->ReadsDevice()) {
+    using namespace editorparts;
     SetName("SoundInForm");
     SetCaption("Sound Input");
     SetClientWidth(342);
     SetClientHeight(153);
 
-    UseInputFileCheckBox = Add<TCheckBox>(this, "UseInputFileCheckBox", 11, 20, 185, 25);
+    UseInputFileCheckBox = Add<TCheckBox>(*this, "UseInputFileCheckBox", 11, 20, 185, 25);
     UseInputFileCheckBox->SetCaption("Use Input File");
     UseInputFileCheckBox->SetTabOrder(1);
     UseInputFileCheckBox->OnClick = [this](TObject*) { UseInputFileCheckBoxClick(); };
 
-    Label1 = AddLabel(this, "Label1", "File:", 3, 49);
+    Label1 = AddLabel(*this, "Label1", "File:", 3, 49);
 
-    FileNamePanel = Add<TPanel>(this, "FileNamePanel", 25, 46, 286, 20);
-    FileNamePanel->SetAlignment(taLeftJustify);
-    FileNamePanel->SetBevelOuter(bvLowered);
-    FileNamePanel->SetCaption("");
+    FileNamePanel = AddFileNamePanel(*this, 46);
 
-    OpenButton = Add<TSpeedButton>(this, "OpenButton", 315, 46, 21, 20);
+    OpenButton = Add<TSpeedButton>(*this, "OpenButton", 315, 46, 21, 20);
     OpenButton->SetCaption("...");
     OpenButton->SetHint("Select Source File");
     OpenButton->SetShowHint(true);
     OpenButton->OnClick = [this](TObject*) { OpenButtonClick(); };
 
-    TrackBar1 = Add<TTrackBar>(this, "TrackBar1", 3, 73, 337, 25);
+    TrackBar1 = Add<TTrackBar>(*this, "TrackBar1", 3, 73, 337, 25);
     TrackBar1->SetMin(0);
     TrackBar1->SetMax(10000);
     TrackBar1->SetTickFrequency(0);
     TrackBar1->OnChange = [this](TObject*) { TrackBar1Change(); };
 
-    DurationLabel = Add<TLabel>(this, "DurationLabel", 140, 100, 201, 11);
-    DurationLabel->SetAutoSize(false);
-    DurationLabel->SetAlignment(taRightJustify);
-    DurationLabel->SetBounds(140, 100, 201, 11);
+    DurationLabel = AddFixedLabel(*this, this, "DurationLabel", "", 140, 100, 201, taRightJustify, 11);
 
-    RewindCheckBox = Add<TCheckBox>(this, "RewindCheckBox", 11, 95, 89, 25);
+    RewindCheckBox = Add<TCheckBox>(*this, "RewindCheckBox", 11, 95, 89, 25);
     RewindCheckBox->SetCaption("Auto Rewind");
     RewindCheckBox->OnClick = [this](TObject*) { RewindCheckBoxClick(); };
 
-    LoopCheckBox = Add<TCheckBox>(this, "LoopCheckBox", 11, 122, 49, 25);
+    LoopCheckBox = Add<TCheckBox>(*this, "LoopCheckBox", 11, 122, 49, 25);
     LoopCheckBox->SetCaption("Loop");
     LoopCheckBox->OnClick = [this](TObject*) { LoopCheckBoxClick(); };
 
-    Label4 = AddLabel(this, "Label4", "Delay:", 75, 127);
+    Label4 = AddLabel(*this, "Label4", "Delay:", 75, 127);
 
-    DelayNumberEdit = Add<KWNumberEdit>(this, "DelayNumberEdit", 110, 124, 71, 21);
+    DelayNumberEdit = Add<KWNumberEdit>(*this, "DelayNumberEdit", 110, 124, 71, 21);
     DelayNumberEdit->SetMax(600);
     DelayNumberEdit->SetIncrement(1);
     DelayNumberEdit->SetEditTabStop(true);
     DelayNumberEdit->OnChange = [this](TObject*, double v) { DelayNumberEditChange(v); };
 
-    DelayLabel = AddLabel(this, "DelayLabel", "(seconds)", 187, 127);
+    DelayLabel = AddLabel(*this, "DelayLabel", "(seconds)", 187, 127);
 
-    PlayStopButton = Add<TSpeedButton>(this, "PlayStopButton", 315, 125, 21, 20);
+    PlayStopButton = Add<TSpeedButton>(*this, "PlayStopButton", 315, 125, 21, 20);
     PlayStopButton->OnClick = [this](TObject*) { PlayStopButtonClick(); };
     SetPlayGlyph("PLAY");
 
-    Timer1 = new TTimer(this);
-    Timer1->SetName("Timer1");
-    Timer1->SetEnabled(false);
-    Timer1->SetInterval(1000);
+    Timer1 = AddTimer(*this, "Timer1", 1000);
     Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
 }
 
@@ -159,11 +145,10 @@ void TSoundInForm::OpenButtonClick() {
     SetLastSoundFileDir(chosen.fileName);
 
     auto open = [this](const std::string& name) {
-        MGDynSigContext* context = processor_->GetContext();
-        if (context) context->Lock();
-        processor_->inputFile.SetValue(name);
-        processor_->Reset();
-        if (context) context->Unlock();
+        editorparts::UnderSignalLock(*processor_, [&] {
+            processor_->inputFile.SetValue(name);
+            processor_->Reset();
+        });
     };
     open(chosen.fileName);
     if (!processor_->fileIsGood.GetValue()) {

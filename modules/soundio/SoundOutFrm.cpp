@@ -4,8 +4,7 @@
 #include "app/SoundFilePaths.h"
 #include "controls/KWNumberEdit.h"
 #include "core/patch/SWSoundOut.h"
-#include "core/signal/MGDynSigContext.h"
-#include "platform/forms/FormResource.h"
+#include "modules/common/EditorParts.h"
 #include "modules/soundio/SWPortMaker.h"
 #include "modules/soundio/TransportGlyphs.h"
 #include "platform/forms/ComboBox.h"
@@ -17,53 +16,45 @@
 #include "platform/seams/file_dialogs.h"
 #include "platform/seams/messages.h"
 
-using formres::Add;
-using formres::AddLabel;
-
 TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWSoundOut*>(contraption->GetProcessor())) {
+    using namespace editorparts;
     SetName("SoundOutForm");
     SetCaption("Sound Output");
     SetClientWidth(342);
     SetClientHeight(133);
     OnShow = [this](TObject*) { FormShow(); };
 
-    Label1 = AddLabel(this, "Label1", "File:", 3, 29);
-    FileNamePanel = Add<TPanel>(this, "FileNamePanel", 25, 26, 286, 20);
-    FileNamePanel->SetAlignment(taLeftJustify);
-    FileNamePanel->SetBevelOuter(bvLowered);
-    FileNamePanel->SetCaption("");
+    Label1 = AddLabel(*this, "Label1", "File:", 3, 29);
+    FileNamePanel = AddFileNamePanel(*this, 26);
 
-    OpenButton = Add<TSpeedButton>(this, "OpenButton", 314, 26, 22, 20);
+    OpenButton = Add<TSpeedButton>(*this, "OpenButton", 314, 26, 22, 20);
     OpenButton->SetCaption("...");
     OpenButton->SetHint("Select Output File");
     OpenButton->SetShowHint(true);
     OpenButton->OnClick = [this](TObject*) { OpenButtonClick(); };
 
     // It only shows the position.
-    TrackBar1 = Add<TTrackBar>(this, "TrackBar1", -2, 53, 337, 25);
+    TrackBar1 = Add<TTrackBar>(*this, "TrackBar1", -2, 53, 337, 25);
     TrackBar1->SetMin(0);
     TrackBar1->SetMax(10000);
     TrackBar1->SetEnabled(false);
 
-    DurationLabel = Add<TLabel>(this, "DurationLabel", 160, 80, 176, 11);
-    DurationLabel->SetAutoSize(false);
-    DurationLabel->SetAlignment(taRightJustify);
-    DurationLabel->SetBounds(160, 80, 176, 11);
+    DurationLabel = AddFixedLabel(*this, this, "DurationLabel", "", 160, 80, 176, taRightJustify, 11);
 
-    Label2 = AddLabel(this, "Label2", "Record mode:", 3, 84);
-    RecModeComboBox = Add<TComboBox>(this, "RecModeComboBox", 75, 81, 81, 21);
+    Label2 = AddLabel(*this, "Label2", "Record mode:", 3, 84);
+    RecModeComboBox = Add<TComboBox>(*this, "RecModeComboBox", 75, 81, 81, 21);
     RecModeComboBox->SetItems({"Append", "Overwrite"});
     RecModeComboBox->OnChange = [this](TObject*) { RecModeComboBoxChange(); };
 
-    Label3 = AddLabel(this, "Label3", "Punch mode:", 3, 109);
-    PunchModeComboBox = Add<TComboBox>(this, "PunchModeComboBox", 75, 106, 121, 21);
+    Label3 = AddLabel(*this, "Label3", "Punch mode:", 3, 109);
+    PunchModeComboBox = Add<TComboBox>(*this, "PunchModeComboBox", 75, 106, 121, 21);
     PunchModeComboBox->SetItems({"Manual", "SoundIn Sync", "Timed"});
     PunchModeComboBox->OnChange = [this](TObject*) { PunchModeComboBoxChange(); };
 
     // Eleven pixels wider than laid out, so that "10000.0" shows whole; its
     // unit label moves along.
-    RecDurationNumberEdit = Add<KWNumberEdit>(this, "RecDurationNumberEdit", 200, 106, 72, 21);
+    RecDurationNumberEdit = Add<KWNumberEdit>(*this, "RecDurationNumberEdit", 200, 106, 72, 21);
     RecDurationNumberEdit->SetMax(10000);
     RecDurationNumberEdit->SetMin(0.1);
     RecDurationNumberEdit->SetValue(1);
@@ -71,28 +62,17 @@ TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     RecDurationNumberEdit->SetAutoIncrement(false);
     RecDurationNumberEdit->OnChange = [this](TObject*, double v) { RecDurationNumberEditChange(v); };
 
-    SecsLabel = AddLabel(this, "SecsLabel", "(sec)", 276, 109);
+    SecsLabel = AddLabel(*this, "SecsLabel", "(sec)", 276, 109);
 
-    RecordStopButton = Add<TSpeedButton>(this, "RecordStopButton", 294, 106, 21, 20);
+    RecordStopButton = Add<TSpeedButton>(*this, "RecordStopButton", 294, 106, 21, 20);
     RecordStopButton->OnClick = [this](TObject*) { RecordStopButtonClick(); };
-    PlayStopButton = Add<TSpeedButton>(this, "PlayStopButton", 314, 106, 21, 20);
+    PlayStopButton = Add<TSpeedButton>(*this, "PlayStopButton", 314, 106, 21, 20);
     PlayStopButton->OnClick = [this](TObject*) { PlayStopButtonClick(); };
     SetPlayGlyph("PLAY");
     SetRecordGlyph("RECORD");
 
-    Timer1 = new TTimer(this);
-    Timer1->SetName("Timer1");
-    Timer1->SetEnabled(false);
-    Timer1->SetInterval(1000);
+    Timer1 = AddTimer(*this, "Timer1", 1000);
     Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
-}
-
-template <class F>
-void TSoundOutForm::UnderContextLock(F&& f) {
-    MGDynSigContext* context = processor_->GetContext();
-    if (context) context->Lock();
-    f();
-    if (context) context->Unlock();
 }
 
 void TSoundOutForm::SetPlayGlyph(const char* name) {
@@ -176,7 +156,7 @@ void TSoundOutForm::OpenButtonClick() {
     plat::DiscardPendingMouseUp();
     SetLastExportDir(chosen.fileName);
 
-    UnderContextLock([&] {
+    editorparts::UnderSignalLock(*processor_, [&] {
         processor_->outputFile.SetValue(chosen.fileName);
         processor_->Reset();
     });
@@ -205,7 +185,7 @@ void TSoundOutForm::OpenButtonClick() {
 }
 
 void TSoundOutForm::RecordStopButtonClick() {
-    UnderContextLock([&] {
+    editorparts::UnderSignalLock(*processor_, [&] {
         const int state = processor_->GetRecorderState();
         if (state == SWSoundOut::kRecording || state == SWSoundOut::kArmed) {
             processor_->action.SetValue(0);  // the timer shows the stop once the recorder is idle
@@ -222,7 +202,7 @@ void TSoundOutForm::RecordStopButtonClick() {
 }
 
 void TSoundOutForm::PlayStopButtonClick() {
-    UnderContextLock([&] {
+    editorparts::UnderSignalLock(*processor_, [&] {
         const int state = processor_->GetRecorderState();
         if (state == SWSoundOut::kPlaying) {
             processor_->action.SetValue(0);

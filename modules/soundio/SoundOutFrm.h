@@ -61,10 +61,6 @@ private:
     void SetRecordGlyph(const char* name);
     void ShowFileTimes();
     void EnableDuration();
-    // Lock the graph while the command or the file changes.
-    template <class F>
-    void UnderContextLock(F&& f);
-
     SWSoundOut* processor_;
     bool recordPaused_ = false;
     std::string playGlyph_, recordGlyph_;

@@ -6,8 +6,7 @@
 #include "controls/KWTrigSplineEdit.h"
 #include "core/patch/SWContraption.h"
 #include "core/signal/MGTrigSplinePath.h"
-#include "platform/forms/FormResource.h"
-#include "modules/common/SWEditorParts.h"
+#include "modules/common/EditorParts.h"
 #include "modules/spatialiser/SWSSpat.h"
 #include "platform/forms/PaintBox.h"
 #include "platform/seams/messages.h"
@@ -22,22 +21,22 @@ TSSpatForm::TSSpatForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption),
       processor_(static_cast<SWSSpat*>(contraption->GetProcessor())),
       path_(std::make_unique<MGTrigSplinePath>(SWSSpat::kPathResolution)) {
-    using sweditor::NewSlider;
+    using editorparts::AddSlider;
     SetName("SSpatForm");
     SetClientWidth(552);
     SetClientHeight(193);
 
-    Label1 = formres::AddLabel(this, "Label1", "Path:", 5, 21);
-    Panel1 = sweditor::NewSunkenPanel(this, "Panel1", 5, 35, 153, 153);
-    KWTrigSplineEdit1 = formres::Add<KWTrigSplineEdit>(Panel1, "KWTrigSplineEdit1", 1, 1, 151, 151);
+    Label1 = editorparts::AddLabel(*this, "Label1", "Path:", 5, 21);
+    Panel1 = editorparts::AddSunkenPanel(*this, "Panel1", 5, 35, 153, 153);
+    KWTrigSplineEdit1 = editorparts::Add<KWTrigSplineEdit>(*this, Panel1, "KWTrigSplineEdit1", 1, 1, 151, 151);
     KWTrigSplineEdit1->SetAlign(alClient);
     KWTrigSplineEdit1->SetCommaText(SWSSpat::kDefaultPath);
     KWTrigSplineEdit1->OnChange = [this](TObject*) { KWTrigSplineEdit1Change(); };
 
-    Label2 = formres::AddLabel(this, "Label2", "Trajectory:", 164, 21);
-    Panel2 = sweditor::NewSunkenPanel(this, "Panel2", 164, 35, 153, 153);
+    Label2 = editorparts::AddLabel(*this, "Label2", "Trajectory:", 164, 21);
+    Panel2 = editorparts::AddSunkenPanel(*this, "Panel2", 164, 35, 153, 153);
     Panel2->SetColor(clBlack);
-    PaintBox1 = formres::Add<TPaintBox>(Panel2, "PaintBox1", 1, 1, 151, 151);
+    PaintBox1 = editorparts::Add<TPaintBox>(*this, Panel2, "PaintBox1", 1, 1, 151, 151);
     PaintBox1->SetAlign(alClient);
     PaintBox1->SetColor(clBlack);
     PaintBox1->SetParentFont(false);
@@ -50,21 +49,21 @@ TSSpatForm::TSSpatForm(TComponent* owner, SWContraption* contraption)
     PaintBox1->OnMouseMove = [this](TObject*, TShiftState, int x, int y) { PaintBox1MouseMove(x, y); };
     PaintBox1->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { mode_ = 0; };
 
-    Label9 = formres::AddLabel(this, "Label9", "Velocity:", 324, 37);
-    RateSlider = NewSlider(this, "RateSlider", Bounds(407, 30, 140, 30), -3.0, 3.0);
+    Label9 = editorparts::AddLabel(*this, "Label9", "Velocity:", 324, 37);
+    RateSlider = AddSlider(*this, "RateSlider", Bounds(407, 30, 140, 30), -3.0, 3.0);
     RateSlider->SetFrequency(3.0);
     RateSlider->SetTickStyle(tsAuto);
     RateSlider->SetEndTicks(false);
-    Label3 = formres::AddLabel(this, "Label3", "Scale:", 324, 63);
-    ScaleSlider = NewSlider(this, "ScaleSlider", Bounds(407, 61, 140, 20), 1.0, 20.0);
-    Label5 = formres::AddLabel(this, "Label5", "Doppler Amount:", 324, 89);
-    DopplerSlider = NewSlider(this, "DopplerSlider", Bounds(407, 87, 140, 20), 0.0, 2.0);
-    Label6 = formres::AddLabel(this, "Label6", "Amp Amount:", 324, 115);
-    AmpSlider = NewSlider(this, "AmpSlider", Bounds(407, 113, 140, 20), 0.0, 1.0);
-    Label7 = formres::AddLabel(this, "Label7", "Separation:", 324, 141);
-    SeparationSlider = NewSlider(this, "SeparationSlider", Bounds(407, 139, 140, 20), 1.0, 10.0);
-    Label8 = formres::AddLabel(this, "Label8", "Reverb Scaling:", 324, 167);
-    ReverbSlider = NewSlider(this, "ReverbSlider", Bounds(407, 165, 140, 20), 0.5, 2.0);
+    Label3 = editorparts::AddLabel(*this, "Label3", "Scale:", 324, 63);
+    ScaleSlider = AddSlider(*this, "ScaleSlider", Bounds(407, 61, 140, 20), 1.0, 20.0);
+    Label5 = editorparts::AddLabel(*this, "Label5", "Doppler Amount:", 324, 89);
+    DopplerSlider = AddSlider(*this, "DopplerSlider", Bounds(407, 87, 140, 20), 0.0, 2.0);
+    Label6 = editorparts::AddLabel(*this, "Label6", "Amp Amount:", 324, 115);
+    AmpSlider = AddSlider(*this, "AmpSlider", Bounds(407, 113, 140, 20), 0.0, 1.0);
+    Label7 = editorparts::AddLabel(*this, "Label7", "Separation:", 324, 141);
+    SeparationSlider = AddSlider(*this, "SeparationSlider", Bounds(407, 139, 140, 20), 1.0, 10.0);
+    Label8 = editorparts::AddLabel(*this, "Label8", "Reverb Scaling:", 324, 167);
+    ReverbSlider = AddSlider(*this, "ReverbSlider", Bounds(407, 165, 140, 20), 0.5, 2.0);
 
     BindSlider(RateSlider, "TrajectoryRate", 0);
     BindSlider(ScaleSlider, "SpaceScale", 0);
@@ -77,7 +76,7 @@ TSSpatForm::TSSpatForm(TComponent* owner, SWContraption* contraption)
 TSSpatForm::~TSSpatForm() = default;
 
 void TSSpatForm::SetPathText(const std::string& text) {
-    sweditor::UnderSignalLock(*processor_, [&] { processor_->pathSegments.SetValue(text); });
+    editorparts::UnderSignalLock(*processor_, [&] { processor_->pathSegments.SetValue(text); });
 }
 
 void TSSpatForm::AfterRefresh() {

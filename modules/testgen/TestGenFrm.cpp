@@ -3,9 +3,15 @@
 #include "controls/KWDWKnob.h"
 #include "controls/KWNumberEdit.h"
 #include "core/patch/SWContraption.h"
+#include "modules/common/EditorParts.h"
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/Labels.h"
+
+using editorparts::Add;
+using editorparts::AddFixedLabel;
+using editorparts::AddKnob;
+using editorparts::AddLabel;
 
 TTestGenForm::TTestGenForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption),
@@ -15,50 +21,24 @@ TTestGenForm::TTestGenForm(TComponent* owner, SWContraption* contraption)
     SetClientWidth(182);
     SetClientHeight(73);
 
-    SineRadioButton = new TRadioButton(this);
-    SineRadioButton->SetName("SineRadioButton");
-    SineRadioButton->SetParent(this);
-    SineRadioButton->SetBounds(2, 20, 49, 25);
+    SineRadioButton = Add<TRadioButton>(*this, "SineRadioButton", 2, 20, 49, 25);
     SineRadioButton->SetCaption("Sine");
     SineRadioButton->SetChecked(true);
     SineRadioButton->OnClick = [this](TObject*) { SineRadioButtonClick(); };
 
-    NoiseRadioButton = new TRadioButton(this);
-    NoiseRadioButton->SetName("NoiseRadioButton");
-    NoiseRadioButton->SetParent(this);
-    NoiseRadioButton->SetBounds(2, 50, 49, 19);
+    NoiseRadioButton = Add<TRadioButton>(*this, "NoiseRadioButton", 2, 50, 49, 19);
     NoiseRadioButton->SetCaption("Noise");
     NoiseRadioButton->OnClick = [this](TObject*) { SineRadioButtonClick(); };
 
-    FrequencyEdit = new KWNumberEdit(this);
-    FrequencyEdit->SetName("FrequencyEdit");
-    FrequencyEdit->SetParent(this);
     // Six pixels wider than laid out, so that "20000.0" shows whole.
-    FrequencyEdit->SetBounds(45, 22, 72, 21);
+    FrequencyEdit = Add<KWNumberEdit>(*this, "FrequencyEdit", 45, 22, 72, 21);
     FrequencyEdit->SetMax(20000);
     FrequencyEdit->SetMin(10);
     FrequencyEdit->SetIncrement(1);
 
-    Label2 = new TLabel(this);
-    Label2->SetName("Label2");
-    Label2->SetParent(this);
-    Label2->SetLeft(113);
-    Label2->SetTop(25);
-    Label2->SetCaption("(Hz)");
-
-    VolumeKnob = new KWDWKnob(this);
-    VolumeKnob->SetName("VolumeKnob");
-    VolumeKnob->SetParent(this);
-    VolumeKnob->SetBounds(140, 35, 35, 35);
-    VolumeKnob->SetMax(1.0);
-
-    Label1 = new TLabel(this);
-    Label1->SetName("Label1");
-    Label1->SetParent(this);
-    Label1->SetAutoSize(false);
-    Label1->SetAlignment(taCenter);
-    Label1->SetBounds(137, 21, 40, 13);
-    Label1->SetCaption("Volume");
+    Label2 = AddLabel(*this, "Label2", "(Hz)", 113, 25);
+    VolumeKnob = AddKnob(*this, "VolumeKnob", 140, 35, 1.0);
+    Label1 = AddFixedLabel(*this, this, "Label1", "Volume", 137, 21, 40, taCenter);
 
     BindKnob(VolumeKnob, "Amplitude", 0);
     BindNumberEdit(FrequencyEdit, "Frequency", 0);

@@ -4,6 +4,7 @@
 
 #include "controls/KWDWSlider.h"
 #include "core/patch/SWContraption.h"
+#include "modules/common/EditorParts.h"
 #include "modules/vst/VSTSignalProcessor.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
@@ -15,17 +16,6 @@ namespace {
 constexpr int kHeaderHeight = 17;
 // -1: follow the display; 0 or 1: forced by a test.
 int g_embedding = -1;
-
-TLabel* ColumnTitle(TContraptionForm* form, TPanel* parent, const char* name, const char* caption, int left) {
-    auto* label = new TLabel(form);
-    label->SetName(name);
-    label->SetParent(parent);
-    label->SetAutoSize(false);
-    label->SetAlignment(taCenter);
-    label->SetBounds(left, 2, 56, 15);
-    label->SetCaption(caption);
-    return label;
-}
 
 }  // namespace
 
@@ -56,14 +46,11 @@ TVSTContraptionForm::TVSTContraptionForm(TComponent* owner, SWContraption* contr
     Panel1->SetBevelOuter(bvNone);
     Panel1->SetAlign(alClient);
 
-    NameLabel = ColumnTitle(this, Panel1, "NameLabel", "Name", 4);
-    ValueLabel = ColumnTitle(this, Panel1, "ValueLabel", "Value", 60);
-    LabelLabel = ColumnTitle(this, Panel1, "LabelLabel", "Label", 122);
+    NameLabel = editorparts::AddFixedLabel(*this, Panel1, "NameLabel", "Name", 4, 2, 56, taCenter, 15);
+    ValueLabel = editorparts::AddFixedLabel(*this, Panel1, "ValueLabel", "Value", 60, 2, 56, taCenter, 15);
+    LabelLabel = editorparts::AddFixedLabel(*this, Panel1, "LabelLabel", "Label", 122, 2, 56, taCenter, 15);
 
-    ParametersGrid = new TStringGrid(this);
-    ParametersGrid->SetName("ParametersGrid");
-    ParametersGrid->SetParent(Panel1);
-    ParametersGrid->SetBounds(0, 18, 201, 170);
+    ParametersGrid = editorparts::Add<TStringGrid>(*this, Panel1, "ParametersGrid", 0, 18, 201, 170);
     ParametersGrid->SetColCount(3);
     ParametersGrid->SetColWidths(0, 55);
     ParametersGrid->SetColWidths(1, 55);
@@ -78,18 +65,10 @@ TVSTContraptionForm::TVSTContraptionForm(TComponent* owner, SWContraption* contr
         ParametersGridMouseDown(b, x, y);
     };
 
-    ValueSlider = new KWDWSlider(this);
-    ValueSlider->SetName("ValueSlider");
-    ValueSlider->SetParent(Panel1);
-    ValueSlider->SetBounds(201, 18, 25, 137);
-    ValueSlider->SetMax(1.0);
-    ValueSlider->SetFrequency(1.0);
+    ValueSlider = editorparts::AddSlider(*this, Panel1, "ValueSlider", Bounds(201, 18, 25, 137), 0.0, 1.0, soVertical);
     ValueSlider->OnChange = [this](TObject*, double v) { ValueSliderChange(v); };
 
-    IdleTimer = new TTimer(this);
-    IdleTimer->SetName("IdleTimer");
-    IdleTimer->SetEnabled(false);
-    IdleTimer->SetInterval(50);
+    IdleTimer = editorparts::AddTimer(*this, "IdleTimer", 50);
     IdleTimer->OnTimer = [this](TObject*) {
         if (editorOpen_) processor_->DispatchUnlocked(effEditIdle);
     };
