@@ -1,5 +1,8 @@
 #include "modules/common/EditorParts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/ContraptionForm.h"
 #include "controls/KWDWKnob.h"
 #include "platform/forms/Buttons.h"
@@ -25,6 +28,11 @@ TLabel* AddFixedLabel(TContraptionForm& form, const std::string& caption, int le
     l->SetAlignment(alignment);
     l->SetCaption(caption);
     return l;
+}
+
+int CanvasPixel(double v, int extent) {
+    if (std::isnan(v)) return extent / 2;
+    return static_cast<int>(std::clamp(std::trunc(v), -double(extent), 2.0 * extent));
 }
 
 KWDWKnob* AddKnob(TContraptionForm& form, int left, int top, double max) {

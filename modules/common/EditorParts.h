@@ -23,6 +23,13 @@ KWDWKnob* AddKnob(TContraptionForm& form, int left, int top, double max);
 TButton* AddArrowButton(TContraptionForm& form, TWinControl* parent, char arrow, int left, int top, int width,
                         int height, TNotifyEvent onClick);
 
+// Every drawing of an editor turns its computed coordinates into pixels here: truncated
+// toward zero, and held within the canvas of `extent` pixels and as far again beyond each
+// edge, so that a line that leaves the canvas still leaves it where it did, while a value
+// beyond the ints cannot overflow and a canvas never draws billions of pixels for it. A
+// value that is not a number is drawn in the middle.
+int CanvasPixel(double v, int extent);
+
 // Any control, named as the resource names it, on a parent of the editor's
 // (the editor itself, a panel, a group box).
 template <class C>

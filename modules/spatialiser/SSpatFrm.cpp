@@ -7,6 +7,7 @@
 #include "core/patch/SWContraption.h"
 #include "core/signal/MGTrigSplinePath.h"
 #include "platform/forms/FormResource.h"
+#include "modules/common/EditorParts.h"
 #include "modules/common/SWEditorParts.h"
 #include "modules/spatialiser/SWSSpat.h"
 #include "platform/forms/PaintBox.h"
@@ -160,7 +161,7 @@ void TSSpatForm::PaintBox1MouseMove(int x, int y) {
 
 void TSSpatForm::DrawView(TCanvas& c, int w, int h) {
     auto pixel = [w, h](float x, float y) {
-        return TPoint{static_cast<int>(w / 2 + w / 2 * x), static_cast<int>(h / 2 - h / 2 * y)};
+        return TPoint{editorparts::CanvasPixel(w / 2 + w / 2 * x, w), editorparts::CanvasPixel(h / 2 - h / 2 * y, h)};
     };
     auto at = [&](double position) {
         const MGTrigSplinePath::Point p = path_->Evaluate(position);
