@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "core/document/DocumentText.h"
@@ -19,6 +17,7 @@
 #include "core/patch/SWUnknownContraptionTypeError.h"
 #include "core/patch/TContraptionFormState.h"
 #include "core/signal/PropertyText.h"
+#include "platform/files/BinaryFile.h"
 #include "platform/seams/messages.h"
 
 namespace {
@@ -283,21 +282,18 @@ bool SWDocument::Write(const std::string& path) {
 
 bool SWDocument::Read(const std::string& path, bool& changed) {
     changed = false;
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
     std::string text;
+    int error = 0;
     std::string reason;
-    if (!in.is_open()) {
-        reason = std::strerror(errno ? errno : ENOENT);
-    } else {
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        if (in.bad()) reason = std::strerror(errno ? errno : EIO);
+    switch (plat::ReadRegularFile(path, kMaxDocumentBytes, text, error)) {
+        case plat::ReadWholeResult::Read: return ReadFromString(std::move(text), changed);
+        case plat::ReadWholeResult::NotAFile: reason = kNotAFileReason; break;
+        case plat::ReadWholeResult::TooLarge: reason = kTooLargeReason; break;
+        case plat::ReadWholeResult::CannotOpen:
+        case plat::ReadWholeResult::ReadFailed: reason = std::strerror(error ? error : EIO); break;
     }
-    if (!reason.empty()) {
-        ShowOk(kMessageCaption, "An error occurred while opening the document.\n" + reason);
-        return false;
-    }
-    return ReadFromString(std::move(text), changed);
+    ShowOk(kMessageCaption, "An error occurred while opening the document.\n" + reason);
+    return false;
 }
 
 bool SWDocument::ReadFromString(std::string text, bool& changed) {

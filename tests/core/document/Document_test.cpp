@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "core/document/GraphLocks.h"
 #include "core/document/SWSafeSave.h"
 #include "core/patch/SWPropControllerTable.h"
@@ -338,6 +340,36 @@ TEST_F(Document, FilesThatAreNoDocumentLeaveThePatchAlone) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].caption, "Sablewire");
     EXPECT_EQ(messages.shown()[0].text, std::string("An error occurred while opening the document.\n") + std::strerror(ENOENT));
+}
+
+// A folder, a pipe, a device or a huge file named as a document is refused before anything is
+// read from it (a pipe would block for ever, a device never end), with the reader's "cannot
+// open" message; the open patch stays.
+TEST_F(Document, OnlyRegularFilesOfASaneSizeAreRead) {
+    fs::create_directory(Path("folder.swh"));
+    ASSERT_EQ(mkfifo(Path("pipe.swh").c_str(), 0600), 0);
+    std::ofstream(Path("huge.swh")).close();
+    fs::resize_file(Path("huge.swh"), SWDocument::kMaxDocumentBytes + 1);  // sparse: nothing written
+    const std::string cannot = "Sablewire: An error occurred while opening the document.\n";
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {Path("folder.swh"), SWDocument::kNotAFileReason},
+        {Path("pipe.swh"), SWDocument::kNotAFileReason},
+        {"/dev/zero", SWDocument::kNotAFileReason},
+        {Path("huge.swh"), SWDocument::kTooLargeReason},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.path);
+        doc->New();
+        messages.clear();
+        const std::string before = SavedBefore();
+        EXPECT_FALSE(doc->OpenPath(k.path));
+        EXPECT_EQ(Texts(), std::vector<std::string>{cannot + k.reason});
+        EXPECT_NE(Find("Before_1"), nullptr);
+        EXPECT_EQ(doc->GetPath(), before);
+    }
 }
 
 TEST_F(Document, AVersion05DocumentIsUpgraded) {
