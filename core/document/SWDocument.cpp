@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sstream>
+#include <unordered_set>
 
 #include "core/document/DocumentText.h"
 #include "core/document/DocumentUpgrade.h"
@@ -112,8 +114,13 @@ SWDocument::~SWDocument() {
 
 void SWDocument::DeleteAllContraptions() {
     SWGraphLocks locks(*context_);
+    // Out of the order all at once, so that each pipe goes without a look for itself in it and
+    // the order is rebuilt once, not after each.
+    context_->HoldOrder();
+    context_->ClearOrder();
     SWContraptionFactory& factory = SWContraptionFactory::Instance();
     while (factory.GetContraptionCount() > 0) delete factory.GetContraption(factory.GetContraptionCount() - 1);
+    context_->ReleaseOrder();
 }
 
 // Types
@@ -334,6 +341,20 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
     Clear();
     changed = true;
 
+    // The connections wait for one rebuild of the order, when everything is in.
+    struct OrderHeld {
+        MGDynSigContext& context;
+        explicit OrderHeld(MGDynSigContext& c) : context(c) {
+            SWGraphLocks locks(context);
+            context.HoldOrder();
+        }
+        ~OrderHeld() {
+            SWGraphLocks locks(context);
+            context.ReleaseOrder();
+        }
+    };
+    std::optional<OrderHeld> held(std::in_place, *context_);
+
     SWContraptionFactory& factory = SWContraptionFactory::Instance();
     std::vector<std::string> unknownTypes;
     std::vector<SWContraption*> editorsWanted;
@@ -422,14 +443,14 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
         // Any other section is not this program's: skipped with its lines.
     }
     if (!seenEnd) damage.AtEnd("it ends before its \"end\" line, so part of it may be missing");
+    held.reset();
 
-    // Editors open only now, with no graph lock held.
+    // Editors open only now, with no graph lock held, for the contraptions still there.
+    std::unordered_set<const SWContraption*> live;
+    if (!editorsWanted.empty())
+        for (int k = 0; k < factory.GetContraptionCount(); ++k) live.insert(factory.GetContraption(k));
     for (SWContraption* c : editorsWanted)
-        for (int k = 0; k < factory.GetContraptionCount(); ++k)
-            if (factory.GetContraption(k) == c) {
-                c->ShowRequestedForm();
-                break;
-            }
+        if (live.count(c)) c->ShowRequestedForm();
 
     if (!unknownTypes.empty()) docDialogs_.ReportUnknownContraptions(unknownTypes);
     if (damage.Any()) ShowOk(kReadErrorCaption, damage.Text());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -370,6 +371,37 @@ TEST_F(Document, OnlyRegularFilesOfASaneSizeAreRead) {
         EXPECT_NE(Find("Before_1"), nullptr);
         EXPECT_EQ(doc->GetPath(), before);
     }
+}
+
+// Sixty generators into one sink made after them: reading joined each to a pipe already
+// scheduled and rebuilt the processing order after each join; clearing took each away from it
+// and rebuilt it after each again, a time that grew with the square of the patch. Both now
+// rebuild it once.
+TEST_F(Document, ReadingOrClearingAWideFanRebuildsTheOrderOnce) {
+    constexpr int kGens = 60;
+    std::string text = ".swh 0.6\ncontraptions:\n";
+    for (int k = 1; k <= kGens; ++k)
+        text += "\tTestGen\tTestGen_" + std::to_string(k) + "\t{ 0.5 }\t{ }{ }{ 0 0 F Z Z 0 0 Z Z Z Z  }\t\n";
+    text += "\tSink\tSink_1\t{  }\t{ }{ }{ 0 0 F Z Z 0 0 Z Z Z Z  }\t\nconnections:\n";
+    for (int k = 1; k <= kGens; ++k) text += "\tTestGen_" + std::to_string(k) + "\t0\tSink_1\t0\n";
+    text += "end\n";
+
+    MGDynSigContext& context = doc->GetContext();
+    bool changed = false;
+    long before = context.GetRebuildCount();
+    ASSERT_TRUE(doc->ReadFromString(text, changed));
+    EXPECT_LE(context.GetRebuildCount() - before, 2) << "one for the clearing, one for the reading";
+    // Every generator runs, before the sink.
+    const std::vector<MGDynSigPipe*>& order = context.GetUpdateList();
+    ASSERT_EQ(order.size(), std::size_t(kGens + 1));
+    EXPECT_EQ(order.back(), Find("Sink_1")->GetProcessor());
+    EXPECT_EQ(Find("Sink_1")->GetConnectionCount(), kGens);
+
+    before = context.GetRebuildCount();
+    doc->New();
+    EXPECT_EQ(Count(), 0);
+    EXPECT_TRUE(context.GetUpdateList().empty());
+    EXPECT_LE(context.GetRebuildCount() - before, 1);
 }
 
 TEST_F(Document, AVersion05DocumentIsUpgraded) {
