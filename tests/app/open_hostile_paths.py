@@ -8,7 +8,6 @@ the window comes up at once.
 
     open_hostile_paths.py <sablewire executable>
 """
-import ctypes
 import os
 import shutil
 import subprocess
@@ -17,26 +16,11 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from start_sablewire import Display, wait_for  # noqa: E402
-from play_to_alsa_file import IS_VIEWABLE, WindowAttributes, environment, stop, titles  # noqa: E402
+from play_to_alsa_file import environment, stop, titles  # noqa: E402
 
 HARMONICS = (".swh 0.6\ncontraptions:\n"
              "\t10Harmonics\tH\t{ 100, 0, 1e39, 0, 0, 0, 0, 0, 0, 0, 0, 0 }\t{ }{ }{ 0 0 T Z Z 0 0 Z Z Z Z  }\n"
              "end\n")
-
-
-def shown(x, title):
-    """The window of that title on the screen, or None."""
-    for w in x.windows():
-        a = WindowAttributes()
-        if not x.x.XGetWindowAttributes(x.dpy, w, ctypes.byref(a)) or a.map_state != IS_VIEWABLE:
-            continue
-        name = ctypes.c_char_p()
-        if x.x.XFetchName(x.dpy, w, ctypes.byref(name)) and name.value is not None:
-            hit = name.value == title
-            x.x.XFree(name)
-            if hit:
-                return w
-    return None
 
 
 def start(exe, tmp, path):
@@ -50,11 +34,11 @@ def refused_and_goes_on(exe, x, tmp, what, path):
     program = start(exe, tmp, path)
     window = None
     try:
-        box = wait_for(lambda: shown(x, b"Sablewire"))
+        box = wait_for(lambda: x.find(b"Sablewire", shown_only=True))
         if not box:
             raise SystemExit("%s: no box said that it cannot be opened (windows: %r)" % (what, titles(x)))
         x.close(box)
-        window = wait_for(lambda: shown(x, b"Untitled - Sablewire"))
+        window = wait_for(lambda: x.find(b"Untitled - Sablewire", shown_only=True))
         if not window or program.poll() is not None:
             raise SystemExit("%s: the main window did not come up (windows: %r)" % (what, titles(x)))
     finally:
@@ -71,7 +55,7 @@ def extreme_document_opens(exe, x, tmp):
     program = start(exe, tmp, doc)
     window = None
     try:
-        window = wait_for(lambda: shown(x, b"harmonics - Sablewire"))
+        window = wait_for(lambda: x.find(b"harmonics - Sablewire", shown_only=True))
         if not window:
             raise SystemExit("the additive synthesiser's document: no window came up (windows: %r)" % titles(x))
     finally:
@@ -84,7 +68,6 @@ def extreme_document_opens(exe, x, tmp):
 def main():
     exe = os.path.abspath(sys.argv[1])
     x = Display()
-    x.x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
     tmp = tempfile.mkdtemp(prefix="sw_hostile_")
     try:
         folder = os.path.join(tmp, "folder.swh")
