@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "core/document/SWDocument.h"
+#include "core/document/SWSafeSave.h"
 #include "core/document/SWWaveOutFile.h"
 #include "core/engine/RealTimeEng.h"
 #include "core/patch/SWIOContraptionPool.h"
@@ -135,11 +135,12 @@ SWExportRenderer::Outcome SWExportRenderer::Run(SWDocument& doc, const std::stri
     }
 
     observer.Exporting(path);
-    auto file = std::make_unique<SWWaveOutFile>(path, kRate, 2, true);
-    if (!file->IsOpen()) {
-        file.reset();
-        return Outcome::OpenFailed;
-    }
+    // Written beside the file it replaces and renamed over it only when it is whole, so that
+    // a cancel or a failure leaves a file that was there as it was.
+    SWSafeSave::Temporary temp(path);
+    if (!temp.IsOpen()) return Outcome::OpenFailed;
+    auto file = std::make_unique<SWWaveOutFile>(temp.Path(), kRate, 2, true);
+    if (!file->IsOpen()) return Outcome::OpenFailed;
     if (soundIn) soundIn->active.SetValue(true);
     bool failed = false;
     const std::int64_t whole = recordFrames >> 17;
@@ -156,7 +157,8 @@ SWExportRenderer::Outcome SWExportRenderer::Run(SWDocument& doc, const std::stri
     }
     if (cancelled) observer.Cancelling();
     if (!cancelled && !failed) failed = !file->UpdateHeader();
-    file.reset();  // closed (header completed) before it may go
-    if (cancelled || failed) std::remove(path.c_str());
-    return cancelled ? Outcome::Cancelled : failed ? Outcome::WriteFailed : Outcome::Written;
+    file.reset();  // closed (header completed) before it is committed
+    if (cancelled) return Outcome::Cancelled;
+    if (failed || !temp.Commit()) return Outcome::WriteFailed;
+    return Outcome::Written;
 }

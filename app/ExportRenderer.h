@@ -11,7 +11,9 @@
 //
 // Afterwards a clock that ran goes on from its whole-tick position and a
 // stopped one stands at 0, and SoundIn's place and play state are as they
-// were, whatever happened. A cancelled or failed export leaves no file.
+// were, whatever happened. The file is written beside the target and renamed
+// over it when it is whole: a cancelled or failed export leaves no file of its
+// own, and a file that was there as it was.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,7 +31,7 @@ public:
         TooLarge,    // the frames would pass the wave format's 4 GB limit
         NoSpace,     // the target's file system has too little room
         OpenFailed,  // the file could not be created
-        WriteFailed  // writing or finishing the file failed (it is gone)
+        WriteFailed  // writing or finishing the file failed (what was there stays)
     };
 
     class Observer {

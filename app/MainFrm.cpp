@@ -899,6 +899,8 @@ void TMainForm::RebuildPatcher() {
     UpdatesHeld hold(*this);
     SWDocument* doc = SWDocument::Instance();
     if (doc) TempoNumberEdit->SetValue(doc->GetTempo());
+    // Every box and line goes in before the view is drawn, once.
+    KWPatcherPanel::Batch batch(*PatcherPanel);
     AttachPatcherEvents(false);
     PatcherPanel->Clear();
     pressedNode_ = -1;

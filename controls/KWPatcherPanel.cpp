@@ -1,11 +1,14 @@
 #include "controls/KWPatcherPanel.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
+// Each item is in a list once, and what goes is mostly what came last: looked for from the end.
 template <typename T>
 void Erase(std::vector<T*>& v, T* p) {
-    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+    const auto it = std::find(v.rbegin(), v.rend(), p);
+    if (it != v.rend()) v.erase(std::next(it).base());
 }
 
 void Fill(TCanvas& c, const TRect& r, TColor col) {
@@ -171,7 +174,20 @@ void KWPatcherPanel::EnsureBitmaps() {
     }
 }
 
+KWPatcherPanel::Batch::Batch(KWPatcherPanel& panel) : panel_(panel) { ++panel_.batches_; }
+
+KWPatcherPanel::Batch::~Batch() {
+    if (--panel_.batches_ > 0 || !panel_.drawingHeld_) return;
+    panel_.drawingHeld_ = false;
+    panel_.RenderScene(false);
+    panel_.ShowScene();
+}
+
 void KWPatcherPanel::ShowBitmap(TBitmap& b) {
+    if (batches_ > 0) {
+        drawingHeld_ = true;
+        return;
+    }
     EnsureBitmaps();
     window_.Canvas().Draw(0, 0, b);
     Invalidate();
@@ -180,6 +196,11 @@ void KWPatcherPanel::ShowBitmap(TBitmap& b) {
 void KWPatcherPanel::ShowScene() { ShowBitmap(scene_); }
 
 void KWPatcherPanel::RenderScene(bool withoutSelected) {
+    if (batches_ > 0) {
+        drawingHeld_ = true;
+        return;
+    }
+    ++sceneRenders_;
     EnsureBitmaps();
     TCanvas& c = scene_.Canvas();
     c.Brush().SetColor(clWindow);
@@ -192,6 +213,10 @@ void KWPatcherPanel::RenderScene(bool withoutSelected) {
 }
 
 void KWPatcherPanel::RepaintNode(KWPatcherNode* n) {
+    if (batches_ > 0) {
+        drawingHeld_ = true;
+        return;
+    }
     EnsureBitmaps();
     bool focused = Focus();
     n->Paint(window_.Canvas(), focused);
@@ -215,7 +240,8 @@ KWPatcherNode* KWPatcherPanel::AddNode(int x, int y, const std::string& caption,
     n->Measure(scene_.Canvas());
     nodes_.push_back(n);
     SelectOnly(n);
-    n->Paint(scene_.Canvas(), Focus());
+    if (batches_ > 0) drawingHeld_ = true;
+    else n->Paint(scene_.Canvas(), Focus());
     ShowScene();
     modified_ = true;
     return n;

@@ -89,6 +89,20 @@ public:
     KWPatcherNode* AddNode(int x, int y, const std::string& caption, int inletCount, int outletCount, void* data);
     KWPatcherConnection* AddConnection(KWPatcherNode* from, int outlet, KWPatcherNode* to, int inlet);
 
+    // While a batch is open nothing is drawn; the scene is drawn once when the last batch
+    // closes. Filling the view with a whole patch this way takes time in proportion to it,
+    // where drawing the scene after every box and line took its square.
+    class Batch {
+    public:
+        explicit Batch(KWPatcherPanel& panel);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KWPatcherPanel& panel_;
+    };
+
     void Clear();
     void DeleteSelection();
     // The node's connections go first (OnDeleteConnection for each; a veto
@@ -118,6 +132,8 @@ public:
     TPoint ScrollOffset() const { return scrollOffset_; }
 
     void RenderScene(bool withoutSelected);
+    // How often the whole scene was drawn so far: the measure of a rebuild's work.
+    long SceneRenderCount() const { return sceneRenders_; }
     // Shows the scene on the window.
     void ShowScene();
     // The scroll range from the nodes, then render and show.
@@ -182,4 +198,7 @@ private:
     KWPatcherNode* anchorNode_ = nullptr;
     bool modified_ = false;
     TPoint scrollOffset_{0, 0};
+    long sceneRenders_ = 0;
+    int batches_ = 0;           // open batches
+    bool drawingHeld_ = false;  // something was to be drawn during them
 };

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <sstream>
+#include <unordered_set>
 
 #include "core/document/DocumentText.h"
 #include "core/document/DocumentUpgrade.h"
@@ -19,6 +19,7 @@
 #include "core/patch/SWUnknownContraptionTypeError.h"
 #include "core/patch/TContraptionFormState.h"
 #include "core/signal/PropertyText.h"
+#include "platform/files/BinaryFile.h"
 #include "platform/seams/messages.h"
 
 namespace {
@@ -113,8 +114,13 @@ SWDocument::~SWDocument() {
 
 void SWDocument::DeleteAllContraptions() {
     SWGraphLocks locks(*context_);
+    // Out of the order all at once, so that each pipe goes without a look for itself in it and
+    // the order is rebuilt once, not after each.
+    context_->HoldOrder();
+    context_->ClearOrder();
     SWContraptionFactory& factory = SWContraptionFactory::Instance();
     while (factory.GetContraptionCount() > 0) delete factory.GetContraption(factory.GetContraptionCount() - 1);
+    context_->ReleaseOrder();
 }
 
 // Types
@@ -283,21 +289,18 @@ bool SWDocument::Write(const std::string& path) {
 
 bool SWDocument::Read(const std::string& path, bool& changed) {
     changed = false;
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
     std::string text;
+    int error = 0;
     std::string reason;
-    if (!in.is_open()) {
-        reason = std::strerror(errno ? errno : ENOENT);
-    } else {
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        if (in.bad()) reason = std::strerror(errno ? errno : EIO);
+    switch (plat::ReadRegularFile(path, kMaxDocumentBytes, text, error)) {
+        case plat::ReadWholeResult::Read: return ReadFromString(std::move(text), changed);
+        case plat::ReadWholeResult::NotAFile: reason = kNotAFileReason; break;
+        case plat::ReadWholeResult::TooLarge: reason = kTooLargeReason; break;
+        case plat::ReadWholeResult::CannotOpen:
+        case plat::ReadWholeResult::ReadFailed: reason = std::strerror(error ? error : EIO); break;
     }
-    if (!reason.empty()) {
-        ShowOk(kMessageCaption, "An error occurred while opening the document.\n" + path + "\n" + reason);
-        return false;
-    }
-    return ReadFromString(std::move(text), changed);
+    ShowOk(kMessageCaption, "An error occurred while opening the document.\n" + path + "\n" + reason);
+    return false;
 }
 
 bool SWDocument::ReadFromString(std::string text, bool& changed) {
@@ -337,6 +340,20 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
 
     Clear();
     changed = true;
+
+    // The connections wait for one rebuild of the order, when everything is in.
+    struct OrderHeld {
+        MGDynSigContext& context;
+        explicit OrderHeld(MGDynSigContext& c) : context(c) {
+            SWGraphLocks locks(context);
+            context.HoldOrder();
+        }
+        ~OrderHeld() {
+            SWGraphLocks locks(context);
+            context.ReleaseOrder();
+        }
+    };
+    std::optional<OrderHeld> held(std::in_place, *context_);
 
     SWContraptionFactory& factory = SWContraptionFactory::Instance();
     std::vector<std::string> unknownTypes;
@@ -432,14 +449,14 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
         // Any other section is not this program's: skipped with its lines.
     }
     if (!seenEnd) damage.AtEnd("it ends before its \"end\" line, so part of it may be missing");
+    held.reset();
 
-    // Editors open only now, with no graph lock held.
+    // Editors open only now, with no graph lock held, for the contraptions still there.
+    std::unordered_set<const SWContraption*> live;
+    if (!editorsWanted.empty())
+        for (int k = 0; k < factory.GetContraptionCount(); ++k) live.insert(factory.GetContraption(k));
     for (SWContraption* c : editorsWanted)
-        for (int k = 0; k < factory.GetContraptionCount(); ++k)
-            if (factory.GetContraption(k) == c) {
-                c->ShowRequestedForm();
-                break;
-            }
+        if (live.count(c)) c->ShowRequestedForm();
 
     if (!unknownTypes.empty()) docDialogs_.ReportUnknownContraptions(unknownTypes);
     if (damage.Any()) ShowOk(kReadErrorCaption, damage.Text());

@@ -6,6 +6,7 @@
 //
 // User-interface thread, except ProcessBlock and the clock, which the engine
 // uses on the audio thread under the graph locks.
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <string>
@@ -23,6 +24,11 @@ class SWDocument : public KWDocument {
 public:
     static constexpr const char* kMessageCaption = "Sablewire";
     static constexpr const char* kReadErrorCaption = "Error Reading Document";
+    // Only regular files are read as documents, and none larger than this; each refusal is
+    // told after the reader's "cannot open" text.
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t(128) << 20;
+    static constexpr const char* kNotAFileReason = "It is not a file but a folder, a pipe or a device.";
+    static constexpr const char* kTooLargeReason = "It is larger than 128 MB, more than any document holds.";
 
     // Makes the single document when there is none; appData (owned) may be
     // none, and then no application-data sections are written or read.

@@ -1,7 +1,8 @@
 #pragma once
 // Saving a file so that a failure never costs the old one: the text goes to a
 // temporary file in the same folder, every write is checked, the file is
-// flushed to the disk and only then renamed over the old one.
+// flushed to the disk and only then renamed over the old one. Documents are
+// saved so, and so is an export of a wave file.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,6 +23,39 @@ public:
     // True when the text is in the file. Otherwise the file is as it was, no
     // temporary file is left, and error holds the system's reason.
     static bool Save(const std::string& path, std::string_view text, std::string& error);
+
+    // A save of what is too large to hold in memory (a wave file): the temporary file,
+    // made beside the target with the target's permissions, is written through its own path
+    // and then committed. Until Commit succeeds the target is as it was; a temporary file
+    // that is not committed is removed when this goes.
+    class Temporary {
+    public:
+        explicit Temporary(const std::string& path);
+        ~Temporary();
+        Temporary(const Temporary&) = delete;
+        Temporary& operator=(const Temporary&) = delete;
+
+        // False when the temporary file could not be made (Error says why).
+        bool IsOpen() const { return fd_ >= 0; }
+        const std::string& Path() const { return temp_; }
+        const std::string& Error() const { return error_; }
+        // Writes through the temporary file's own descriptor; false (Error says why) when
+        // not all of it was written.
+        bool Write(std::string_view bytes);
+        // Flushes the temporary file to the disk and renames it over the target. False,
+        // with the reason in Error, leaves the target as it was.
+        bool Commit();
+
+    private:
+        bool Fail(int code);
+
+        std::string target_;
+        std::string folder_;
+        std::string temp_;
+        std::string error_;
+        int fd_ = -1;
+        bool committed_ = false;
+    };
 
     static const Ops& SystemOps();
     // Installs other operations (nullptr: the system's) for the lifetime of the object.

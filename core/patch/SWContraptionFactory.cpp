@@ -1,6 +1,7 @@
 #include "core/patch/SWContraptionFactory.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/document/DocumentText.h"
 #include "core/patch/MGSignalProcessor.h"
@@ -102,8 +103,9 @@ void SWContraptionFactory::RegisterContraption(SWContraption& contraption) {
 }
 
 void SWContraptionFactory::UnregisterContraption(SWContraption& contraption) {
-    const auto it = std::find(contraptions_.begin(), contraptions_.end(), &contraption);
-    if (it != contraptions_.end()) contraptions_.erase(it);
+    // The last made goes first when a document is cleared: looked for from the end.
+    const auto it = std::find(contraptions_.rbegin(), contraptions_.rend(), &contraption);
+    if (it != contraptions_.rend()) contraptions_.erase(std::next(it).base());
     // Only its own entry: a name is never taken from another contraption.
     const auto byName = contraptionsByName_.find(contraption.GetName());
     if (byName != contraptionsByName_.end() && byName->second == &contraption) contraptionsByName_.erase(byName);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <ostream>
 #include <typeinfo>
@@ -17,6 +18,13 @@ template <class T>
 void EraseFirst(std::vector<T>& v, const T& x) {
     auto it = std::find(v.begin(), v.end(), x);
     if (it != v.end()) v.erase(it);
+}
+
+// Pipes go mostly in the reverse order of their coming: looked for from the end.
+template <class T>
+void EraseLast(std::vector<T>& v, const T& x) {
+    auto it = std::find(v.rbegin(), v.rend(), x);
+    if (it != v.rend()) v.erase(std::next(it).base());
 }
 
 }  // namespace
@@ -50,7 +58,7 @@ void MGDynSigContext::AddPipe(MGDynSigPipe* pipe) {
 
 void MGDynSigContext::RemovePipe(MGDynSigPipe* pipe) {
     if (destroying_ || !Owns(pipe)) return;
-    EraseFirst(allPipes_, pipe);
+    EraseLast(allPipes_, pipe);
     if (IsScheduled(pipe)) EraseFirst(updateList_, pipe);
     pipe->stamp_ = generation_ - 1;
 
@@ -69,13 +77,19 @@ void MGDynSigContext::RemovePipe(MGDynSigPipe* pipe) {
         }
     }
 
-    bool rebuild = HasLimiterOn(pipe);  // no limiter may outlive the pipe it refers to
+    // No limiter may outlive the pipe it refers to, held order or not.
+    bool rebuild = HasLimiterOn(pipe);
     if (pipe->outlets_.empty()) {
-        EraseFirst(terminalPipes_, pipe);
-        rebuild = true;
+        EraseLast(terminalPipes_, pipe);
+        if (orderHolds_ > 0) orderStale_ = true;
+        else rebuild = true;
     }
     // A rebuild during the disconnects may have scheduled it again.
-    if (std::find(updateList_.begin(), updateList_.end(), pipe) != updateList_.end()) rebuild = true;
+    if (IsScheduled(pipe)) {
+        EraseFirst(updateList_, pipe);
+        if (orderHolds_ > 0) orderStale_ = true;
+        else rebuild = true;
+    }
     pipe->context_ = nullptr;
     if (rebuild) RebuildOrder();
     pipe->stamp_ = generation_ - 1;
@@ -101,7 +115,7 @@ bool MGDynSigContext::Connect(MGDynSigPipe* source, int outlet, MGDynSigPipe* de
         in.signal = in.mixBuffer.get();
         destination->mixingInlets_.push_back(&in);
     }
-    if (IsScheduled(destination)) RebuildOrder();
+    if (IsScheduled(destination)) Reorder();
     return true;
 }
 
@@ -131,12 +145,31 @@ bool MGDynSigContext::Disconnect(MGDynSigPipe* source, int outlet, MGDynSigPipe*
     if (IsScheduled(source)) {
         const bool feedsNothing = std::all_of(source->outlets_.begin(), source->outlets_.end(),
                                               [](const auto& o) { return o.destinations.empty(); });
-        if (feedsNothing) RebuildOrder();
+        if (feedsNothing) Reorder();
     }
     return true;
 }
 
+void MGDynSigContext::Reorder() {
+    if (orderHolds_ > 0) orderStale_ = true;
+    else RebuildOrder();
+}
+
+void MGDynSigContext::ReleaseOrder() {
+    if (orderHolds_ > 0 && --orderHolds_ == 0 && orderStale_) RebuildOrder();
+}
+
+void MGDynSigContext::ClearOrder() {
+    ++generation_;
+    updateList_.clear();
+    for (OutletLimiter* l : activeLimiters_) delete l;
+    activeLimiters_.clear();
+    orderStale_ = true;
+}
+
 void MGDynSigContext::RebuildOrder() {
+    ++rebuilds_;
+    orderStale_ = false;
     ++generation_;
     updateList_.clear();
     spareLimiters_.swap(activeLimiters_);

@@ -39,6 +39,21 @@ public:
     // closes a loop gets a limiter on its source outlet and is read one block late.
     void RebuildOrder();
 
+    // Many changes in a row (a document read or cleared) rebuild the order once, at the end,
+    // instead of after each: the order is held from HoldOrder to the matching ReleaseOrder,
+    // which rebuilds it when a change asked for that. Meanwhile a connection leaves the order
+    // as it was: a pipe that is not scheduled yet is not processed, and what a scheduled one
+    // reads from it stays silent. A removed pipe still leaves the order at once. Both calls
+    // are graph changes (the graph locks held around them).
+    void HoldOrder() { ++orderHolds_; }
+    void ReleaseOrder();
+    // Takes every pipe out of the order and every limiter away, until the next rebuild: the
+    // pipes of a whole graph then go one after the other without a look for themselves in
+    // the order. For clearing under a hold.
+    void ClearOrder();
+    // How often the order was rebuilt so far: the measure of a graph change's work.
+    long GetRebuildCount() const { return rebuilds_; }
+
     void Reset();         // every scheduled pipe, in order
     void ProcessBlock();  // one block of the whole graph; allocates nothing
 
@@ -71,6 +86,8 @@ private:
         size_t inlet;
         size_t source;
     };
+    // Rebuilds the order now, or at the end of a hold.
+    void Reorder();
     void VisitPipe(MGDynSigPipe* pipe);
     void WantLimiter(MGDynSigPipe* source, int outlet);
     bool HasLimiterOn(const MGDynSigPipe* pipe) const;
@@ -79,6 +96,9 @@ private:
     bool IsValidLink(const MGDynSigPipe* source, int outlet, const MGDynSigPipe* destination, int inlet) const;
 
     bool destroying_ = false;
+    long rebuilds_ = 0;
+    int orderHolds_ = 0;
+    bool orderStale_ = false;  // a held change asked for a rebuild
     int generation_ = 0;
     std::vector<MGDynSigPipe*> terminalPipes_;  // pipes without outlets, in registration order
     std::vector<MGDynSigPipe*> updateList_;     // processing order

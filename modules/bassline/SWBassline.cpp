@@ -5,10 +5,15 @@
 
 #include "core/signal/MGPropertyUnits.h"
 #include "modules/common/SWTickWalker.h"
+#include "modules/common/ValueGuards.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// Every number of the bass line lies within 0 .. 1; a document's value is held there. (A new
+// bass line stores an LFO rate of 0, below the knob's 0.1: that one plays as it stands.)
+double Unit(const MGDoubleProperty& p) { return modguard::HoldWithin(p.GetValue(), 0.0, 1.0); }
 
 // The tables every bass line shares; built once, never written after.
 struct Tables {
@@ -95,23 +100,23 @@ void SWBassline::Reset() {
 }
 
 void SWBassline::Process() {
-    if (volume.TakeChanged()) volumeGain_.SetTarget(volume.GetValue());
+    if (volume.TakeChanged()) volumeGain_.SetTarget(Unit(volume));
     if (lfoRate.TakeChanged()) {
-        const double r = lfoRate.GetValue();
+        const double r = Unit(lfoRate);
         lfo_.increment = 1024.0 * (r * r * 10.0 + 0.02) / (MGSampleRate / MGBlockSize);
     }
     const float lfo = lfo_.Tick();
-    const float mod = static_cast<float>(envMod.GetValue());
-    const float m = mod + lfo * (1.0f - mod) * static_cast<float>(lfoDepth.GetValue());
-    const double cutoff = cutoffFreq.GetValue();
+    const float mod = static_cast<float>(Unit(envMod));
+    const float m = mod + lfo * (1.0f - mod) * static_cast<float>(Unit(lfoDepth));
+    const double cutoff = Unit(cutoffFreq);
     base_ = std::exp(cutoff * 1.38) * 195.0 / (0.3 * m + 1.0);
     peak_ = base_ + (1.0 - cutoff * 0.5) * base_ * (m * 19.0 + 0.8);
     if (resonance.TakeChanged()) {
-        const double r = resonance.GetValue() * 3.0;
+        const double r = Unit(resonance) * 3.0;
         q_ = 1.0 / (r * r * 12.0 + 1.0);
     }
     if (decay.TakeChanged()) {
-        const double d = decay.GetValue() * 7.5 - 10.0;
+        const double d = Unit(decay) * 7.5 - 10.0;
         cutoffContour_.ratio = static_cast<float>(std::exp(-d * d));
         // From the double: at low Decay the ratio itself is below the smallest float, and a
         // multiplier taken from the flushed ratio would end the sweep in one step.
@@ -163,7 +168,7 @@ void SWBassline::HandleTick(int64_t tick, bool running) {
             envelope_.rate = 1.0 / envelope_.attack;
             envelope_.level = 0.0;
             tone_.phase = 0.0;
-            accentAmount_ = Bit(accents, step) ? accent.GetValue() : 0.0;
+            accentAmount_ = Bit(accents, step) ? Unit(accent) : 0.0;
         }
     } else if ((sub == 3 && !Bit(ties, step)) || (sub == 0 && !gate) || !running) {
         ReleaseHeldNote();
@@ -176,15 +181,11 @@ void SWBassline::Render(unsigned from, unsigned to) {
     cutoffContour_.scale = (cutoffContour_.bottom - cutoffContour_.top) / (1.0f - cutoffContour_.ratio);
     const double cutoff = cutoffContour_.Step() * (1.0 + 0.2 * accentAmount_);
     f_ = 2.0 * std::sin(kPi * cutoff / MGSampleRate);
-    // A cutoff that overflowed (a document's extreme CutoffFreq, EnvMod or Accent) would fill
-    // the filter with NaN for good; the filter holds instead.
-    if (!std::isfinite(f_)) f_ = 0.0;
     const double f = f_;
     const float h = levelContour_.Step();
-    const double g = h * (accentAmount_ * 0.16 + 0.7) * volume.GetValue();
+    const double g = h * (accentAmount_ * 0.16 + 0.7) * Unit(volume);
     tone_.increment = 1024.0 * glideFrequency_ / MGSampleRate;
-    float drive = static_cast<float>(overdrive.GetValue() + 1.0);
-    if (drive == 0.0f) drive = 1.0f;  // Overdrive -1: the clipper's limit towards no drive
+    const float drive = static_cast<float>(Unit(overdrive) + 1.0);
 
     const MGSignal& inlet = InletSignal(0);
     const bool fromInlet = &inlet != &MGSilentSignal;

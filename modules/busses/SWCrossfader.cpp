@@ -1,7 +1,13 @@
 #include "modules/busses/SWCrossfader.h"
 
 #include "core/signal/MGPropertyUnits.h"
-#include "modules/common/SWSafeGain.h"
+#include "modules/common/ValueGuards.h"
+
+using modguard::HoldWithin;
+
+namespace {
+constexpr double kMaxGain = 1.5;
+}  // namespace
 
 SWCrossfader::SWCrossfader() : MGSignalProcessor(nullptr, 4, 2) {
     smoothA_.Setup(MGSmoothedGain::k5Hz);
@@ -11,9 +17,9 @@ SWCrossfader::SWCrossfader() : MGSignalProcessor(nullptr, 4, 2) {
 MGPropertyTable& SWCrossfader::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
         const MGPropertyUnits& gain = MGGainUnits::Instance();
-        c.AddProperty(table, masterGain, "MasterGain", gain, 0.0, 1.5, true);
-        c.AddProperty(table, trimA, "TrimA", gain, 0.0, 1.5, true);
-        c.AddProperty(table, trimB, "TrimB", gain, 0.0, 1.5, true);
+        c.AddProperty(table, masterGain, "MasterGain", gain, 0.0, kMaxGain, true);
+        c.AddProperty(table, trimA, "TrimA", gain, 0.0, kMaxGain, true);
+        c.AddProperty(table, trimB, "TrimB", gain, 0.0, kMaxGain, true);
         c.AddProperty(table, fade, "Fade", MGAbstractUnits::Instance(), 0.0, 1.0, true);
     });
     table.SetClassInfo(info);
@@ -28,17 +34,17 @@ void SWCrossfader::Process() {
     const MGSignal& bLeft = in_[in_.IsConnected(2) ? 2 : 3];
     const MGSignal& bRight = in_[in_.IsConnected(3) ? 3 : 2];
 
-    const double f = fade.GetValue();
-    const double master = masterGain.GetValue();
+    const double f = HoldWithin(fade.GetValue(), 0.0, 1.0);
+    const double master = HoldWithin(masterGain.GetValue(), 0.0, kMaxGain);
     const double factorA = f < 0.5 ? 1.0 : (0.5 - (f - 0.5)) * 2.0;
     const double factorB = f <= 0.5 ? 2.0 * f : 1.0;
 
     // Each smoother runs through the left and then the right outlet, so it takes two blocks'
     // worth of steps per block.
-    smoothA_.SetTarget(static_cast<float>(SWSafeGain(factorA * trimA.GetValue() * master)));
+    smoothA_.SetTarget(static_cast<float>(factorA * HoldWithin(trimA.GetValue(), 0.0, kMaxGain) * master));
     smoothA_.Apply(aLeft, OutletSignal(0));
     smoothA_.Apply(aRight, OutletSignal(1));
-    smoothB_.SetTarget(static_cast<float>(SWSafeGain(factorB * trimB.GetValue() * master)));
+    smoothB_.SetTarget(static_cast<float>(factorB * HoldWithin(trimB.GetValue(), 0.0, kMaxGain) * master));
     smoothB_.ApplyAdd(bLeft, OutletSignal(0));
     smoothB_.ApplyAdd(bRight, OutletSignal(1));
 }

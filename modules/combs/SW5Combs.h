@@ -17,8 +17,8 @@ public:
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
 
-    // The frequency a comb can be tuned to: within what its memory holds (about 15.7 Hz)
-    // and half the sample rate. Something that is not a number gives the lowest.
+    // The frequency a comb is tuned to: within the property's range, 16 .. 2000 Hz (the
+    // comb's memory holds down to about 15.7 Hz). Something that is not a number gives the lowest.
     double HeldFrequency(double hz) const;
 
     MGDoubleProperty inputGain{0.0};

@@ -1,5 +1,8 @@
 #include "modules/common/EditorParts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "controls/KWDWKnob.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/Labels.h"
@@ -26,6 +29,11 @@ TLabel* AddFixedLabel(TContraptionForm& editor, TWinControl* parent, const std::
 TLabel* AddFixedLabel(TContraptionForm& editor, const std::string& caption, int left, int top, int width,
                       TAlignment alignment, int height) {
     return AddFixedLabel(editor, &editor, "", caption, left, top, width, alignment, height);
+}
+
+int CanvasPixel(double v, int extent) {
+    if (std::isnan(v)) return extent / 2;
+    return static_cast<int>(std::clamp(std::trunc(v), -double(extent), 2.0 * extent));
 }
 
 KWDWKnob* AddKnob(TContraptionForm& editor, const std::string& name, int left, int top, double max) {

@@ -61,6 +61,13 @@ TPanel* AddFileNamePanel(TContraptionForm& editor, int top);
 TButton* AddArrowButton(TContraptionForm& editor, TWinControl* parent, char arrow, int left, int top, int width,
                         int height, TNotifyEvent onClick);
 
+// Every drawing of an editor turns its computed coordinates into pixels here: truncated
+// toward zero, and held within the canvas of `extent` pixels and as far again beyond each
+// edge, so that a line that leaves the canvas still leaves it where it did, while a value
+// beyond the ints cannot overflow and a canvas never draws billions of pixels for it. A
+// value that is not a number is drawn in the middle.
+int CanvasPixel(double v, int extent);
+
 // A timer, off until the editor starts it.
 TTimer* AddTimer(TContraptionForm& editor, const std::string& name, unsigned interval);
 

@@ -1,22 +1,13 @@
 #pragma once
 // Guards for parameter values that reach a processor unchecked (a document, a pasted
-// patch or preset). Each is a no-op for every value the editors and controllers can set;
-// it only keeps a broken value from turning into a crash, a hang or samples that are
-// not numbers.
-#include <cmath>
-
+// patch or preset). A module holds every stored value it computes with within its
+// property's range where it uses it, so that a document never puts a non-number into a
+// module, and a value beyond the range plays as the end of the range would. Each guard is
+// a no-op for every value the editors and controllers can set.
 namespace modguard {
 
-// v held within lo .. hi; a value that is not a number becomes lo.
-inline double HoldWithin(double v, double lo, double hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
-
-// A gain held within -limit .. limit; a value that is not a number is silence.
-inline double HoldGain(double g, double limit) { return std::isnan(g) ? 0.0 : HoldWithin(g, -limit, limit); }
-
-// A wet/dry mix whose single-precision value is not finite would make both gains NaN.
-inline double FiniteMix(double m) {
-    if (std::isfinite(static_cast<float>(m))) return m;
-    return m > 0.0 ? 1.0 : 0.0;
-}
+// v held within lo .. hi; a value that is not a number becomes lo, and -0 becomes 0 (a
+// reciprocal of -0 is minus infinity).
+inline double HoldWithin(double v, double lo, double hi) { return (v >= lo ? (v <= hi ? v : hi) : lo) + 0.0; }
 
 }  // namespace modguard

@@ -3,12 +3,22 @@
 #include <cmath>
 
 #include "core/signal/MGPropertyUnits.h"
+#include "modules/common/ValueGuards.h"
+
+using modguard::HoldWithin;
+
+namespace {
+constexpr double kMaxInputGain = 2.0;
+constexpr double kMinBitDepth = 1.0, kMaxBitDepth = 24.0;
+constexpr double kMinDecimation = 1.0, kMaxDecimation = 100.0;
+}  // namespace
 
 MGPropertyTable& SWDigiGrunge::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
-        c.AddProperty(table, inputGain, "InputGain", MGGainUnits::Instance(), 0.0, 2.0, true);
-        c.AddProperty(table, bitDepth, "BitDepth", MGAbstractUnits::Instance(), 1.0, 24.0, true);
-        c.AddProperty(table, decimation, "Decimation", MGAbstractUnits::Instance(), 1.0, 100.0, true);
+        c.AddProperty(table, inputGain, "InputGain", MGGainUnits::Instance(), 0.0, kMaxInputGain, true);
+        c.AddProperty(table, bitDepth, "BitDepth", MGAbstractUnits::Instance(), kMinBitDepth, kMaxBitDepth, true);
+        c.AddProperty(table, decimation, "Decimation", MGAbstractUnits::Instance(), kMinDecimation, kMaxDecimation,
+                      true);
     });
     table.SetClassInfo(info);
     return table;
@@ -20,14 +30,14 @@ void SWDigiGrunge::Process() {
     bool changed = bitDepth.TakeChanged();
     if (!changed) changed = inputGain.TakeChanged();
     if (changed) {
-        scale_ = std::pow(2.0, bitDepth.GetValue() - 1.0) * inputGain.GetValue();
+        scale_ = std::pow(2.0, HoldWithin(bitDepth.GetValue(), kMinBitDepth, kMaxBitDepth) - 1.0) *
+                 HoldWithin(inputGain.GetValue(), 0.0, kMaxInputGain);
         inverseScale_ = 1.0 / scale_;
     }
     if (decimation.TakeChanged()) {
-        // Holding more often than every sample means nothing, and a step of more than 1 (or
-        // not a number) would carry the phase away for good.
-        const double d = decimation.GetValue();
-        step_ = d >= 1.0 ? static_cast<float>(1.0 / d) : 1.0f;
+        // Holding more often than every sample means nothing, and a step of more than 1 would
+        // carry the phase away for good.
+        step_ = static_cast<float>(1.0 / HoldWithin(decimation.GetValue(), kMinDecimation, kMaxDecimation));
     }
     // A gain of 0 leaves no grid at all (and 0 x infinity would be not a number): silence.
     const bool audible = scale_ != 0.0 && std::isfinite(scale_) && std::isfinite(inverseScale_);

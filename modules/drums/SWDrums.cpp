@@ -7,6 +7,7 @@
 #include "core/signal/MGPropertyUnits.h"
 #include "modules/common/SWTickWalker.h"
 #include "modules/drums/SWDrumSample.h"
+#include "modules/common/ValueGuards.h"
 
 SWDrums::SWDrums()
     : MGSignalProcessor(nullptr, 0, 1),
@@ -98,7 +99,8 @@ void SWDrums::HandleTick(int64_t tick, double samplesPerTick) {
                 continue;
             }
             v.position = v.start;
-            gain_[size_t(i)] = static_cast<float>(voiceVolume[size_t(i)].GetValue() * volume.GetValue() * 0.75);
+            gain_[size_t(i)] = static_cast<float>(modguard::HoldWithin(voiceVolume[size_t(i)].GetValue(), 0.0, 1.0) *
+                                                  modguard::HoldWithin(volume.GetValue(), 0.0, 1.0) * 0.75);
             fade_[size_t(i)] = 0.0f;
             if (i <= 1 && gate0And1.GetValue()) voices_[size_t(1 - i)].Stop();
         }

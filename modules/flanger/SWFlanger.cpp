@@ -16,7 +16,7 @@ void SWFlanger::Process() {
     MGSignal& out = OutletSignal(0);
     TakeRate();
     if (feedback.TakeChanged()) comb_.gain.SetTarget(HeldFeedback());
-    if (wetDryMix.TakeChanged()) mix_.SetMix(modguard::FiniteMix(wetDryMix.GetValue()));
+    if (wetDryMix.TakeChanged()) mix_.SetMix(modguard::HoldWithin(wetDryMix.GetValue(), 0.0, 1.0));
 
     // A range below about 10 Hz from a document would reach past the comb's memory: the
     // delay is held within it, and a frequency at or below 0 takes the longest delay.

@@ -32,7 +32,6 @@ void SWPhaser::Process() {
         o[i] = y;
         feedbackSample_ = feedbackDCBlocker_.Tick(y);
     }
-    // A depth beyond its range only from a document; held there so the sum stays finite.
-    out.Scale(static_cast<float>(modguard::HoldWithin(depth.GetValue(), -1.0, 1.0)));
+    out.Scale(static_cast<float>(modguard::HoldWithin(depth.GetValue(), 0.0, 1.0)));
     out.Add(in);
 }

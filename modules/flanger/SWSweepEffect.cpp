@@ -12,16 +12,20 @@ SWSweepEffect::SWSweepEffect(double initialRate, double initialFeedback)
 
 void SWSweepEffect::TakeRate() {
     if (!rate.TakeChanged()) return;
-    const double increment = kTableSize / ((MGSampleRate / MGBlockSize) / rate.GetValue());
-    oscillator_.increment = modguard::HoldWithin(increment, 0.0, kTableSize);
+    const double r = modguard::HoldWithin(rate.GetValue(), kSlowestRate, kFastestRate);
+    oscillator_.increment = kTableSize / ((MGSampleRate / MGBlockSize) / r);
 }
 
 float SWSweepEffect::SweepFrequency() {
     const float v = oscillator_.Tick();
     const MGRangeProperty::Range range = frequencyRange.GetValue();
-    return range.low + v * (range.high - range.low);
+    const auto held = [](float f) {
+        return static_cast<float>(modguard::HoldWithin(f, kLowestFrequency, kHighestFrequency));
+    };
+    const float low = held(range.low), high = held(range.high);
+    return low + v * (high - low);
 }
 
 double SWSweepEffect::HeldFeedback() const {
-    return modguard::HoldWithin(feedback.GetValue(), -kMaxFeedback, kMaxFeedback);
+    return modguard::HoldWithin(feedback.GetValue(), 0.0, kMaxFeedback);
 }

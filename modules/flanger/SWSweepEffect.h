@@ -13,8 +13,10 @@
 class SWSweepEffect : public MGSignalProcessor {
 public:
     static constexpr unsigned kTableSize = 1024;
-    // Feedback is held within +-this: beyond it the loop would ring for ever or grow.
+    // Feedback is held within 0 .. this: beyond it the loop would ring for ever or grow.
     static constexpr double kMaxFeedback = 0.95;
+    static constexpr double kLowestFrequency = 20.0, kHighestFrequency = 4000.0;
+    static constexpr double kSlowestRate = 0.001, kFastestRate = 100.0;
 
     MGRangeProperty frequencyRange{440.0f, 1600.0f};  // hertz
     MGDoubleProperty rate;                              // sweeps a second
@@ -30,19 +32,18 @@ protected:
     template <class ClassInfo>
     void AddSweepProperties(ClassInfo& c, const MGStaticPropertyTable& table) {
         const MGPropertyUnits& hz = MGFrequencyUnits::Instance();
-        c.AddProperty(table, frequencyRange, "FrequencyRange", hz, 20.0, 4000.0, true);
-        c.AddProperty(table, rate, "Rate", hz, 0.001, 100.0, true);
+        c.AddProperty(table, frequencyRange, "FrequencyRange", hz, kLowestFrequency, kHighestFrequency, true);
+        c.AddProperty(table, rate, "Rate", hz, kSlowestRate, kFastestRate, true);
         c.AddProperty(table, feedback, "Feedback", MGFractionUnits::Instance(), 0.0, kMaxFeedback, true);
     }
 
-    // Takes a new rate; the oscillator then steps count / (block rate / Rate) a block. A
-    // negative rate stands still and one beyond a whole table a block is held there, so a
-    // broken value can neither read outside the table nor spin the wrap.
+    // Takes a new rate, held within its range; the oscillator then steps count / (block rate /
+    // Rate) a block.
     void TakeRate();
-    // This block's sweep frequency: the range at the oscillator's next position (the first
-    // block reads its middle).
+    // This block's sweep frequency: the range (each end held within its bounds) at the
+    // oscillator's next position (the first block reads its middle).
     float SweepFrequency();
-    // Feedback held within its maximum either way.
+    // Feedback held within 0 .. kMaxFeedback.
     double HeldFeedback() const;
     // out = the input with dither, through the input's DC blocker; in and out may be one
     // signal.

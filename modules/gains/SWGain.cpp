@@ -1,7 +1,7 @@
 #include "modules/gains/SWGain.h"
 
 #include "core/signal/MGPropertyUnits.h"
-#include "modules/common/SWSafeGain.h"
+#include "modules/common/ValueGuards.h"
 
 template <int C>
 MGPropertyTable& SWGain<C>::GetPropertyTable() {
@@ -14,7 +14,7 @@ MGPropertyTable& SWGain<C>::GetPropertyTable() {
 
 template <int C>
 void SWGain<C>::Process() {
-    if (gain.TakeChanged()) ramp_.SetTarget(SWSafeGain(gain.GetValue()));
+    if (gain.TakeChanged()) ramp_.SetTarget(modguard::HoldWithin(gain.GetValue(), 0.0, 1.0));
     in_.Take(*this);
     // Every channel runs the same steps of the ramp from where it stood at the block's start.
     MGVInterp channel = ramp_;

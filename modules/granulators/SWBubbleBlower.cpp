@@ -12,6 +12,7 @@
 namespace {
 
 constexpr float kHalfTurn = 3.1415925f;
+constexpr double kLongestInskip = 15000.0;  // milliseconds
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
 // The phasor that draws a raised-cosine segment of the given samples; y = -1 rises, 1 falls.
@@ -96,7 +97,7 @@ MGPropertyTable& SWBubbleBlower::GetPropertyTable() {
         c.AddProperty(table_, file, "File", abstract, 0, 0, true);
         c.AddProperty(table_, amplitude, "Amplitude", MGVolumeUnits::Instance(), 0.0, 1.0, true);
         c.AddProperty(table_, panning, "Panning", MGPanningUnits::Instance(), 0.0, 1.0, true);
-        c.AddProperty(table_, inskip, "Inskip", MGTimeMillisecondsUnits::Instance(), 0.0, 15000.0, true);
+        c.AddProperty(table_, inskip, "Inskip", MGTimeMillisecondsUnits::Instance(), 0.0, kLongestInskip, true);
         c.AddProperty(table_, pitchScaler, "PitchScaler", MGTranspositionUnits::Instance(), 0.25, 4.0, true);
         c.AddProperty(table_, density, "Density", abstract, 0.1, 2000.0, true);
         AddClosingProperties(c, table_);
@@ -116,7 +117,7 @@ void SWBubbleBlower::TakeSample() {
 
 void SWBubbleBlower::Process() {
     if (sample_.Update()) TakeSample();
-    FollowRanges(inskip);
+    FollowRanges(inskip, kLongestInskip);
 
     float* left = OutletSignal(0).Data();
     float* right = OutletSignal(1).Data();

@@ -14,6 +14,8 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kBlockSeconds = MGBlockSize / MGSampleRate;
 constexpr int kLimiterRamp = static_cast<int>(MGSampleRate * 0.05);  // 2205
+constexpr double kLongestDelay = 9500.0;  // milliseconds
+constexpr double kMaxInputGain = 1.5, kMaxFeedback = 0.9;
 
 // The coefficient z of a one-pole filter at hz.
 float OnePoleZ(double hz) {
@@ -30,12 +32,12 @@ MGPropertyTable& SWDLGranulator::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
         const MGPropertyUnits& ms = MGTimeMillisecondsUnits::Instance();
         const MGPropertyUnits& fraction = MGFractionUnits::Instance();
-        c.AddProperty(table_, inputGain, "InputGain", MGGainUnits::Instance(), 0.0, 1.5, true);
+        c.AddProperty(table_, inputGain, "InputGain", MGGainUnits::Instance(), 0.0, kMaxInputGain, true);
         c.AddProperty(table_, amplitude, "Amplitude", MGVolumeUnits::Instance(), 0.0, 1.0, true);
         c.AddProperty(table_, panning, "Panning", MGPanningUnits::Instance(), 0.0, 1.0, true);
-        c.AddProperty(table_, delayTime, "DelayTime", ms, 0.0, 9500.0, true);
+        c.AddProperty(table_, delayTime, "DelayTime", ms, 0.0, kLongestDelay, true);
         c.AddProperty(table_, freeze, "Freeze", MGAbstractUnits::Instance(), 0, 1, false);
-        c.AddProperty(table_, feedback, "Feedback", fraction, 0.0, 0.9, true);
+        c.AddProperty(table_, feedback, "Feedback", fraction, 0.0, kMaxFeedback, true);
         c.AddProperty(table_, wetDryMix, "WetDryMix", fraction, 0.0, 1.0, true);
         c.AddProperty(table_, pitchScaler, "PitchScaler", MGTranspositionUnits::Instance(), 0.25, 4.0, true);
         c.AddProperty(table_, interonsetTime, "InteronsetTime", ms, 0.5, 2000.0, true);
@@ -61,7 +63,7 @@ double SWDLGranulator::FeedbackGain(double feedback, double meanAmplitude, doubl
 }
 
 void SWDLGranulator::FollowRanges() {
-    const Followed changed = SWGranulator::FollowRanges(delayTime);
+    const Followed changed = SWGranulator::FollowRanges(delayTime, kLongestDelay);
     // The feedback's high-pass follows the shortest grain.
     if (changed.duration) highPassZ_ = OnePoleZ(2000.0 / durationGen_.Offset() + 50.0);
     if (changed.pitch) pitchFeedback_ = PitchFeedbackShare(pitchGen_.Offset(), pitchGen_.Highest());
@@ -106,7 +108,7 @@ void SWDLGranulator::Process() {
     FeedBack(x_);
     WriteLine(x_);
 
-    if (wetDryMix.TakeChanged()) mix_.SetMix(modguard::FiniteMix(wetDryMix.GetValue()));
+    if (wetDryMix.TakeChanged()) mix_.SetMix(modguard::HoldWithin(wetDryMix.GetValue(), 0.0, 1.0));
     mix_.Apply(input_, OutletSignal(0));
     mix_.Apply(input_, OutletSignal(1));
 }
@@ -199,8 +201,9 @@ bool SWDLGranulator::RenderGrain(SWDLGrain& g, float* left, float* right) {
 
 void SWDLGranulator::FeedBack(MGSignal& x) {
     dither_.Fill(x);
-    x.AddScaled(input_, static_cast<float>(inputGain.GetValue()));
-    const float g = static_cast<float>(FeedbackGain(feedback.GetValue(), amplitudeGen_.Mean(), pitchFeedback_));
+    x.AddScaled(input_, static_cast<float>(modguard::HoldWithin(inputGain.GetValue(), 0.0, kMaxInputGain)));
+    const float g = static_cast<float>(
+        FeedbackGain(modguard::HoldWithin(feedback.GetValue(), 0.0, kMaxFeedback), amplitudeGen_.Mean(), pitchFeedback_));
     x.AddScaled(OutletSignal(0), g);
     x.AddScaled(OutletSignal(1), g);
 

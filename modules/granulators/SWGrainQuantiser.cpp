@@ -12,7 +12,7 @@ constexpr double kLatestStart = 1 << 30;
 }  // namespace
 
 void SWGrainQuantiser::Setup(const SWTickWalker& clock, double amount, std::int32_t clocks) {
-    amount_ = SWGrainValue::QuantizeAmount(amount);
+    amount_ = SWGrainValue::Fraction(amount);
     active_ = clock.IsRunning() && clock.IsUsable() && amount_ > 0.0 && clocks > 0;
     if (!active_) return;
     const double s = clock.GetSamplesPerTick();

@@ -13,6 +13,7 @@
 #include "core/signal/MGProperty.h"
 #include "core/signal/MGPropertyUnits.h"
 #include "core/signal/MGVoiceAllocator.h"
+#include "modules/common/ValueGuards.h"
 #include "modules/granulators/SWGrainPanLaw.h"
 #include "modules/granulators/SWRangeGenerator.h"
 
@@ -72,15 +73,16 @@ protected:
         bool pitch, duration;
     };
     // Takes the changes of the shared ranges and of the grain's place in the source.
-    Followed FollowRanges(MGRangeProperty& position) {
+    // The place lies within 0 .. longestPosition milliseconds.
+    Followed FollowRanges(MGRangeProperty& position, double longestPosition) {
         Followed f;
-        amplitudeGen_.Follow(amplitude, SWGrainValue::Amplitude);
+        amplitudeGen_.Follow(amplitude);
         panningGen_.Follow(panning);
         f.pitch = pitchGen_.Follow(pitchScaler, SWGrainValue::Pitch);
-        positionGen_.Follow(position, SWGrainValue::Position);
+        positionGen_.Follow(position, [=](double ms) { return modguard::HoldWithin(ms, 0.0, longestPosition); });
         f.duration = durationGen_.Follow(grainDuration, SWGrainValue::Duration);
-        shapeGen_.Follow(attDecRatio);
-        skewGen_.Follow(grainSkew);
+        shapeGen_.Follow(attDecRatio, SWGrainValue::Shape);
+        skewGen_.Follow(grainSkew, SWGrainValue::Skew);
         return f;
     }
 
@@ -114,7 +116,7 @@ protected:
         std::int32_t w = nextOnset_;
         while (w < static_cast<std::int32_t>(MGBlockSize)) {
             const int sounding = allocator_.GetActiveCount();
-            if (sounding < maxGrains.GetValue() && sounding < kGrains)
+            if (sounding < SWGrainValue::MaxGrains(maxGrains.GetValue()))
                 if (!start(*allocator_.Allocate(), w)) allocator_.Release();
             w = next(w);
         }

@@ -13,19 +13,21 @@ std::int32_t Count(double v) {
 }
 }  // namespace
 
-double SWGrainValue::Amplitude(double level) { return HoldWithin(level, -1000.0, 1000.0); }
+double SWGrainValue::Fraction(double v) { return HoldWithin(v, 0.0, 1.0); }
 
-double SWGrainValue::Duration(double ms) { return ms > 0.0 ? std::min(ms, 60000.0) : 5.0; }
+double SWGrainValue::Duration(double ms) { return HoldWithin(ms, 5.0, 500.0); }
 
-double SWGrainValue::Pitch(double ratio) { return ratio > 0.0 ? ratio : 0.25; }
+double SWGrainValue::Pitch(double ratio) { return HoldWithin(ratio, 0.25, 4.0); }
 
 double SWGrainValue::InteronsetTime(double ms) { return HoldWithin(ms, 0.5, 2000.0); }
 
 double SWGrainValue::Density(double perSecond) { return HoldWithin(perSecond, 0.1, 2000.0); }
 
-double SWGrainValue::Position(double ms) { return ms > 0.0 ? ms : 0.0; }
+double SWGrainValue::Shape(double share) { return HoldWithin(share, 0.0, 0.9); }
 
-double SWGrainValue::QuantizeAmount(double amount) { return HoldWithin(amount, 0.0, 1.0); }
+double SWGrainValue::Skew(double share) { return HoldWithin(share, 0.05, 0.95); }
+
+std::int32_t SWGrainValue::MaxGrains(std::int32_t n) { return std::clamp(n, 1, 20); }
 
 SWGrainSegments SWGrainSegments::Make(double n, double shape, double skew) {
     SWGrainSegments s;

@@ -6,14 +6,35 @@
 // the generators of one granulator start alike and a grain's values sit at the same relative
 // place in their ranges.
 //
-// The SWGrainValue functions hold the few range ends that a document can carry and that the
-// grain arithmetic cannot take (a duration or pitch at or below zero, an onset that would not
-// advance, a read before the start of a sample). Each leaves every value of the property's own
-// range as it is.
+// The SWGrainValue functions hold what a document can carry within the property's own range, so
+// that the grain arithmetic never takes a duration or pitch at or below zero, an onset that would
+// not advance or a read before the start of a sample. Each leaves every value of the property's
+// own range as it is.
 #include <cstdint>
 
 #include "core/signal/MGNoise.h"
 #include "core/signal/MGProperty.h"
+
+namespace SWGrainValue {
+
+// Within 0 .. 1: an amplitude, a pan, a quantize amount.
+double Fraction(double v);
+// Milliseconds within 5 .. 500, so that the sample counts of a grain always fit.
+double Duration(double ms);
+// Within 0.25 .. 4 (two octaves down and up): a rate that never stands still or runs backwards.
+double Pitch(double ratio);
+// Milliseconds within 0.5 .. 2000: every onset lies at least 22 samples after the last.
+double InteronsetTime(double ms);
+// Grains per second within 0.1 .. 2000.
+double Density(double perSecond);
+// The sustained share of a grain, within 0 .. 0.9, and the attack's share of the rest, within
+// 0.05 .. 0.95.
+double Shape(double share);
+double Skew(double share);
+// How many grains may sound at once: 1 .. 20.
+std::int32_t MaxGrains(std::int32_t n);
+
+}  // namespace SWGrainValue
 
 class SWRangeGenerator {
 public:
@@ -35,9 +56,8 @@ public:
         Set(hold(r.low), hold(r.high));
         return true;
     }
-    bool Follow(MGRangeProperty& range) {
-        return Follow(range, [](double v) { return v; });
-    }
+    // A range within 0 .. 1.
+    bool Follow(MGRangeProperty& range) { return Follow(range, SWGrainValue::Fraction); }
 
     double Draw() { return noise_.Next(); }
 
@@ -50,27 +70,6 @@ public:
 private:
     MGNoise noise_;
 };
-
-namespace SWGrainValue {
-
-// Held within -1000 .. 1000 (60 dB above full scale), so that twenty grains of a
-// document's huge amplitude still add up to numbers.
-double Amplitude(double level);
-// Milliseconds: at or below zero 5 (the shortest grain), above a minute a minute, so that the
-// sample counts of a grain always fit.
-double Duration(double ms);
-// At or below zero 0.25 (two octaves down): a rate that never stands still or runs backwards.
-double Pitch(double ratio);
-// Milliseconds within 0.5 .. 2000: every onset lies at least 22 samples after the last.
-double InteronsetTime(double ms);
-// Grains per second within 0.1 .. 2000.
-double Density(double perSecond);
-// Milliseconds into the past or into a sample: never below zero.
-double Position(double ms);
-// The quantize amount in use: 0 (off) for a negative one, at most 1.
-double QuantizeAmount(double amount);
-
-}  // namespace SWGrainValue
 
 // A grain's sustain, attack and decay in samples, from its length n in samples, its shape
 // (the sustained fraction) and its skew (the attack's share of the rest). Each count is held

@@ -110,7 +110,7 @@ void TAdditive10Form::DrawWaveform() {
     c.FillRect({-1, -1, w + 1, h + 1});
     const float scale = static_cast<float>((h * 0.5 - 2) / (peak > 0.0f ? peak : 10000.0));
     c.MoveTo(0, h / 2);
-    for (int j = 0; j < w; ++j) c.LineTo(j, static_cast<int>(h * 0.5 - buffer_[size_t(j)] * scale));
+    for (int j = 0; j < w; ++j) c.LineTo(j, editorparts::CanvasPixel(h * 0.5 - buffer_[size_t(j)] * scale, h));
     WaveformPaintBox->Repaint();
 }
 

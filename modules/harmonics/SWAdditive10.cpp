@@ -5,9 +5,13 @@
 #include <cstring>
 
 #include "core/signal/MGPropertyUnits.h"
+#include "modules/common/ValueGuards.h"
+
+using modguard::HoldWithin;
 
 namespace {
 constexpr double kTwoPi = 6.283185;
+constexpr double kMinFrequency = 20.0, kMaxFrequency = 2000.0;
 }
 
 SWAdditive10::SWAdditive10() : MGSignalProcessor(nullptr, 0, 1) {
@@ -21,7 +25,7 @@ SWAdditive10::SWAdditive10() : MGSignalProcessor(nullptr, 0, 1) {
 
 MGPropertyTable& SWAdditive10::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
-        c.AddProperty(table, frequency, "Frequency", MGFrequencyUnits::Instance(), 20.0, 2000.0, true);
+        c.AddProperty(table, frequency, "Frequency", MGFrequencyUnits::Instance(), kMinFrequency, kMaxFrequency, true);
         c.AddProperty(table, gain, "Gain", MGGainUnits::Instance(), 0.0, 1.0, true);
         char name[16];
         for (int k = 0; k < kPartials; ++k) {
@@ -41,11 +45,7 @@ void SWAdditive10::SetPartials(float f) {
 }
 
 void SWAdditive10::Process() {
-    if (frequency.TakeChanged()) {
-        // A document's frequency beyond the floats would leave the glide at infinity for good.
-        const float target = static_cast<float>(frequency.GetValue());
-        if (std::isfinite(target)) glide_.SetTarget(target);
-    }
+    if (frequency.TakeChanged()) glide_.SetTarget(HoldWithin(frequency.GetValue(), kMinFrequency, kMaxFrequency));
     const float f = glide_.Step();
     // Once the glide has settled the same fundamental gives the same twenty sines and cosines.
     if (std::memcmp(&f, &tunedTo_, sizeof f) != 0) {
@@ -53,9 +53,9 @@ void SWAdditive10::Process() {
         tunedTo_ = f;
     }
 
-    const double overall = gain.GetValue();
+    const double overall = HoldWithin(gain.GetValue(), 0.0, 1.0);
     double g[kPartials];
-    for (int k = 0; k < kPartials; ++k) g[k] = amp[size_t(k)].GetValue() * 0.5 * overall;
+    for (int k = 0; k < kPartials; ++k) g[k] = HoldWithin(amp[size_t(k)].GetValue(), 0.0, 1.0) * 0.5 * overall;
 
     // All ten rotations in one pass: independent chains, summed in partial order.
     float s[kPartials], c[kPartials], x[kPartials], y[kPartials];

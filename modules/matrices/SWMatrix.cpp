@@ -4,11 +4,16 @@
 #include <string>
 
 #include "core/signal/MGPropertyUnits.h"
+#include "modules/common/ValueGuards.h"
+
+namespace {
+constexpr double kLongestFade = 100000.0;  // milliseconds
+}  // namespace
 
 template <int N>
 MGPropertyTable& SWMatrix<N>::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
-        c.AddProperty(table, fadeTime, "FadeTime", MGTimeMillisecondsUnits::Instance(), 0.0, 100000.0, true);
+        c.AddProperty(table, fadeTime, "FadeTime", MGTimeMillisecondsUnits::Instance(), 0.0, kLongestFade, true);
         for (int i = 0; i < N; ++i)
             for (int o = 0; o < N; ++o)
                 c.AddProperty(table, Gate(i, o), "Gate" + std::to_string(i) + "_" + std::to_string(o),
@@ -46,11 +51,10 @@ void Cell(const float* s, float* d, bool set, const double* g, double settled) {
 template <int N>
 void SWMatrix<N>::Process() {
     if (fadeTime.TakeChanged()) {
-        const double t = fadeTime.GetValue() * 0.001;
+        const double t = modguard::HoldWithin(fadeTime.GetValue(), 0.0, kLongestFade) * 0.001;
         // Below two samples the corner would pass half the sample rate and the cosine fold
-        // back, until a gate hardly moves at all; such fades (and values that are not numbers)
-        // switch at once, as 0 does.
-        if (t > 2.0 / MGSampleRate && std::isfinite(t)) {
+        // back, until a gate hardly moves at all; such fades switch at once, as 0 does.
+        if (t > 2.0 / MGSampleRate) {
             const double d = 2.0 - std::cos((1.0 / t) * 2.0 * 3.1415926 / MGSampleRate);
             b_ = d - std::sqrt(d * d - 1.0);
             a_ = 1.0 - b_;

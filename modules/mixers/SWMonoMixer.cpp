@@ -1,12 +1,12 @@
 #include "modules/mixers/SWMonoMixer.h"
 
-#include "modules/common/SWSafeGain.h"
+#include "modules/common/ValueGuards.h"
 
 template <int N>
 void SWMonoMixer<N>::Process() {
     in_.Take(*this);
     const bool masterChanged = this->masterGain.TakeChanged();
-    const double master = this->masterGain.GetValue();
+    const double master = modguard::HoldWithin(this->masterGain.GetValue(), 0.0, 1.0);
     MGSignal& out = this->OutletSignal(0);
     bool first = true;
     for (int i = 0; i < N; ++i) {
@@ -19,7 +19,7 @@ void SWMonoMixer<N>::Process() {
         MGDoubleProperty& gain = this->gains[size_t(i)];
         if (gain.TakeChanged() || masterChanged || masterPending_[size_t(i)]) {
             masterPending_[size_t(i)] = false;
-            ramp.SetTarget(SWSafeGain(gain.GetValue() * master));
+            ramp.SetTarget(modguard::HoldWithin(gain.GetValue(), 0.0, 1.0) * master);
         }
         if (first) {
             ramp.Apply(in_[i], out);

@@ -1,7 +1,7 @@
 #include "modules/mixers/SWPanPotMixer.h"
 
 #include "core/signal/MGPropertyUnits.h"
-#include "modules/common/SWSafeGain.h"
+#include "modules/common/ValueGuards.h"
 
 template <int N>
 SWPanPotMixer<N>::SWPanPotMixer() : MGSignalProcessor(nullptr, N, 2) {
@@ -26,7 +26,7 @@ template <int N>
 void SWPanPotMixer<N>::Process() {
     in_.Take(*this);
     const bool masterChanged = masterGain.TakeChanged();
-    const double master = masterGain.GetValue();
+    const double master = modguard::HoldWithin(masterGain.GetValue(), 0.0, 1.0);
     MGSignal& left = OutletSignal(0);
     MGSignal& right = OutletSignal(1);
     bool first = true;
@@ -42,10 +42,10 @@ void SWPanPotMixer<N>::Process() {
         if (!changed) changed = pans[c].TakeChanged();
         if (changed || masterChanged || masterPending_[c]) {
             masterPending_[c] = false;
-            const double g = gains[c].GetValue() * master;
-            const double pan = pans[c].GetValue();
-            leftRamps_[c].SetTarget(SWSafeGain(lookup_.Lookup(pan) * g));
-            rightRamps_[c].SetTarget(SWSafeGain(lookup_.Lookup(1.0 - pan) * g));
+            const double g = modguard::HoldWithin(gains[c].GetValue(), 0.0, 1.0) * master;
+            const double pan = modguard::HoldWithin(pans[c].GetValue(), 0.0, 1.0);
+            leftRamps_[c].SetTarget(lookup_.Lookup(pan) * g);
+            rightRamps_[c].SetTarget(lookup_.Lookup(1.0 - pan) * g);
         }
         if (first) {
             leftRamps_[c].Apply(in_[i], left);

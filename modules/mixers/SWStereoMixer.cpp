@@ -1,6 +1,6 @@
 #include "modules/mixers/SWStereoMixer.h"
 
-#include "modules/common/SWSafeGain.h"
+#include "modules/common/ValueGuards.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ template <int N>
 void SWStereoMixer<N>::Process() {
     in_.Take(*this);
     const bool masterChanged = this->masterGain.TakeChanged();
-    const double master = this->masterGain.GetValue();
+    const double master = modguard::HoldWithin(this->masterGain.GetValue(), 0.0, 1.0);
     float* left = this->OutletSignal(0).Data();
     float* right = this->OutletSignal(1).Data();
     bool first = true;
@@ -27,7 +27,7 @@ void SWStereoMixer<N>::Process() {
         // connected.
         MGVInterp& ramp = ramps_[size_t(k)];
         MGDoubleProperty& gain = this->gains[size_t(k)];
-        if (gain.TakeChanged() || masterChanged) ramp.SetTarget(SWSafeGain(gain.GetValue() * master));
+        if (gain.TakeChanged() || masterChanged) ramp.SetTarget(modguard::HoldWithin(gain.GetValue(), 0.0, 1.0) * master);
 
         const bool hasLeft = in_.IsConnected(2 * k);
         const bool hasRight = in_.IsConnected(2 * k + 1);

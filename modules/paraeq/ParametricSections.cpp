@@ -1,23 +1,15 @@
 #include "modules/paraeq/ParametricSections.h"
 
+#include <cmath>
+
 #include "core/signal/MGSignal.h"
-#include "modules/common/ValueGuards.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
-constexpr double kTopFrequency = 0.45 * MGSampleRate;
-
-double Held(double v, double low, double high, double fallback) {
-    return std::isnan(v) ? fallback : modguard::HoldWithin(v, low, high);
-}
 
 }  // namespace
-
-double SWHeldFrequency(double hz, double fallback) { return Held(hz, 1.0, kTopFrequency, fallback); }
-double SWHeldBandwidth(double hz, double fallback) { return Held(hz, 0.1, kTopFrequency, fallback); }
-double SWHeldGain(double dB) { return Held(dB, -60.0, 60.0, 0.0); }
 
 void SWPeakingSection::SetCentre(double hz) { beta = -std::cos(kTwoPi * hz / MGSampleRate); }
 

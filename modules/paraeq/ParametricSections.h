@@ -31,11 +31,3 @@ struct SWShelfSection {
     void UpdateHigh();
 
 };
-
-// Document values outside what the sections can take are held within it, so a band can
-// neither blow up nor divide by zero: frequencies within 1 Hz .. 0.45 of the rate,
-// bandwidths from 0.1 Hz (the new equaliser's 20 Hz lies below the editor's range and must
-// keep working), gains within +-60 dB. Something that is not a number gives the fallback.
-double SWHeldFrequency(double hz, double fallback);
-double SWHeldBandwidth(double hz, double fallback);
-double SWHeldGain(double dB);

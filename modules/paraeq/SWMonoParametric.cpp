@@ -1,14 +1,26 @@
 #include "modules/paraeq/SWMonoParametric.h"
 
 #include "core/signal/MGPropertyUnits.h"
+#include "modules/common/ValueGuards.h"
 
 namespace {
 
-// Takes a changed property: when its bit was set, hands its value to set and says so.
+struct Bounds {
+    double low, high;
+};
+// The properties' ranges, within which every value is held. A band's width is held from
+// 20 Hz, which a new equaliser stores below the editor's 85.
+constexpr Bounds kHighShelf{3000.0, 18000.0}, kCentre{50.0, 15000.0}, kLowShelf{20.0, 3000.0};
+constexpr Bounds kGain{-30.0, 30.0};
+constexpr double kMinBandwidth = 85.0, kMaxBandwidth = 2000.0, kLowestHeldBandwidth = 20.0;
+constexpr Bounds kBandwidth{kLowestHeldBandwidth, kMaxBandwidth};
+
+// Takes a changed property: when its bit was set, hands its value, held within its bounds, to
+// set and says so.
 template <class Set>
-bool Take(MGDoubleProperty& property, Set&& set) {
+bool Take(MGDoubleProperty& property, Bounds b, Set&& set) {
     if (!property.TakeChanged()) return false;
-    set(property.GetValue());
+    set(modguard::HoldWithin(property.GetValue(), b.low, b.high));
     return true;
 }
 
@@ -20,23 +32,22 @@ MGPropertyTable& SWMonoParametric::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
         const MGPropertyUnits& hz = MGFrequencyUnits::Instance();
         const MGPropertyUnits& dB = MGDecibelUnits::Instance();
-        c.AddProperty(table, hsCutoffFrequency, "HSCutoffFrequency", hz, 3000.0, 18000.0, true);
-        c.AddProperty(table, hsGain, "HSGain", dB, -30.0, 30.0, true);
-        c.AddProperty(table, bp1CenterFrequency, "BP1CenterFrequency", hz, 50.0, 15000.0, true);
-        c.AddProperty(table, bp1Bandwidth, "BP1Bandwidth", hz, 85.0, 2000.0, true);
-        c.AddProperty(table, bp1Gain, "BP1Gain", dB, -30.0, 30.0, true);
-        c.AddProperty(table, bp2CenterFrequency, "BP2CenterFrequency", hz, 50.0, 15000.0, true);
-        c.AddProperty(table, bp2Bandwidth, "BP2Bandwidth", hz, 85.0, 2000.0, true);
-        c.AddProperty(table, bp2Gain, "BP2Gain", dB, -30.0, 30.0, true);
-        c.AddProperty(table, lsCutoffFrequency, "LSCutoffFrequency", hz, 20.0, 3000.0, true);
-        c.AddProperty(table, lsGain, "LSGain", dB, -30.0, 30.0, true);
+        c.AddProperty(table, hsCutoffFrequency, "HSCutoffFrequency", hz, kHighShelf.low, kHighShelf.high, true);
+        c.AddProperty(table, hsGain, "HSGain", dB, kGain.low, kGain.high, true);
+        c.AddProperty(table, bp1CenterFrequency, "BP1CenterFrequency", hz, kCentre.low, kCentre.high, true);
+        c.AddProperty(table, bp1Bandwidth, "BP1Bandwidth", hz, kMinBandwidth, kMaxBandwidth, true);
+        c.AddProperty(table, bp1Gain, "BP1Gain", dB, kGain.low, kGain.high, true);
+        c.AddProperty(table, bp2CenterFrequency, "BP2CenterFrequency", hz, kCentre.low, kCentre.high, true);
+        c.AddProperty(table, bp2Bandwidth, "BP2Bandwidth", hz, kMinBandwidth, kMaxBandwidth, true);
+        c.AddProperty(table, bp2Gain, "BP2Gain", dB, kGain.low, kGain.high, true);
+        c.AddProperty(table, lsCutoffFrequency, "LSCutoffFrequency", hz, kLowShelf.low, kLowShelf.high, true);
+        c.AddProperty(table, lsGain, "LSGain", dB, kGain.low, kGain.high, true);
     });
     table.SetClassInfo(info);
     return table;
 }
 
-// Each band from its own changed properties only; a document value that is not a number
-// gives the property's constructor value.
+// Each band from its own changed properties only.
 bool SWMonoParametric::TakeChanges() {
     SWPeakingSection& bp1 = left_.bp1;
     SWPeakingSection& bp2 = left_.bp2;
@@ -44,25 +55,25 @@ bool SWMonoParametric::TakeChanges() {
     SWShelfSection& hs = left_.highShelf;
     bool any = false;
 
-    bool band = Take(bp1CenterFrequency, [&](double v) { bp1.SetCentre(SWHeldFrequency(v, 1000.0)); });
-    band |= Take(bp1Bandwidth, [&](double v) { bp1.SetBandwidth(SWHeldBandwidth(v, 20.0)); });
-    band |= Take(bp1Gain, [&](double v) { bp1.SetGain(SWHeldGain(v)); });
+    bool band = Take(bp1CenterFrequency, kCentre, [&](double v) { bp1.SetCentre(v); });
+    band |= Take(bp1Bandwidth, kBandwidth, [&](double v) { bp1.SetBandwidth(v); });
+    band |= Take(bp1Gain, kGain, [&](double v) { bp1.SetGain(v); });
     if (band) bp1.Update();
     any |= band;
 
-    band = Take(bp2CenterFrequency, [&](double v) { bp2.SetCentre(SWHeldFrequency(v, 500.0)); });
-    band |= Take(bp2Bandwidth, [&](double v) { bp2.SetBandwidth(SWHeldBandwidth(v, 20.0)); });
-    band |= Take(bp2Gain, [&](double v) { bp2.SetGain(SWHeldGain(v)); });
+    band = Take(bp2CenterFrequency, kCentre, [&](double v) { bp2.SetCentre(v); });
+    band |= Take(bp2Bandwidth, kBandwidth, [&](double v) { bp2.SetBandwidth(v); });
+    band |= Take(bp2Gain, kGain, [&](double v) { bp2.SetGain(v); });
     if (band) bp2.Update();
     any |= band;
 
-    band = Take(lsCutoffFrequency, [&](double v) { ls.SetCutoff(SWHeldFrequency(v, 100.0)); });
-    band |= Take(lsGain, [&](double v) { ls.SetGain(SWHeldGain(v)); });
+    band = Take(lsCutoffFrequency, kLowShelf, [&](double v) { ls.SetCutoff(v); });
+    band |= Take(lsGain, kGain, [&](double v) { ls.SetGain(v); });
     if (band) ls.UpdateLow();
     any |= band;
 
-    band = Take(hsCutoffFrequency, [&](double v) { hs.SetCutoff(SWHeldFrequency(v, 10000.0)); });
-    band |= Take(hsGain, [&](double v) { hs.SetGain(SWHeldGain(v)); });
+    band = Take(hsCutoffFrequency, kHighShelf, [&](double v) { hs.SetCutoff(v); });
+    band |= Take(hsGain, kGain, [&](double v) { hs.SetGain(v); });
     if (band) hs.UpdateHigh();
     return any || band;
 }

@@ -20,14 +20,12 @@ void SWCmixReverb::Process() {
     MGSignal& left = OutletSignal(0);
     MGSignal& right = OutletSignal(1);
     if (reverbTime.TakeChanged()) {
-        double t = reverbTime.GetValue();
         // An endless time would hold the combs at a gain of exactly 1.
-        if (std::isinf(t)) t = kMaxReverbTime;
-        core_.SetReverbTime(t > 0.0 ? t : kMinReverbTime);
+        core_.SetReverbTime(modguard::HoldWithin(reverbTime.GetValue(), kMinReverbTime, kMaxReverbTime));
     }
     dither_.AddTo(in, left);
     core_.Process(left, left, right);
-    if (wetDryMix.TakeChanged()) mix_.SetMix(modguard::FiniteMix(wetDryMix.GetValue()));
+    if (wetDryMix.TakeChanged()) mix_.SetMix(modguard::HoldWithin(wetDryMix.GetValue(), 0.0, 1.0));
     mix_.Apply(in, left);
     mix_.Apply(in, right);
 }

@@ -3,6 +3,10 @@
 #include "core/signal/MGPropertyUnits.h"
 #include "modules/common/ValueGuards.h"
 
+namespace {
+constexpr double kLowest = 20.0, kHighest = 1500.0;  // the carrier's range, in hertz
+}  // namespace
+
 SWRingAM::SWRingAM() : MGSignalProcessor(nullptr, 2, 1) {
     sine_.AddSine(1.0, 1.0, 0.0, 0.0);
     carrier_.table = &sine_;
@@ -10,7 +14,7 @@ SWRingAM::SWRingAM() : MGSignalProcessor(nullptr, 2, 1) {
 
 MGPropertyTable& SWRingAM::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
-        c.AddProperty(table, frequency, "Frequency", MGFrequencyUnits::Instance(), 20.0, 1500.0, true);
+        c.AddProperty(table, frequency, "Frequency", MGFrequencyUnits::Instance(), kLowest, kHighest, true);
         c.AddProperty(table, am, "AM", MGAbstractUnits::Instance(), 0, 0, true);
     });
     table.SetClassInfo(info);
@@ -22,8 +26,7 @@ void SWRingAM::Process() {
     const MGSignal& in2 = InletSignal(1);
     MGSignal& out = OutletSignal(0);
     if (frequency.TakeChanged()) {
-        // Up to the Nyquist frequency; a negative or broken carrier stands still.
-        const double f = modguard::HoldWithin(frequency.GetValue(), 0.0, MGSampleRate / 2);
+        const double f = modguard::HoldWithin(frequency.GetValue(), kLowest, kHighest);
         carrier_.increment = kTableSize * f / MGSampleRate;
     }
     dither_.AddThroughDCBlocker(in, out, dcBlocker_);

@@ -10,14 +10,15 @@ namespace {
 // Six ticks make a semiquaver.
 constexpr double kTicksPerSemiquaver = 6.0;
 constexpr double kDefaultSamplesPerTick = MGSampleRate / 48.0;  // 120 beats a minute
+constexpr double kLowestStored = 1, kHighestStored = 2000;
 }  // namespace
 
 MGPropertyTable& SWSDelay::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
         const MGPropertyUnits& ms = MGTimeMillisecondsUnits::Instance();
         c.AddProperty(table, delayUnits, "DelayUnits", MGAbstractUnits::Instance(), 0, 0, true);
-        c.AddProperty(table, leftDelay, "LeftDelay", ms, 1, 2000, true);
-        c.AddProperty(table, rightDelay, "RightDelay", ms, 1, 2000, true);
+        c.AddProperty(table, leftDelay, "LeftDelay", ms, kLowestStored, kHighestStored, true);
+        c.AddProperty(table, rightDelay, "RightDelay", ms, kLowestStored, kHighestStored, true);
         c.AddProperty(table, feedback, "Feedback", MGFractionUnits::Instance(), 0.0, 1.0, true);
         c.AddProperty(table, wetDryMix, "WetDryMix", MGFractionUnits::Instance(), 0.0, 1.0, true);
     });
@@ -32,7 +33,8 @@ double SWSDelay::SemiquaverMs() const {
 }
 
 double SWSDelay::TapMs(int stored) const {
-    double ms = stored;
+    // The stored value within its range (1 .. 2000), whatever the units.
+    double ms = modguard::HoldWithin(stored, kLowestStored, kHighestStored);
     // Held in double before it becomes whole: a huge stored value or a slow tempo would
     // not fit an int.
     if (delayUnits.GetValue() == kSemiquavers) ms = std::trunc(std::fmin(ms * SemiquaverMs(), kLongestMs));
@@ -50,7 +52,7 @@ void SWSDelay::Process() {
     rightLine_.ReadTap(right, TapMs(rightDelay.GetValue()) / 1000.0);
 
     // Beyond a gain of 1 the right line would grow without bound.
-    const double fb = modguard::HoldWithin(feedback.GetValue(), -1.0, 1.0);
+    const double fb = modguard::HoldWithin(feedback.GetValue(), 0.0, 1.0);
     const float* r = right.Data();
     const float* a = in0.Data();
     float* x = lineInput_.Data();
@@ -71,7 +73,7 @@ void SWSDelay::Process() {
         leftLine_.Write(leftInput_);
     }
 
-    if (wetDryMix.TakeChanged()) mix_.SetMix(modguard::FiniteMix(wetDryMix.GetValue()));
+    if (wetDryMix.TakeChanged()) mix_.SetMix(modguard::HoldWithin(wetDryMix.GetValue(), 0.0, 1.0));
     mix_.Apply(in0, left);
     mix_.Apply(oneInput ? in0 : in1, right);
 }

@@ -8,8 +8,8 @@
 
 namespace {
 
-// Gains from documents are held within +-1000, so the output stays finite.
-float HeldGain(double g) { return static_cast<float>(modguard::HoldGain(g, 1000.0)); }
+// Gains are held within their range, 0 .. 1.
+float HeldGain(double g) { return static_cast<float>(modguard::HoldWithin(g, 0.0, 1.0)); }
 
 }  // namespace
 

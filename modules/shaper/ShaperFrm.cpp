@@ -85,7 +85,7 @@ void TShaperForm::FormCreate() {
 int TShaperForm::BarX(int index) const { return index * columnWidth_ + leftMargin_ + halfColumn_; }
 
 int TShaperForm::ValueY(double value) const {
-    return static_cast<int>(baseline_ - (baseline_ - leftMargin_) * value);
+    return editorparts::CanvasPixel(baseline_ - (baseline_ - leftMargin_) * value, HarmonicsPaintBox->Height());
 }
 
 TShaperForm::Hit TShaperForm::HitTest(int x, int y) const {
@@ -259,7 +259,7 @@ void TShaperForm::DrawFunction() {
     c.LineTo(w / 2, h);
     c.Pen().SetWidth(2);
     c.Pen().SetStyle(psSolid);
-    auto y = [h](float p) { return static_cast<int>((h - 8) * p + 4); };
+    auto y = [h](float p) { return editorparts::CanvasPixel((h - 8) * p + 4, h); };
     c.MoveTo(0, y(preview_[0]));
     for (int x = 4; x <= w - 5; ++x)
         c.LineTo(x, y(preview_[static_cast<int>(static_cast<float>(x - 4) / static_cast<float>(w - 8) * 127)]));

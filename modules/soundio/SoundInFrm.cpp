@@ -1,5 +1,7 @@
 #include "modules/soundio/SoundInFrm.h"
 
+#include <algorithm>
+
 #include "app/EditorValues.h"
 #include "app/EngineModule.h"
 #include "app/MainFrm.h"
@@ -200,9 +202,10 @@ void TSoundInForm::PlayStopButtonClick() {
 }
 
 void TSoundInForm::Timer1Timer() {
+    // A document's place and length of a file that did not open can be anything.
     const double duration = processor_->duration.GetValue();
-    TrackBar1->SetPosition(duration != 0.0 ? static_cast<int>(processor_->location.GetValue() / duration * 10000.0)
-                                           : 0);
+    const double at = duration != 0.0 ? processor_->location.GetValue() / duration * 10000.0 : 0.0;
+    TrackBar1->SetPosition(static_cast<int>(std::clamp(at, 0.0, 10000.0)));
     if (!processor_->active.GetValue()) {
         SetPlayGlyph("PLAY");
         Timer1->SetEnabled(false);

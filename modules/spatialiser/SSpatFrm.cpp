@@ -159,7 +159,7 @@ void TSSpatForm::PaintBox1MouseMove(int x, int y) {
 
 void TSSpatForm::DrawView(TCanvas& c, int w, int h) {
     auto pixel = [w, h](float x, float y) {
-        return TPoint{static_cast<int>(w / 2 + w / 2 * x), static_cast<int>(h / 2 - h / 2 * y)};
+        return TPoint{editorparts::CanvasPixel(w / 2 + w / 2 * x, w), editorparts::CanvasPixel(h / 2 - h / 2 * y, h)};
     };
     auto at = [&](double position) {
         const MGTrigSplinePath::Point p = path_->Evaluate(position);

@@ -5,6 +5,7 @@
 
 #include "core/patch/SWContraption.h"
 #include "core/signal/MGPropertyUnits.h"
+#include "modules/common/ValueGuards.h"
 #include "platform/seams/messages.h"
 #include "platform/seams/posting.h"
 
@@ -13,6 +14,17 @@ namespace {
 constexpr double kBlockRate = MGSampleRate / MGBlockSize;
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// The properties' ranges, and for the path's place, turn and size the editor's bounds: every
+// value is held within them.
+struct Bounds {
+    double low, high;
+};
+constexpr Bounds kOrigin{-1.0, 1.0}, kRotation{-6.2831852, 6.2831852}, kPathScale{0.1, 5.0};
+constexpr Bounds kTrajectoryRate{-3.0, 3.0}, kSpaceScale{1.0, 20.0}, kDopplerAmount{0.0, 2.0};
+constexpr Bounds kAmplitudeAmount{0.0, 1.0}, kSpeakerSeparation{1.0, 10.0}, kReverbAmount{0.5, 2.0};
+
+double Held(const MGDoubleProperty& p, Bounds b) { return modguard::HoldWithin(p.GetValue(), b.low, b.high); }
 
 }  // namespace
 
@@ -31,12 +43,15 @@ MGPropertyTable& SWSSpat::GetPropertyTable() {
         c.AddProperty(table, pathOriginY, "PathOriginY", u, 0.0, 0.0, true);
         c.AddProperty(table, pathRotation, "PathRotation", u, 0.0, 0.0, true);
         c.AddProperty(table, pathScale, "PathScale", u, 0.0, 0.0, true);
-        c.AddProperty(table, trajectoryRate, "TrajectoryRate", u, -3.0, 3.0, true);
-        c.AddProperty(table, spaceScale, "SpaceScale", u, 1.0, 20.0, true);
-        c.AddProperty(table, dopplerAmount, "DopplerAmount", u, 0.0, 2.0, true);
-        c.AddProperty(table, amplitudeAmount, "AmplitudeAmount", u, 0.0, 1.0, true);
-        c.AddProperty(table, speakerSeparation, "SpeakerSeparation", u, 1.0, 10.0, true);
-        c.AddProperty(table, reverbAmount, "ReverbAmount", u, 0.5, 2.0, true);
+        auto add = [&](MGDoubleProperty& p, const char* name, Bounds b) {
+            c.AddProperty(table, p, name, u, b.low, b.high, true);
+        };
+        add(trajectoryRate, "TrajectoryRate", kTrajectoryRate);
+        add(spaceScale, "SpaceScale", kSpaceScale);
+        add(dopplerAmount, "DopplerAmount", kDopplerAmount);
+        add(amplitudeAmount, "AmplitudeAmount", kAmplitudeAmount);
+        add(speakerSeparation, "SpeakerSeparation", kSpeakerSeparation);
+        add(reverbAmount, "ReverbAmount", kReverbAmount);
     });
     table.SetClassInfo(info);
     return table;
@@ -62,8 +77,7 @@ std::istream& SWSSpat::ReadProperties(std::istream& is) {
 }
 
 void SWSSpat::UpdateTrajectory() {
-    double rate = trajectoryRate.GetValue();
-    if (!std::isfinite(rate)) rate = 0.0;
+    const double rate = Held(trajectoryRate, kTrajectoryRate);
     const double period = path_.GetPeriod();
     step_ = static_cast<float>(rate / (period * MGSampleRate / MGBlockSize));
     if (step_ > 0.99f) step_ = 0.99f;
@@ -78,9 +92,9 @@ void SWSSpat::Process() {
         length_ = static_cast<float>(path_.GetPeriod());
         UpdateTrajectory();
     }
-    path_.SetCenter(static_cast<float>(pathOriginX.GetValue()), static_cast<float>(pathOriginY.GetValue()));
-    path_.SetRotation(pathRotation.GetValue());
-    path_.SetScale(pathScale.GetValue());
+    path_.SetCenter(static_cast<float>(Held(pathOriginX, kOrigin)), static_cast<float>(Held(pathOriginY, kOrigin)));
+    path_.SetRotation(Held(pathRotation, kRotation));
+    path_.SetScale(Held(pathScale, kPathScale));
 
     const MGSignal& in = InletSignal(0);
     delayLine_.Write(in);
@@ -94,12 +108,12 @@ void SWSSpat::Process() {
     const MGTrigSplinePath::Point at = path_.Evaluate(p);
 
     // The listener's line is y = -1; the speakers stand on it, separation apart.
-    const float h = static_cast<float>(speakerSeparation.GetValue()) * 0.5f;
+    const float h = static_cast<float>(Held(speakerSeparation, kSpeakerSeparation)) * 0.5f;
     const float depth = at.y + 1.0f;
     const float across = h / (h + depth) * at.x;
     const float lateral = at.x - across;
     const float r = std::sqrt(lateral * lateral + depth * depth);
-    const float target = r * static_cast<float>(spaceScale.GetValue());
+    const float target = r * static_cast<float>(Held(spaceScale, kSpaceScale));
     if (std::isfinite(across) && std::isfinite(depth) && std::isfinite(target) && target <= kMaxDistance &&
         target >= -kMaxDistance) {
         across_ = across;
@@ -113,16 +127,16 @@ void SWSSpat::Process() {
     MGSignal& ambience = OutletSignal(2);
 
     ambienceTap_.Read(ambience, 0.0, 0.0);
-    const float q = (2.5f - depth_) * static_cast<float>(reverbAmount.GetValue());
+    const float q = (2.5f - depth_) * static_cast<float>(Held(reverbAmount, kReverbAmount));
     ambience.Scale(Finite(1.0f / (q * q + 1.0f)));
 
-    const float m = distance * static_cast<float>(amplitudeAmount.GetValue()) * 2.0f;
+    const float m = distance * static_cast<float>(Held(amplitudeAmount, kAmplitudeAmount)) * 2.0f;
     const float amp = Finite(1.0f / (m * m + 1.0f));
     const float o = (across_ + 1.0f) * 0.5f;
     leftGain_.SetTarget(panLookup_.Lookup(o) * amp);
     rightGain_.SetTarget(panLookup_.Lookup(1.0f - o) * amp);
 
-    dopplerTap_.Read(left, distance, dopplerAmount.GetValue() * 40.0);
+    dopplerTap_.Read(left, distance, Held(dopplerAmount, kDopplerAmount) * 40.0);
     float* l = left.Data();
     float* rt = right.Data();
     for (unsigned i = 0; i < MGBlockSize; ++i) {

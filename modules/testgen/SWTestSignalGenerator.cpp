@@ -1,6 +1,13 @@
 #include "modules/testgen/SWTestSignalGenerator.h"
 
 #include "core/signal/MGPropertyUnits.h"
+#include "modules/common/ValueGuards.h"
+
+using modguard::HoldWithin;
+
+namespace {
+constexpr double kMinFrequency = 10.0, kMaxFrequency = 20000.0;
+}  // namespace
 
 SWTestSignalGenerator::SWTestSignalGenerator() : MGSignalProcessor(nullptr, 0, 1) {
     phasor_.SetOmega(static_cast<float>(2764.601402282715 / MGSampleRate));  // 440 Hz
@@ -10,7 +17,7 @@ SWTestSignalGenerator::SWTestSignalGenerator() : MGSignalProcessor(nullptr, 0, 1
 MGPropertyTable& SWTestSignalGenerator::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
         c.AddProperty(table_, amplitude, "Amplitude", MGGainUnits::Instance(), 0.0, 1.0, true);
-        c.AddProperty(table_, frequency, "Frequency", MGFrequencyUnits::Instance(), 10.0, 20000.0, true);
+        c.AddProperty(table_, frequency, "Frequency", MGFrequencyUnits::Instance(), kMinFrequency, kMaxFrequency, true);
         c.AddProperty(table_, waveform, "Waveform", MGAbstractUnits::Instance(), 0, 0, true);
     });
     table_.SetClassInfo(info);
@@ -22,14 +29,16 @@ void SWTestSignalGenerator::Process() {
     waveform.TakeChanged();  // read every block
     if (waveform.GetValue() == 1) {
         // A frequency change waits while the noise plays.
-        if (frequency.TakeChanged())
-            phasor_.SetOmega(static_cast<float>(static_cast<float>(frequency.GetValue()) * 6.283185 / MGSampleRate));
+        if (frequency.TakeChanged()) {
+            const double f = HoldWithin(frequency.GetValue(), kMinFrequency, kMaxFrequency);
+            phasor_.SetOmega(static_cast<float>(static_cast<float>(f) * 6.283185 / MGSampleRate));
+        }
         phasor_.Fill(out);
         // Once a block, so that the level stays put over hours.
         phasor_.Renormalise();
     } else {
         noise_.Fill(out);
     }
-    if (amplitude.TakeChanged()) gain_.SetTarget(amplitude.GetValue());
+    if (amplitude.TakeChanged()) gain_.SetTarget(HoldWithin(amplitude.GetValue(), 0.0, 1.0));
     gain_.ApplyInPlace(out);
 }

@@ -1,11 +1,14 @@
 #include "platform/files/BinaryFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/sync/AudioThread.h"
 
@@ -129,6 +132,52 @@ bool RemoveFile(const std::string& path) {
     if (path.empty()) return false;
     Count();
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+ReadWholeResult ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error) {
+    text.clear();
+    error = 0;
+    Count();
+    // Without waiting: opening a pipe for reading would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = errno;
+        return ReadWholeResult::CannotOpen;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+        return ReadWholeResult::ReadFailed;
+    }
+    if (!S_ISREG(st.st_mode)) return ReadWholeResult::NotAFile;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return ReadWholeResult::TooLarge;
+    // The file may grow while it is read: never more than one byte past the limit.
+    text.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (got > maxBytes) {
+                text.clear();
+                return ReadWholeResult::TooLarge;
+            }
+            text.resize(std::min(maxBytes + 1, got * 2 + 4096));
+        }
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            text.clear();
+            return ReadWholeResult::ReadFailed;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    return ReadWholeResult::Read;
 }
 
 }  // namespace plat

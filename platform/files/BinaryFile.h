@@ -58,6 +58,18 @@ private:
 // Removes a file; true when it is gone afterwards.
 bool RemoveFile(const std::string& path);
 
+// Reads the whole of a regular file of at most maxBytes into text. A folder, a pipe, a
+// device or a socket is refused before anything is read from it, so that nothing can block
+// for ever or run without end.
+enum class ReadWholeResult {
+    Read,
+    CannotOpen,  // error holds the system's reason
+    NotAFile,    // a folder, a pipe, a device, a socket
+    TooLarge,    // more than maxBytes
+    ReadFailed   // error holds the system's reason
+};
+ReadWholeResult ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error);
+
 // Every file operation of this layer that reaches the system, counted by where
 // it ran: the audio thread (see platform/sync/AudioThread.h) must make none.
 struct FileCallCounts {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace plat {
@@ -158,6 +160,104 @@ QFont TFont::ToQFont() const {
 }
 
 // ---- canvas --------------------------------------------------------------------
+namespace {
+
+// The drawing calls clip their coordinates to the painter's device, in the painter's own
+// coordinates, and as far again beyond each edge: within that every pixel comes out as it
+// always did, and no coordinate beyond it, however far, can overflow the arithmetic or send
+// a call round a loop of billions of pixels.
+struct PaintArea {
+    std::int64_t left, top, right, bottom;  // right and bottom included
+    bool Holds(std::int64_t x, std::int64_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool Holds(const TRect& r) const { return Holds(r.Left, r.Top) && Holds(r.Right, r.Bottom); }
+};
+
+PaintArea AreaOf(const QPainter* p) {
+    const QPaintDevice* d = p->device();
+    const QRect r = p->transform().inverted().mapRect(QRect(0, 0, d ? d->width() : 0, d ? d->height() : 0));
+    const std::int64_t w = r.width(), h = r.height();
+    return {r.left() - w - 1, r.top() - h - 1, r.right() + w + 1, r.bottom() + h + 1};
+}
+
+// The part of the line from (x0, y0) to (x1, y1) that lies in the area, its ends rounded to
+// whole pixels; false when none of it does.
+bool ClipLine(const PaintArea& a, int& x0, int& y0, int& x1, int& y1) {
+    if (a.Holds(x0, y0) && a.Holds(x1, y1)) return true;
+    const double sx = x0, sy = y0, dx = double(x1) - sx, dy = double(y1) - sy;
+    double from = 0.0, to = 1.0;
+    // Keeps the parameters t with p t <= q.
+    auto within = [&](double p, double q) {
+        if (p == 0.0) return q >= 0.0;
+        const double t = q / p;
+        if (p < 0.0) from = std::max(from, t);
+        else to = std::min(to, t);
+        return from <= to;
+    };
+    if (!within(-dx, sx - double(a.left)) || !within(dx, double(a.right) - sx) || !within(-dy, sy - double(a.top)) ||
+        !within(dy, double(a.bottom) - sy))
+        return false;
+    x0 = int(std::lround(sx + from * dx));
+    y0 = int(std::lround(sy + from * dy));
+    x1 = int(std::lround(sx + to * dx));
+    y1 = int(std::lround(sy + to * dy));
+    return true;
+}
+
+// The rectangle l..r-1, t..b-1 cut to the area; empty when nothing of it lies there.
+TRect ClipRect(const PaintArea& a, std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b) {
+    l = std::max(l, a.left);
+    t = std::max(t, a.top);
+    r = std::min(r, a.right + 1);
+    b = std::min(b, a.bottom + 1);
+    if (r <= l || b <= t) return {};
+    return {int(l), int(t), int(r), int(b)};
+}
+
+// The polygon cut to the area, edge by edge.
+std::vector<QPointF> ClipPolygon(const PaintArea& a, std::span<const TPoint> pts) {
+    std::vector<QPointF> poly;
+    poly.reserve(pts.size());
+    for (const TPoint& pt : pts) poly.emplace_back(pt.x, pt.y);
+    auto cut = [&poly](auto inside, auto cross) {
+        std::vector<QPointF> kept;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const QPointF& p = poly[i];
+            const QPointF& q = poly[(i + 1) % poly.size()];
+            if (inside(p)) kept.push_back(p);
+            if (inside(p) != inside(q)) kept.push_back(cross(p, q));
+        }
+        poly.swap(kept);
+    };
+    const double l = double(a.left), t = double(a.top), r = double(a.right), b = double(a.bottom);
+    auto atX = [](double x) {
+        return [x](const QPointF& p, const QPointF& q) {
+            return QPointF(x, p.y() + (q.y() - p.y()) * (x - p.x()) / (q.x() - p.x()));
+        };
+    };
+    auto atY = [](double y) {
+        return [y](const QPointF& p, const QPointF& q) {
+            return QPointF(p.x() + (q.x() - p.x()) * (y - p.y()) / (q.y() - p.y()), y);
+        };
+    };
+    cut([l](const QPointF& p) { return p.x() >= l; }, atX(l));
+    cut([r](const QPointF& p) { return p.x() <= r; }, atX(r));
+    cut([t](const QPointF& p) { return p.y() >= t; }, atY(t));
+    cut([b](const QPointF& p) { return p.y() <= b; }, atY(b));
+    return poly;
+}
+
+// An ellipse's box, when some of it lies in the area and it is small enough for the
+// painter's own arithmetic.
+std::optional<QRectF> EllipseBox(const PaintArea& a, const TRect& box) {
+    constexpr std::int64_t kLargest = std::int64_t(1) << 24;
+    const std::int64_t l = box.Left, t = box.Top, r = box.Right, b = box.Bottom;
+    if (r <= a.left || l > a.right || b <= a.top || t > a.bottom) return std::nullopt;
+    if (r - l > kLargest || b - t > kLargest) return std::nullopt;
+    return QRectF(double(l), double(t), double(r - l - 1), double(b - t - 1));
+}
+
+}  // namespace
+
 TCanvas::TCanvas() = default;
 TCanvas::~TCanvas() = default;
 
@@ -197,6 +297,7 @@ QPainter* TCanvas::Painter() { return Prepare(true, true); }
 
 void TCanvas::PlotLine(QPainter* p, int x0, int y0, int x1, int y1) {
     if (pen_.Style() == psClear) return;
+    if (!ClipLine(AreaOf(p), x0, y0, x1, y1)) return;
     if (pen_.Width() > 1 || pen_.Style() != psSolid) {
         p->drawLine(x0, y0, x1, y1);
         return;
@@ -247,15 +348,24 @@ void TCanvas::Polyline(std::span<const TPoint> pts) {
 void TCanvas::Polygon(std::span<const TPoint> pts) {
     QPainter* p = Prepare(true, true);
     if (!p || pts.empty()) return;
-    std::vector<QPoint> q;
-    q.reserve(pts.size());
-    for (auto& pt : pts) q.emplace_back(pt.x, pt.y);
-    p->drawPolygon(q.data(), static_cast<int>(q.size()));
+    const PaintArea area = AreaOf(p);
+    if (std::all_of(pts.begin(), pts.end(), [&](const TPoint& pt) { return area.Holds(pt.x, pt.y); })) {
+        std::vector<QPoint> q;
+        q.reserve(pts.size());
+        for (auto& pt : pts) q.emplace_back(pt.x, pt.y);
+        p->drawPolygon(q.data(), static_cast<int>(q.size()));
+        return;
+    }
+    const std::vector<QPointF> q = ClipPolygon(area, pts);
+    if (!q.empty()) p->drawPolygon(q.data(), static_cast<int>(q.size()));
 }
 
-void TCanvas::Rectangle(int l, int t, int r, int b) {
+void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     QPainter* p = Prepare(true, true);
-    if (!p || r <= l || b <= t) return;
+    if (!p || right <= left || bottom <= top) return;
+    const TRect c = ClipRect(AreaOf(p), left, top, right, bottom);
+    if (c.IsEmpty()) return;
+    const int l = c.Left, t = c.Top, r = c.Right, b = c.Bottom;
     if (pen_.Style() == psClear) {
         // Without a pen the filled area is one pixel smaller each way.
         if (brush_.Style() == bsSolid) p->fillRect(QRect(l, t, r - l - 1, b - t - 1), p->brush());
@@ -264,16 +374,20 @@ void TCanvas::Rectangle(int l, int t, int r, int b) {
     p->drawRect(QRect(l, t, r - l - 1, b - t - 1));
 }
 
-void TCanvas::FillRect(const TRect& r) {
+void TCanvas::FillRect(const TRect& rect) {
     QPainter* p = Prepare(false, true);
-    if (!p || r.IsEmpty() || brush_.Style() != bsSolid) return;
+    if (!p || rect.IsEmpty() || brush_.Style() != bsSolid) return;
+    const TRect r = ClipRect(AreaOf(p), rect.Left, rect.Top, rect.Right, rect.Bottom);
+    if (r.IsEmpty()) return;
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), plat::ToQColor(brush_.Color()));
 }
 
-void TCanvas::FrameRect(const TRect& r) {
+void TCanvas::FrameRect(const TRect& rect) {
     QPainter* p = Prepare(false, false);
-    if (!p || r.IsEmpty()) return;
+    if (!p || rect.IsEmpty()) return;
+    const TRect r = ClipRect(AreaOf(p), rect.Left, rect.Top, rect.Right, rect.Bottom);
+    if (r.IsEmpty()) return;
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     QColor c = plat::ToQColor(brush_.Color());
     p->fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
@@ -283,13 +397,18 @@ void TCanvas::FrameRect(const TRect& r) {
 }
 
 void TCanvas::Ellipse(const TRect& b) {
-    if (QPainter* p = Prepare(true, true)) p->drawEllipse(QRect(b.Left, b.Top, b.Width() - 1, b.Height() - 1));
+    QPainter* p = Prepare(true, true);
+    if (!p) return;
+    if (AreaOf(p).Holds(b)) p->drawEllipse(QRect(b.Left, b.Top, b.Width() - 1, b.Height() - 1));
+    else if (const auto box = EllipseBox(AreaOf(p), b)) p->drawEllipse(*box);
 }
 
 void TCanvas::Arc(const TRect& b, double startDeg, double spanDeg) {
-    if (QPainter* p = Prepare(true, false))
-        p->drawArc(QRect(b.Left, b.Top, b.Width() - 1, b.Height() - 1), int(std::lround(startDeg * 16)),
-                   int(std::lround(spanDeg * 16)));
+    QPainter* p = Prepare(true, false);
+    if (!p) return;
+    const int start = int(std::lround(startDeg * 16)), span = int(std::lround(spanDeg * 16));
+    if (AreaOf(p).Holds(b)) p->drawArc(QRect(b.Left, b.Top, b.Width() - 1, b.Height() - 1), start, span);
+    else if (const auto box = EllipseBox(AreaOf(p), b)) p->drawArc(*box, start, span);
 }
 
 QFontMetrics TCanvas::Metrics() const { return QFontMetrics(font_.ToQFont()); }
@@ -397,7 +516,8 @@ TColor TCanvas::Pixel(int x, int y) {
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c) {
-    if (QPainter* p = Prepare(false, false)) {
+    QPainter* p = Prepare(false, false);
+    if (p && AreaOf(p).Holds(x, y)) {
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
         p->fillRect(QRect(x, y, 1, 1), plat::ToQColor(c));
     }

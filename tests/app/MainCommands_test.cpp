@@ -100,6 +100,39 @@ TEST_F(PatchWindowTest, APatchBuiltInThePatcherIsSavedAndComesBackFromTheRecentF
     EXPECT_TRUE(messages_.shown().empty());
 }
 
+// Opening a patch draws its view once, with every box and line in: drawing the whole scene
+// after each line made opening take a time that grew with the square of the patch.
+TEST_F(PatchWindowTest, OpeningAPatchDrawsItsViewOnceWithEverythingIn) {
+    constexpr int kGens = 40;
+    std::string text = ".swh 0.6\ncontraptions:\n";
+    for (int k = 1; k <= kGens; ++k)
+        text += "\tTestGen\tTestGen_" + std::to_string(k) + "\t{ 0.5 }\t{ }{ }{ " + std::to_string(10 + k * 7) +
+                " " + std::to_string(10 + k * 5) + " F Z Z 0 0 Z Z Z Z  }\t\n";
+    text += "connections:\n";
+    for (int k = 1; k < kGens; ++k)
+        text += "\tTestGen_" + std::to_string(k + 1) + "\t0\tTestGen_" + std::to_string(k) + "\t0\n";
+    text += "end\n";
+    const std::string path = tmp_.Path("chain.swh");
+    std::ofstream(path) << text;
+
+    const long before = Panel()->SceneRenderCount();
+    files_.Answer(path);
+    f->FileOpenItemClick(nullptr);
+    EXPECT_EQ(Panel()->SceneRenderCount() - before, 1);
+    ASSERT_EQ(Panel()->NodeCount(), kGens);
+    ASSERT_EQ(Panel()->ConnectionCount(), kGens - 1);
+    // What the window shows is that one drawing: the last box, selected, and the lines.
+    EXPECT_EQ(Panel()->GetSelectedNodeCount(), 1);
+    EXPECT_EQ(Panel()->GetSelectedNode(0), doc->GetContraption(kGens - 1)->GetNode());
+    TBitmap& shown = Panel()->WindowBitmap();
+    TBitmap drawn(shown.Width(), shown.Height());
+    drawn.Canvas().Draw(0, 0, Panel()->SceneBitmap());
+    for (int y = 0; y < shown.Height(); y += 3)
+        for (int x = 0; x < shown.Width(); x += 3) ASSERT_EQ(shown.PixelRGB(x, y), drawn.PixelRGB(x, y)) << x << ", " << y;
+    const KWPatcherConnection* last = Panel()->Connections(kGens - 2);
+    EXPECT_EQ(shown.PixelRGB(last->EndPoint.x, last->EndPoint.y), plat::ColorToPixel(clWindowText));
+}
+
 TEST_F(PatchWindowTest, DeletingFromTheViewTakesTheContraptionsAndConnectionsOutOfThePatch) {
     SWContraption* a = NewAt(20, 20, "TestGen");
     SWContraption* b = NewAt(20, 120, "TestGen");

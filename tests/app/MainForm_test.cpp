@@ -2,12 +2,16 @@
 
 #include <QMenuBar>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "app/HelpContexts.h"
 #include "app/PropertiesPaneHost.h"
 #include "app/SoundFilePaths.h"
 #include "tests/app/MainWindowKit.h"
+#include "tests/app/PatchWindowKit.h"
 
 using mainkit::MainWindowTest;
 using plat::RegRoot;
@@ -425,6 +429,41 @@ TEST_F(MainWindowTest, TheDocumentOfTheCommandLineOpensAndGoesIntoTheRecentFiles
     ASSERT_EQ(f->FileReopenItem->Count(), 1);
     EXPECT_EQ(f->FileReopenItem->Items(0)->Caption(), "&0 " + tmp_.str() + "/my && song.swh");
     EXPECT_EQ(f->FileReopenItem->Items(0)->Tag, 0);
+}
+
+// A folder, a pipe or a device on the command line is refused with the reader's own "cannot
+// open" message, and the start-up goes on: the window comes up untitled and /STARTDACS
+// switches audio on.
+class StartUpWithASoundDevice : public MainWindowTest {
+protected:
+    void SetUp() override {
+        wave_.AddDevice(plat::WaveDirection::Output, "Speakers", 2);
+        MainWindowTest::SetUp();
+    }
+};
+
+TEST_F(StartUpWithASoundDevice, ADocumentThatIsNoFileIsRefusedAndTheStartUpGoesOn) {
+    const std::string folder = tmp_.Path("folder.swh"), pipe = tmp_.Path("pipe.swh");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {folder, pipe, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        messages_.clear();
+        TMainForm::SetArguments({path, "/STARTDACS"});
+        TMainForm* f = Open();
+        f->Show();
+        QApplication::processEvents();
+        ASSERT_EQ(messages_.shown().size(), 1u);
+        EXPECT_EQ(messages_.shown()[0].text, "An error occurred while opening the document.\n" + path + "\n" +
+                                                 SWDocument::kNotAFileReason);
+        EXPECT_EQ(f->Caption(), "Untitled - Sablewire");
+        EXPECT_TRUE(RealTimeEngine->IsAudioEnabled()) << "the start-up went on";
+        {
+            patchwin::DevicePump pump(wave_);
+            RealTimeEngine->StopAudio();
+        }
+        Close(f);
+    }
 }
 
 TEST_F(MainWindowTest, ClosingEndsTheDocumentAndTheEngineStaysUntilTheApplicationGoes) {

@@ -22,15 +22,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from start_sablewire import Display, wait_for  # noqa: E402
-from play_to_alsa_file import IS_VIEWABLE, WindowAttributes, environment, stop  # noqa: E402
+from start_sablewire import IS_VIEWABLE, Display, WindowAttributes, wait_for  # noqa: E402
+from play_to_alsa_file import environment, stop  # noqa: E402
 
 HELP = b"Sablewire Help - "
 
-# Windows come and go while the tree of windows is walked (the splash, a
-# window manager's frames): a request on one that is gone only fails.
-X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-IGNORE_X_ERRORS = X_ERROR_HANDLER(lambda display, event: 0)
 WELCOME = b"Welcome to Sablewire"
 
 
@@ -221,9 +217,6 @@ def main():
     exe = os.path.abspath(sys.argv[1])
     shots = sys.argv[2] if len(sys.argv) > 2 else None
     x = Display()
-    x.x.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
-    x.x.XSetErrorHandler(IGNORE_X_ERRORS)
-    x.x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
     work = tempfile.mkdtemp(prefix="sw_helpdocs_")
     try:
         closed, opened = os.path.join(work, "closed", "help.swh"), os.path.join(work, "opened", "help.swh")

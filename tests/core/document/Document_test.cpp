@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "core/document/GraphLocks.h"
 #include "core/document/SWSafeSave.h"
@@ -339,6 +342,67 @@ TEST_F(Document, FilesThatAreNoDocumentLeaveThePatchAlone) {
     EXPECT_EQ(messages.shown()[0].caption, "Sablewire");
     EXPECT_EQ(messages.shown()[0].text,
               "An error occurred while opening the document.\n" + Path("missing.swh") + "\n" + std::strerror(ENOENT));
+}
+
+// A folder, a pipe, a device or a huge file named as a document is refused before anything is
+// read from it (a pipe would block for ever, a device never end), with the reader's "cannot
+// open" message; the open patch stays.
+TEST_F(Document, OnlyRegularFilesOfASaneSizeAreRead) {
+    fs::create_directory(Path("folder.swh"));
+    ASSERT_EQ(mkfifo(Path("pipe.swh").c_str(), 0600), 0);
+    std::ofstream(Path("huge.swh")).close();
+    fs::resize_file(Path("huge.swh"), SWDocument::kMaxDocumentBytes + 1);  // sparse: nothing written
+    const std::string cannot = "Sablewire: An error occurred while opening the document.\n";
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {Path("folder.swh"), SWDocument::kNotAFileReason},
+        {Path("pipe.swh"), SWDocument::kNotAFileReason},
+        {"/dev/zero", SWDocument::kNotAFileReason},
+        {Path("huge.swh"), SWDocument::kTooLargeReason},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.path);
+        doc->New();
+        messages.clear();
+        const std::string before = SavedBefore();
+        EXPECT_FALSE(doc->OpenPath(k.path));
+        EXPECT_EQ(Texts(), std::vector<std::string>{cannot + k.path + "\n" + k.reason});
+        EXPECT_NE(Find("Before_1"), nullptr);
+        EXPECT_EQ(doc->GetPath(), before);
+    }
+}
+
+// Sixty generators into one sink made after them: reading joined each to a pipe already
+// scheduled and rebuilt the processing order after each join; clearing took each away from it
+// and rebuilt it after each again, a time that grew with the square of the patch. Both now
+// rebuild it once.
+TEST_F(Document, ReadingOrClearingAWideFanRebuildsTheOrderOnce) {
+    constexpr int kGens = 60;
+    std::string text = ".swh 0.6\ncontraptions:\n";
+    for (int k = 1; k <= kGens; ++k)
+        text += "\tTestGen\tTestGen_" + std::to_string(k) + "\t{ 0.5 }\t{ }{ }{ 0 0 F Z Z 0 0 Z Z Z Z  }\t\n";
+    text += "\tSink\tSink_1\t{  }\t{ }{ }{ 0 0 F Z Z 0 0 Z Z Z Z  }\t\nconnections:\n";
+    for (int k = 1; k <= kGens; ++k) text += "\tTestGen_" + std::to_string(k) + "\t0\tSink_1\t0\n";
+    text += "end\n";
+
+    MGDynSigContext& context = doc->GetContext();
+    bool changed = false;
+    long before = context.GetRebuildCount();
+    ASSERT_TRUE(doc->ReadFromString(text, changed));
+    EXPECT_LE(context.GetRebuildCount() - before, 2) << "one for the clearing, one for the reading";
+    // Every generator runs, before the sink.
+    const std::vector<MGDynSigPipe*>& order = context.GetUpdateList();
+    ASSERT_EQ(order.size(), std::size_t(kGens + 1));
+    EXPECT_EQ(order.back(), Find("Sink_1")->GetProcessor());
+    EXPECT_EQ(Find("Sink_1")->GetConnectionCount(), kGens);
+
+    before = context.GetRebuildCount();
+    doc->New();
+    EXPECT_EQ(Count(), 0);
+    EXPECT_TRUE(context.GetUpdateList().empty());
+    EXPECT_LE(context.GetRebuildCount() - before, 1);
 }
 
 TEST_F(Document, AVersion05DocumentIsUpgraded) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "modules/matrices/SWMatrix.h"
 #include "tests/core/AllocCounter.h"
@@ -103,7 +104,7 @@ TYPED_TEST(Matrix, FadesAGateInAndOutAlongItsOnePole) {
 TYPED_TEST(Matrix, SwitchesAtOnceForFadeTimesTooShortToFadeOrNotANumber) {
     // Below two samples the one-pole's corner would fold back past half the sample rate.
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    for (double ms : {0.0, 1000.0 / 44100, 0.045, -1.0, nan, inf, -inf}) {
+    for (double ms : {0.0, 1000.0 / 44100, 0.045, -1.0, nan, -inf}) {
         Rig<TypeParam> rig;
         rig.Set("FadeTime", ms);
         rig.Feed(0, 0.5f);
@@ -114,6 +115,18 @@ TYPED_TEST(Matrix, SwitchesAtOnceForFadeTimesTooShortToFadeOrNotANumber) {
         rig.Run();
         EXPECT_EQ(rig.Out(0)[0], 0.0f) << ms;
     }
+    // An endless one fades as the longest does, 100 seconds.
+    std::vector<float> faded[2];
+    for (int k = 0; k < 2; ++k) {
+        Rig<TypeParam> rig;
+        rig.Set("FadeTime", k ? inf : 100000.0);
+        rig.Feed(0, 0.5f);
+        rig.proc.Gate(0, 0).SetValue(true);
+        rig.Run();
+        faded[k].assign(rig.Out(0).Data(), rig.Out(0).Data() + MGBlockSize);
+    }
+    EXPECT_EQ(faded[1], faded[0]);
+    EXPECT_LT(faded[1][255], 0.01f);
     // Just above two samples it fades, fast.
     Rig<TypeParam> rig;
     rig.Set("FadeTime", 0.05);

@@ -105,6 +105,7 @@ TEST(SDelay, SemiquaverTimesFollowTheTempo) {
     EXPECT_DOUBLE_EQ(rig.proc->TapMs(4), 250.0);
 }
 
+// A stored value is held within its range, 1 .. 2000, in either unit.
 TEST(SDelay, StoredTimesAreReadWithinTwentyMillisecondsAndTwoSeconds) {
     struct Case {
         int units;
@@ -116,7 +117,7 @@ TEST(SDelay, StoredTimesAreReadWithinTwentyMillisecondsAndTwoSeconds) {
         {0, 200, 120, 200},    {0, 5, 120, 20},        {0, 1, 120, 20},      {0, 3000, 120, 2000},
         {0, -7, 120, 20},      {0, INT_MAX, 120, 2000}, {0, INT_MIN, 120, 20}, {7, 300, 120, 300},
         {-1, 300, 120, 300},   {1, 4, 120, 500},        {1, 3, 100, 450},     {1, INT_MAX, 120, 2000},
-        {1, INT_MIN, 120, 20}, {1, 1, 1, 2000},         {1, 1, 999, 20},      {1, 0, 120, 20},
+        {1, INT_MIN, 120, 125}, {1, 1, 1, 2000},        {1, 1, 999, 20},      {1, 0, 120, 125},
     };
     for (const Case& c : cases) {
         SWSDelay d;

@@ -227,6 +227,59 @@ TEST_F(ExportTest, CancelledOrFailedExportsLeaveNoFile) {
     EXPECT_EQ(TExportAsWaveForm::FramesFor(10000.0, true, 110250.0), 105840000000) << "no 32-bit overflow";
 }
 
+// Over a file that is there already: a cancel, in the pre-roll or while writing, and a
+// write that fails leave it byte for byte, with its permissions, and no file beside it; an
+// export that finishes replaces it.
+TEST_F(ExportTest, AnExportThatDoesNotFinishLeavesTheFileItWouldReplace) {
+    namespace fs = std::filesystem;
+    const std::string path = tmp.Path("take.wav");
+    const std::string old = "an earlier take, not to be lost";
+    std::ofstream(path, std::ios::binary) << old;
+    fs::permissions(path, fs::perms(0640));
+    auto bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto fileLimit = [](rlim_t bytes) {
+        struct rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    };
+    struct Case {
+        const char* what;
+        std::int64_t preRoll;
+        int cancelAtStep;
+        bool fileFull;
+        SWExportRenderer::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"cancelled in the pre-roll", 10, 1, false, SWExportRenderer::Outcome::Cancelled},
+        {"cancelled while writing", 0, 1, false, SWExportRenderer::Outcome::Cancelled},
+        {"a write that fails", 0, -1, true, SWExportRenderer::Outcome::WriteFailed},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Observer o;
+        o.cancelAtStep = k.cancelAtStep;
+        struct rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        if (k.fileFull) fileLimit(100000);
+        const auto outcome = SWExportRenderer::Run(*doc, path, k.preRoll, 3 * kChunk, false, o);
+        fileLimit(before.rlim_cur);
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(outcome, k.outcome);
+        EXPECT_EQ(bytes(), old);
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+        EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1) << "nothing beside it";
+    }
+    Observer o;
+    ASSERT_EQ(SWExportRenderer::Run(*doc, path, 0, 88200, false, o), SWExportRenderer::Outcome::Written);
+    EXPECT_EQ(ReadWithPython(path, tmp.Path("take.raw")).header, "2 2 44100 88200\n");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640)) << "the file keeps its permissions";
+}
+
 TEST_F(ExportTest, ADocumentWithSoundInPlaysItsFileFromTheStart) {
     const std::string src = tmp.Path("src.wav");
     {

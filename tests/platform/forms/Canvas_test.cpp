@@ -3,6 +3,9 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
+#include <functional>
+#include <limits>
+
 #include "platform/forms/Graphics.h"
 #include "platform/forms/UiFont.h"
 
@@ -37,6 +40,60 @@ TEST_F(CanvasTest, LinesLeaveOutTheirEndPointWhicheverWayTheyRun) {
     EXPECT_EQ(At(6, 12), 0u);
     EXPECT_EQ(At(7, 13), 0xFFFFFFu);
     EXPECT_EQ(c.PenPos(), (TPoint{7, 13}));
+}
+
+// Coordinates anywhere in the ints: what falls on the bitmap is drawn as it would be, and
+// nothing beyond it costs a loop (a line to 2^31 used to plot every pixel of the way).
+TEST_F(CanvasTest, CoordinatesFarBeyondTheBitmapAreClippedBeforeAnythingLoops) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* what;
+        std::function<void(TCanvas&)> draw;
+        std::function<bool(int, int)> painted;
+    };
+    const Case cases[] = {
+        {"a diagonal across the ints", [](TCanvas& k) { k.MoveTo(kMin + 1, kMin + 1); k.LineTo(kMax, kMax); },
+         [](int x, int y) { return x == y; }},
+        {"a diagonal out to 2^30", [](TCanvas& k) { k.MoveTo(0, 0); k.LineTo(1 << 30, 1 << 30); },
+         [](int x, int y) { return x == y; }},
+        {"a diagonal in from the far corner", [](TCanvas& k) { k.MoveTo(kMax, kMax); k.LineTo(-1, -1); },
+         [](int x, int y) { return x == y; }},
+        {"a column from far above", [](TCanvas& k) { k.MoveTo(5, kMin); k.LineTo(5, 10); },
+         [](int x, int y) { return x == 5 && y < 10; }},
+        {"a row from far left to far right", [](TCanvas& k) { k.MoveTo(kMin, 7); k.LineTo(kMax, 7); },
+         [](int, int y) { return y == 7; }},
+        {"a polyline through far points",
+         [](TCanvas& k) {
+             const TPoint p[] = {{kMin, 3}, {10, 3}, {10, kMax}};
+             k.Polyline(p);
+         },
+         [](int x, int y) { return (y == 3 && x < 10) || (x == 10 && y >= 3); }},
+        {"a rectangle over the ints", [](TCanvas& k) { k.FillRect({kMin, kMin, kMax, kMax}); },
+         [](int, int) { return true; }},
+        {"a frame with one corner on the bitmap", [](TCanvas& k) { k.FrameRect({kMin, 4, 12, kMax}); },
+         [](int x, int y) { return (y == 4 && x < 12) || (x == 11 && y >= 4); }},
+        {"an outlined rectangle reaching far", [](TCanvas& k) { k.Rectangle(3, 3, kMax, kMax); },
+         [](int x, int y) { return x >= 3 && y >= 3; }},
+        {"a polygon with far corners",
+         [](TCanvas& k) {
+             const TPoint p[] = {{kMin, kMin}, {kMax, kMin}, {kMax, 9}, {kMin, 9}};
+             k.Polygon(p);
+         },
+         [](int, int y) { return y <= 9; }},
+        {"an ellipse far outside", [](TCanvas& k) { k.Ellipse({kMax - 100, kMax - 100, kMax, kMax}); },
+         [](int, int) { return false; }},
+        {"a pixel far outside", [](TCanvas& k) { k.SetPixel(kMin, kMax, clBlack); }, [](int, int) { return false; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.Brush().SetColor(clWhite);
+        c.FillRect({0, 0, 20, 20});
+        c.Pen().SetColor(clBlack);
+        c.Brush().SetColor(clBlack);
+        k.draw(c);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) ASSERT_EQ(At(x, y), k.painted(x, y) ? 0u : 0xFFFFFFu) << x << ", " << y;
+    }
 }
 
 TEST_F(CanvasTest, RectanglesCoverLeftToRightMinusOne) {
