@@ -20,7 +20,9 @@ TAboutForm::TAboutForm(TComponent* owner) : TForm(owner) {
     IconImage->SetName("IconImage");
     IconImage->SetParent(this);
     IconImage->SetBounds(8, 9, 32, 32);
-    IconImage->SetPicture(sw::ProgramIcon());
+    TBitmap icon;
+    sw::LoadProgramIcon(icon);
+    IconImage->SetPicture(icon);
 
     Memo1 = new TMemo(this);
     Memo1->SetName("Memo1");

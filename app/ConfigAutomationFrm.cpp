@@ -137,7 +137,7 @@ TModalResult TConfigAutomationForm::Execute(SWContraption* contraption, int prop
 
 void TConfigAutomationForm::FormCreate() {
     TBitmap strip;
-    strip.LoadFromImage(sw::ModulationSources());
+    sw::DrawModulationSources(strip);
     StatesImageList->AddMasked(strip, clRed);
     TreeView1->SetImages(StatesImageList);
 }

@@ -1,7 +1,5 @@
 #include "app/ContraptionForm.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -309,10 +307,10 @@ void TContraptionForm::FlushPendingUpdates() {
 void TContraptionForm::FlushAllEditors() {
     SWPresetPropController::RecallPendingPresets();
     // Copied: a handler may close an editor.
-    std::vector<QPointer<QWidget>> editors;
+    std::vector<plat::ControlRef<TContraptionForm>> editors;
     for (TContraptionForm* e : LiveEditors()) editors.emplace_back(e);
     for (auto& e : editors)
-        if (e) static_cast<TContraptionForm*>(e.data())->FlushPendingUpdates();
+        if (e) e->FlushPendingUpdates();
 }
 
 void TContraptionForm::NotifyGroup(int group) {
@@ -364,7 +362,7 @@ void TContraptionForm::ShowPropertyPopup(int x, int y, std::string_view property
 // ---- the preset button ------------------------------------------------------------------
 void TContraptionForm::PresetButtonMouseDown() {
     if (!contraption_) return;
-    QPointer<QWidget> alive(this);
+    plat::ControlRef<TContraptionForm> alive(this);
     PresetButton->SetDown(true);
     TPoint at = PresetButton->ClientToScreen({-1, PresetButton->Height()});
     TPresetMenuForm& menu = TPresetMenuForm::Instance();

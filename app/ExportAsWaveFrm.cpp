@@ -1,7 +1,5 @@
 #include "app/ExportAsWaveFrm.h"
 
-#include <QCoreApplication>
-
 #include <cmath>
 #include <cstdio>
 
@@ -48,7 +46,7 @@ public:
     void Step(double step) override {
         fraction_ += step;
         if (ProgressForm) ProgressForm->SetProgress(static_cast<float>(fraction_));
-        QCoreApplication::processEvents();
+        Application->ProcessMessages();
     }
     bool Cancelled() override { return ProgressForm && ProgressForm->Cancelled(); }
     void Cancelling() override {
@@ -242,7 +240,7 @@ void TExportAsWaveForm::ExportButtonClick() {
         ProgressForm->Label2->SetCaption("");
         ProgressForm->Start();
     }
-    QCoreApplication::processEvents();
+    Application->ProcessMessages();
     double fraction = 0.0;
     ProgressObserver observer(fraction);
     SWExportRenderer::Outcome outcome = SWExportRenderer::Outcome::WriteFailed;

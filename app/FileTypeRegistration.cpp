@@ -1,22 +1,10 @@
 #include "app/FileTypeRegistration.h"
 
-#include <QBuffer>
-
 #include "app/Pictures.h"
 #include "platform/forms/Forms.h"
 #include "platform/registry/Registry.h"
 
 namespace sw {
-
-namespace {
-std::vector<std::uint8_t> IconPng() {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ProgramIcon().save(&buffer, "PNG");
-    return {bytes.begin(), bytes.end()};
-}
-}  // namespace
 
 plat::DesktopFileType DocumentFileType(const std::string& executable) {
     plat::DesktopFileType t;
@@ -26,7 +14,8 @@ plat::DesktopFileType DocumentFileType(const std::string& executable) {
     t.appId = "sablewire";
     t.appName = "Sablewire";
     t.executable = executable;
-    t.iconPng = IconPng();
+    const auto icon = ProgramIconPng();
+    t.iconPng.assign(icon.begin(), icon.end());
     return t;
 }
 

@@ -22,7 +22,9 @@ TInitialHelpForm::TInitialHelpForm(TComponent* owner) : TForm(owner) {
     Image1->SetParent(this);
     Image1->SetBounds(11, 11, 32, 32);
     Image1->SetAutoSize(true);
-    Image1->SetPicture(sw::ProgramIcon());
+    TBitmap icon;
+    sw::LoadProgramIcon(icon);
+    Image1->SetPicture(icon);
 
     Memo1 = new TMemo(this);
     Memo1->SetName("Memo1");

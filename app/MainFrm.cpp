@@ -1,9 +1,5 @@
 #include "app/MainFrm.h"
 
-#include <QKeySequence>
-#include <QShortcut>
-#include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -27,6 +23,7 @@
 #include "core/document/SWDocument.h"
 #include "core/patch/SWContraption.h"
 #include "core/patch/TContraptionFormState.h"
+#include "platform/forms/Accelerator.h"
 #include "platform/forms/EditActions.h"
 #include "platform/forms/Monitors.h"
 #include "platform/registry/Registry.h"
@@ -122,9 +119,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
     DoCreate();
     FormResize(this);
 
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::WindowShortcut);
-    QObject::connect(help, &QShortcut::activated, this, [this] { plat::Guard([&] { Perform(kHelpMessage, 0, 0); }); });
+    plat::AddWindowShortcut(*this, "F1", [this] { Perform(kHelpMessage, 0, 0); });
 }
 
 TMainForm::~TMainForm() {
@@ -272,7 +267,7 @@ void TMainForm::BuildComponents() {
     ScrollBox->VertScrollBar().SetIncrement(10);
     ScrollBox->VertScrollBar().SetTracking(true);
     TBitmap tile;
-    tile.LoadFromImage(sw::PaneTile());
+    sw::DrawPaneTile(tile);
     ScrollBox->SetTile(tile);
     ScrollBox->SetTileShiftPercent(50.0f);
 
@@ -347,7 +342,7 @@ void TMainForm::BuildDocksAndToolbars() {
     Image1->SetBounds(0, 0, 16, 16);
     TBitmap tempo;
     DrawToolGlyph(ToolGlyph::Tempo, tempo);
-    Image1->SetPicture(tempo.Image());
+    Image1->SetPicture(tempo);
     Image1->SetTransparent(true);
     Image1->SetParent(TransportToolbar);
 
@@ -808,7 +803,7 @@ void TMainForm::ToolbarDockChangingHidden(TObject* sender, TDock* dockingTo) {
         leavingDock_->BeginArrange();
         // Should the move fail, the dock is not left suspended: OnDockChanged
         // then never comes.
-        QTimer::singleShot(0, this, [this] { plat::Guard([&] { OutputMetersToolbarDockChanged(nullptr); }); });
+        plat::CallLater([this] { OutputMetersToolbarDockChanged(nullptr); }, this);
     }
     const bool alongEdge = dockingTo == TopDock || dockingTo == BottomDock;
     if (bar == InputMetersToolbar || bar == OutputMetersToolbar) {

@@ -1,8 +1,5 @@
 #include "app/PresetMenuFrm.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-
 #include <string>
 
 #include "platform/forms/Menus.h"
@@ -89,15 +86,14 @@ bool TPresetMenuForm::Execute(int x, int y) {
     SetBounds(left, top, Width(), Height());
     command_ = cmdNone;
     chosen_ = -1;
-    QPointer<QWidget> alive(this);
+    plat::ControlRef<TPresetMenuForm> alive(this);
     Show();
     // The grid holds the mouse, so that a press outside it reaches it, and
     // the keys, for Escape.
     SetMouseCapture(true);
     grabKeyboard();
     // The menu runs its own loop; the popup and the item handlers run inside.
-    while (alive && Visible() && !(Application && Application->Terminated()))
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    while (alive && Visible() && Application && !Application->Terminated()) Application->HandleMessage();
     if (!alive) return false;
     releaseKeyboard();
     SetMouseCapture(false);

@@ -76,7 +76,7 @@ SWMidiSourceGroup::SWMidiSourceGroup(TForm& form, TWinControl& parent, const std
     QuickMapButton->SetGroupIndex(1);
     QuickMapButton->SetDisplayMode(dmGlyphOnly);
     TBitmap glyph;
-    glyph.LoadFromImage(sw::LearnGlyph());
+    sw::DrawLearnGlyph(glyph);
     QuickMapButton->SetGlyph(glyph);
 }
 

@@ -1,8 +1,5 @@
 #include "app/SplashFrm.h"
 
-#include <QApplication>
-#include <QTimer>
-
 #include "app/InitialHelpFrm.h"
 #include "app/Pictures.h"
 
@@ -31,7 +28,9 @@ TSplashForm::TSplashForm(TComponent* owner) : TForm(owner) {
     Image1->SetBounds(5, 6, 550, 280);
     Image1->SetAutoSize(true);
     Image1->SetCenter(true);
-    Image1->SetPicture(sw::SplashPicture());
+    TBitmap picture;
+    sw::LoadSplashPicture(picture);
+    Image1->SetPicture(picture);
 
     VersionLabel = new TLabel(this);
     VersionLabel->SetName("VersionLabel");
@@ -73,13 +72,13 @@ void TSplashForm::HideSplashTimerTimer(TObject*) {
     // of the way of that box.
     TForm* main = Application ? Application->MainForm() : nullptr;
     if (!main || !main->isVisible()) {
-        if (QApplication::activeModalWidget() && Visible()) Hide();
+        if (TApplication::ModalShowing() && Visible()) Hide();
         HideSplashTimer->SetInterval(100);
         return;
     }
     HideSplashTimer->SetEnabled(false);
     // Not from inside the splash's own timer, which closing frees.
-    QTimer::singleShot(0, [] { plat::Guard([] { CloseSplash(); }); });
+    plat::CallLater([] { CloseSplash(); });
 }
 
 void CloseSplash() {

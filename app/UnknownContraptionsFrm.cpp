@@ -22,7 +22,9 @@ TUnknownContraptionsForm::TUnknownContraptionsForm(TComponent* owner) : TForm(ow
     Image1->SetName("Image1");
     Image1->SetParent(this);
     Image1->SetBounds(11, 11, 32, 32);
-    Image1->SetPicture(sw::ProgramIcon());
+    TBitmap icon;
+    sw::LoadProgramIcon(icon);
+    Image1->SetPicture(icon);
 
     Memo1 = new TMemo(this);
     Memo1->SetName("Memo1");

@@ -62,4 +62,10 @@ void AcceleratorKey::SetCaption(const std::string& caption) {
     QObject::connect(shortcut_.get(), &QShortcut::activatedAmbiguously, run);
 }
 
+void AddWindowShortcut(TWinControl& owner, const std::string& key, std::function<void()> action) {
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(key)), &owner);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &owner, [action = std::move(action)] { Guard(action); });
+}
+
 }  // namespace plat

@@ -1,12 +1,14 @@
 #pragma once
 // Accelerators in captions: "&" marks the letter that Alt brings to the
-// control and is drawn underlined; "&&" stands for one "&".
+// control and is drawn underlined; "&&" stands for one "&". And keys of a
+// window that run an action.
 #include <functional>
 #include <memory>
 #include <string>
 
 class QShortcut;
 class QWidget;
+class TWinControl;
 
 namespace plat {
 // A caption as shown: "&" marks the accelerator key, "&&" stands for "&".
@@ -36,4 +38,9 @@ private:
     std::unique_ptr<QShortcut> shortcut_;
     char key_ = 0;
 };
+
+// The key (written as a menu item's shortcut: "F1", "Ctrl+E"), pressed
+// anywhere in the window of `owner`, runs the action, for as long as the
+// owner lives.
+void AddWindowShortcut(TWinControl& owner, const std::string& key, std::function<void()> action);
 }  // namespace plat

@@ -486,4 +486,20 @@ public:
 namespace plat {
 // The window of a handle, or nullptr when it is gone. UI thread only.
 TWinControl* FindWindow(WindowHandle h);
-}
+
+// Refers to a control without keeping it: empty from the moment the control
+// is freed. For code that lets events run (a loop of its own, a handler that
+// may close a window) and then goes on with the control.
+template <typename T>
+class ControlRef {
+public:
+    ControlRef() = default;
+    ControlRef(T* control) : control_(control) {}  // NOLINT: stands for the control
+    T* Get() const { return control_.data(); }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return !control_.isNull(); }
+
+private:
+    QPointer<T> control_;
+};
+}  // namespace plat

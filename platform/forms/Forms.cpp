@@ -386,6 +386,10 @@ void TApplication::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void TApplication::HandleMessage() { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents); }
+
+bool TApplication::ModalShowing() { return QApplication::activeModalWidget() != nullptr; }
+
 void TApplication::Terminate() {
     terminated_ = true;
     QCoreApplication::quit();
@@ -401,4 +405,9 @@ std::string TApplication::ExeName() {
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : p.string();
+}
+
+void plat::CallLater(std::function<void()> fn, TControl* context) {
+    QObject* receiver = context ? static_cast<QObject*>(context) : QCoreApplication::instance();
+    QTimer::singleShot(0, receiver, [fn = std::move(fn)] { Guard(fn); });
 }

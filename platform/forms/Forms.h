@@ -156,7 +156,14 @@ public:
 
     // Shows the main form and runs the message loop until Terminate.
     int Run();
+    // Handles the messages that wait, and returns.
     void ProcessMessages();
+    // Waits for a message when none waits, then handles what has come: the
+    // step of a loop of its own that runs until something is chosen.
+    void HandleMessage();
+    // Whether a modal window is up: a form in ShowModal, a message box or a
+    // file dialog.
+    static bool ModalShowing();
     void Terminate();
     bool Terminated() const { return terminated_; }
     // Shows the message of an exception in a box captioned with the title.
@@ -191,3 +198,10 @@ private:
 
 // The application object, once made.
 extern TApplication* Application;
+
+namespace plat {
+// Runs fn on the user-interface thread from the message loop, once the
+// events being handled are done; dropped when `context` is freed first. An
+// exception is shown in a box.
+void CallLater(std::function<void()> fn, TControl* context = nullptr);
+}  // namespace plat

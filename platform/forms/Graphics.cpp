@@ -590,6 +590,11 @@ void TBitmap::LoadFromImage(const QImage& img) {
     image_ = img.convertToFormat(QImage::Format_RGB32);
 }
 
+bool TBitmap::LoadFromPng(std::span<const std::uint8_t> bytes) {
+    LoadFromImage(QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"));
+    return !image_.isNull();
+}
+
 std::uint32_t TBitmap::PixelRGB(int x, int y) {
     const QImage& img = Image();
     if (!img.valid(x, y)) return 0;

@@ -279,6 +279,9 @@ public:
     const QImage& Image();
     void Assign(TBitmap& other);
     void LoadFromImage(const QImage& img);
+    // The picture of a PNG file's bytes; false, and an empty picture, when
+    // they hold none.
+    bool LoadFromPng(std::span<const std::uint8_t> bytes);
     // The pixel as 0xRRGGBB.
     std::uint32_t PixelRGB(int x, int y);
 

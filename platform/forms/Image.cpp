@@ -12,6 +12,12 @@ void TImage::SetPicture(const QImage& image) {
     Invalidate();
 }
 
+void TImage::SetPicture(TBitmap& picture) {
+    picture_->Assign(picture);
+    AdjustSize();
+    Invalidate();
+}
+
 void TImage::SetAutoSize(bool v) {
     autoSize_ = v;
     AdjustSize();

@@ -12,6 +12,7 @@ public:
     // The picture (copied in); an empty one shows nothing.
     TBitmap& Picture() { return *picture_; }
     void SetPicture(const QImage& image);
+    void SetPicture(TBitmap& picture);
     // With AutoSize the control takes the picture's size.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool v);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -142,6 +143,53 @@ TEST(ExceptionBoundary, AnExceptionInAHandlerIsShownInABoxAndGoesNoFurther) {
     RunLoopFor(30);
     EXPECT_EQ(box.shown().back().text, "An unknown error occurred.");
     delete form;
+}
+
+// A call for later runs from the message loop once the handler that asked
+// for it is done, in the order asked; one tied to a control that went first
+// is dropped, and an exception is shown in a box.
+TEST(Application, ACallForLaterRunsFromTheLoopUnlessItsControlWent) {
+    plat::ScriptedMessages box;
+    plat::ScopedMessages use(box);
+    std::vector<int> ran;
+    auto* keep = new TForm(nullptr);
+    auto* gone = new TForm(nullptr);
+    plat::CallLater([&] { ran.push_back(1); });
+    plat::CallLater([&] { ran.push_back(2); }, keep);
+    plat::CallLater([&] { ran.push_back(3); }, gone);
+    plat::CallLater([] { throw std::runtime_error("late failure"); });
+    EXPECT_TRUE(ran.empty());
+    delete gone;
+    RunLoopFor(20);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "late failure");
+    delete keep;
+}
+
+// A loop of its own waits in HandleMessage until something comes, and a
+// form in ShowModal is the modal window while its loop runs.
+TEST(Application, HandleMessageWaitsForWhatComesAndAModalFormIsModal) {
+    ASSERT_NE(Application, nullptr);
+    EXPECT_FALSE(TApplication::ModalShowing());
+    auto* f = new TForm(nullptr);
+    bool modalInside = false;
+    plat::CallLater([&] {
+        modalInside = TApplication::ModalShowing();
+        f->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    EXPECT_TRUE(modalInside);
+    EXPECT_FALSE(TApplication::ModalShowing());
+    delete f;
+
+    bool done = false;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QMetaObject::invokeMethod(qApp, [&] { done = true; }, Qt::QueuedConnection);
+    });
+    while (!done) Application->HandleMessage();
+    worker.join();
 }
 
 TEST(Timer, FiresWhileEnabledWithAnInterval) {

@@ -206,3 +206,18 @@ TEST_F(ButtonsTest, AltWithTheAcceleratorActs) {
     delete edit;
     alt(Qt::Key_N);  // the label's FocusControl is gone: nothing happens
 }
+
+// A window's key runs its action from any control of that window, and not
+// from another window.
+TEST_F(ButtonsTest, AWindowsKeyActsAnywhereInThatWindowOnly) {
+    auto* edit = Make<TEdit>(10, 10);
+    edit->SetFocus();
+    int helps = 0;
+    plat::AddWindowShortcut(*form, "F1", [&] { ++helps; });
+    testwin::SendKey(edit, Qt::Key_F1);
+    EXPECT_EQ(helps, 1);
+    TForm* other = testwin::MakeActiveForm();
+    testwin::SendKey(other, Qt::Key_F1);
+    EXPECT_EQ(helps, 1);
+    delete other;
+}

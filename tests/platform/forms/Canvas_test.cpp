@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetrics>
 
@@ -175,4 +176,27 @@ TEST(Bitmap, GrowsKeepingItsPictureAndDrawsOntoOthers) {
     EXPECT_EQ(b.PixelRGB(1, 1), 0xFFFFFFu);
     a.Canvas().Draw(4, 4, a);  // onto itself
     EXPECT_EQ(a.PixelRGB(5, 5), 0xFF0000u);
+}
+
+// A PNG file's bytes give its picture, transparent pixels black as a bitmap
+// has no transparency; bytes that hold no picture leave an empty one.
+TEST(Bitmap, LoadsThePictureOfAPngFile) {
+    QImage img(3, 2, QImage::Format_ARGB32);
+    img.fill(qRgb(10, 20, 30));
+    img.setPixel(2, 1, qRgb(200, 100, 50));
+    img.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    QByteArray png;
+    QBuffer file(&png);
+    file.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&file, "PNG"));
+    TBitmap b;
+    ASSERT_TRUE(b.LoadFromPng(std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), png.size())));
+    EXPECT_EQ(b.Width(), 3);
+    EXPECT_EQ(b.Height(), 2);
+    EXPECT_EQ(b.PixelRGB(1, 0), 0x0A141Eu);
+    EXPECT_EQ(b.PixelRGB(2, 1), 0xC86432u);
+    EXPECT_EQ(b.PixelRGB(0, 0), 0x000000u);
+    const std::uint8_t junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    EXPECT_FALSE(b.LoadFromPng(junk));
+    EXPECT_TRUE(b.Empty());
 }

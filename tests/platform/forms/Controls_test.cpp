@@ -233,6 +233,25 @@ TEST_F(ControlsTest, OwnersFreeTheirComponentsAndNotifyWhoAsked) {
     EXPECT_EQ(form->ComponentCount(), before);
 }
 
+// A reference that does not keep its control is empty from the moment the
+// control is freed: at once, or by Release once the events in progress are done.
+TEST_F(ControlsTest, AReferenceEmptiesWhenItsControlIsFreed) {
+    Probe* p = NewProbe();
+    plat::ControlRef<Probe> ref(p);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref.Get(), p);
+    delete p;
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref.Get(), nullptr);
+
+    auto* f = new TForm(nullptr);
+    plat::ControlRef<TForm> released(f);
+    f->Release();
+    EXPECT_TRUE(released);
+    QApplication::processEvents();
+    EXPECT_FALSE(released);
+}
+
 TEST_F(ControlsTest, RightReleaseShowsThePopupAfterTheMouseHandlers) {
     auto* menu = new TPopupMenu(form);
     auto* item = new TMenuItem(form);
