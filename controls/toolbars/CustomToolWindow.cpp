@@ -694,11 +694,12 @@ void TCustomToolWindow::BeginResizeLoop(dockkit::THitCode edges, TPoint screen) 
     outline_.Show(resize_->start, FloatingFrameWidth());
 }
 
+// Escape does not cancel a press on the close button: only the release decides.
 void TCustomToolWindow::BeginCloseLoop() {
     closePressed_ = true;
     Invalidate();
     loop_ = Loop::Close;
-    plat::MouseCapture::Begin(this, this);
+    plat::MouseCapture::Begin(this, this, plat::CaptureEscape::Ignored);
 }
 
 void TCustomToolWindow::CaptureMove(TPoint screen) {

@@ -274,7 +274,7 @@ TEST_F(ToolWindowTest, FloatingWindowsShowOnlyWithTheirFormAndWhileTheApplicatio
     EXPECT_TRUE(bar->isVisible());
 }
 
-TEST_F(ToolWindowTest, TheCloseButtonHidesOnAReleaseOverItAndEscapeCancels) {
+TEST_F(ToolWindowTest, TheCloseButtonHidesOnAReleaseOverItAndEscapeChangesNothing) {
     FloatIt();
     int closes = 0;
     bar->OnClose = [&](TObject*) { ++closes; };
@@ -287,13 +287,13 @@ TEST_F(ToolWindowTest, TheCloseButtonHidesOnAReleaseOverItAndEscapeCancels) {
     MoveTo(bar, button);
     EXPECT_TRUE(bar->ClosePressed());
     Key(bar, QEvent::KeyPress, Qt::Key_Escape);
-    EXPECT_FALSE(bar->ClosePressed());
-    Release(bar, button);
-    EXPECT_TRUE(bar->isVisible()) << "Escape cancelled the close";
-    EXPECT_EQ(closes, 0);
+    Key(bar, QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_TRUE(bar->ClosePressed()) << "Escape is ignored while the button is held";
+    EXPECT_TRUE(plat::MouseCapture::Active());
     // Released off the button: nothing.
-    Press(bar, button);
     Release(bar, {r.Left + 20, r.Top + 30});
+    EXPECT_FALSE(bar->ClosePressed());
+    EXPECT_FALSE(plat::MouseCapture::Active());
     EXPECT_TRUE(bar->isVisible());
     // Released over it: hidden, and told.
     Press(bar, button);

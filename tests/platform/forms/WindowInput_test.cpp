@@ -155,6 +155,16 @@ TEST(MouseCapture, MovesAndKeysGoToTheSessionUntilAReleaseOrACancel) {
         EXPECT_EQ(c.ended, 1) << way;
         EXPECT_FALSE(c.accepted) << way;
     }
+    // A session can ignore Escape.
+    Recorder held;
+    owner->Show();
+    plat::MouseCapture::Begin(owner, &held, plat::CaptureEscape::Ignored);
+    Key(form, QEvent::KeyPress, Qt::Key_Escape);
+    Key(form, QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_EQ(held.ended, 0);
+    EXPECT_TRUE(plat::MouseCapture::Active());
+    plat::MouseCapture::Cancel();
+    EXPECT_EQ(held.ended, 1);
     // A handler that goes away ends its session without hearing of it.
     Recorder gone;
     owner->Show();
