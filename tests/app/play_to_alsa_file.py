@@ -66,28 +66,12 @@ def title_ending(x, suffix):
     return None
 
 
-class WindowAttributes(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
-                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
-                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
-                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
-                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
-                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
-                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
-
-
-IS_VIEWABLE = 2
-
-
 def titles(x, shown_only=False):
     """The titles of the windows (only those on the screen when asked)."""
     out = []
     for w in x.windows():
-        if shown_only:
-            a = WindowAttributes()
-            if not x.x.XGetWindowAttributes(x.dpy, w, ctypes.byref(a)) or a.map_state != IS_VIEWABLE:
-                continue
+        if shown_only and not x.shown(w):
+            continue
         name = ctypes.c_char_p()
         if x.x.XFetchName(x.dpy, w, ctypes.byref(name)) and name.value is not None:
             out.append(name.value)
@@ -187,7 +171,6 @@ def runs_without_devices(exe, x):
 def main():
     exe = os.path.abspath(sys.argv[1])
     x = Display()
-    x.x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
     plays_into_file(exe, x)
     runs_without_devices(exe, x)
 

@@ -33,6 +33,26 @@ class ClientMessage(ctypes.Structure):
     ]
 
 
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+IS_VIEWABLE = 2
+
+# Windows come and go while the tree of windows is walked (the splash, a
+# window manager's frames): a request on one that is gone only fails, instead
+# of ending this script as Xlib's own handler does.
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+IGNORE_X_ERRORS = X_ERROR_HANDLER(lambda display, event: 0)
+
+
 class Display:
     def __init__(self):
         self.x = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -51,6 +71,9 @@ class Display:
         self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                       ctypes.POINTER(ClientMessage)]
         self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
+        self.x.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
+        self.x.XSetErrorHandler(IGNORE_X_ERRORS)
         self.dpy = self.x.XOpenDisplay(None)
         if not self.dpy:
             raise SystemExit("no X display to test on")
@@ -69,8 +92,15 @@ class Display:
             yield c
             yield from self.windows(c)
 
-    def find(self, title):
+    def shown(self, w):
+        """Whether the window is on the screen."""
+        a = WindowAttributes()
+        return bool(self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(a))) and a.map_state == IS_VIEWABLE
+
+    def find(self, title, shown_only=False):
         for w in self.windows():
+            if shown_only and not self.shown(w):
+                continue
             name = ctypes.c_char_p()
             if self.x.XFetchName(self.dpy, w, ctypes.byref(name)) and name.value is not None:
                 hit = name.value == title
