@@ -11,8 +11,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   python3 sox
-  xvfb xauth imagemagick desktop-file-utils shared-mime-info libx11-6
+  xvfb xauth xdotool imagemagick desktop-file-utils shared-mime-info libx11-6
   dpf-plugins-vst zam-plugins
+  openbox
 )
 
 missing=()
