@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ clang cmake ninja-build make pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   libasound2-dev alsa-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2

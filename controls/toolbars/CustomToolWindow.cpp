@@ -441,7 +441,9 @@ void TCustomToolWindow::RefreshShown() {
             should = form && act && form->Visible() && form->isVisible() && !form->isMinimized() &&
                      !(act != form && act->isMinimized()) && !(hideWhenInactive_ && !active);
         }
-        if (should == isVisible()) return;
+        // Shown means mapped in the normal state: a window manager may have
+        // iconified it along with its form, and that never counts as shown.
+        if (should ? isVisible() && !isMinimized() : !isVisible()) return;
         floaterForm_->ShowFloater = should;
         const bool wasActive = QApplication::activeWindow() == this;
         ShowOwnWindow(should);
@@ -694,11 +696,12 @@ void TCustomToolWindow::BeginResizeLoop(dockkit::THitCode edges, TPoint screen) 
     outline_.Show(resize_->start, FloatingFrameWidth());
 }
 
+// Escape does not cancel a press on the close button: only the release decides.
 void TCustomToolWindow::BeginCloseLoop() {
     closePressed_ = true;
     Invalidate();
     loop_ = Loop::Close;
-    plat::MouseCapture::Begin(this, this);
+    plat::MouseCapture::Begin(this, this, plat::CaptureEscape::Ignored);
 }
 
 void TCustomToolWindow::CaptureMove(TPoint screen) {

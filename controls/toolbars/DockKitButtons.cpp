@@ -620,8 +620,9 @@ void TToolbarButton::Click() {
             if (b->state_ == stDown) b->state_ = b->down_ && b->groupIndex_ != 0 ? stExclusive : stUp;
             if (b->IsDestroying()) return;
             b->Invalidate();
-            // The mouse may have stayed on the button.
-            if (plat::ControlAtPos(plat::CursorPos()) == b) b->Enter();
+            // The mouse may have stayed on the button: it is the hover button
+            // again, so that the next move away takes the look off.
+            if (plat::ControlAtPos(plat::CursorPos()) == b) b->TakeHover();
             else b->Leave();
         }
     } done{this};

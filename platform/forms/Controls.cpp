@@ -12,6 +12,7 @@
 
 #include "platform/forms/Menus.h"
 #include "platform/forms/WindowHooks.h"
+#include "platform/forms/WindowManagerHints.h"
 
 // ---- input state ------------------------------------------------------------------
 namespace plat {
@@ -141,8 +142,9 @@ TWinControl* FindWindow(WindowHandle h) {
 }  // namespace plat
 
 namespace {
-// An own window: a frameless tool window (no task-bar entry) above its owner.
-constexpr Qt::WindowFlags kOwnWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
+// An own window: a frameless tool window above its owner that never takes the
+// keyboard focus, so that a click on it leaves the owner the active window.
+constexpr Qt::WindowFlags kOwnWindowFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
 
 bool ButtonFromQt(Qt::MouseButton b, TMouseButton& out) {
     switch (b) {
@@ -343,6 +345,11 @@ void TControl::SetOwnWindow(QWidget* owner) {
 void TControl::ShowOwnWindow(bool show) {
     if (!OwnWindow()) return;
     if (show) {
+        if (isVisible() && !isMinimized()) return;
+        // Iconified by the window manager along with its owner: taken down
+        // and shown again in full.
+        if (isVisible()) QWidget::hide();
+        plat::PrepareToolWindowShow(this);
         setAttribute(Qt::WA_ShowWithoutActivating);
         QWidget::show();
     } else {
@@ -473,7 +480,8 @@ void TControl::SetParentFont(bool v) {
 void TControl::SetCaption(const std::string& s) {
     if (s == caption_) return;
     caption_ = s;
-    if (isForm_) setWindowTitle(QString::fromStdString(s));
+    // The title of the control's window, when it is one (a form, a floating tool window).
+    setWindowTitle(QString::fromStdString(s));
     TextChanged();
 }
 

@@ -237,6 +237,8 @@ public:
     // Parent and bounds (in the parent's client coordinates).
     TWinControl* Parent() const { return parent_; }
     virtual void SetParent(TWinControl* parent);
+    // A window of its own while it keeps its parent control (see SetOwnWindow).
+    bool OwnWindow() const { return ownWindow_ && parent_; }
     int Left() const { return left_; }
     int Top() const { return top_; }
     int Width() const { return width_; }
@@ -352,7 +354,6 @@ protected:
     // nullptr makes it an ordinary child again at the next SetParent; an own
     // window given another owner moves to it at once.
     void SetOwnWindow(QWidget* owner);
-    bool OwnWindow() const { return ownWindow_ && parent_; }
     // Shows or hides an own window without activating it.
     void ShowOwnWindow(bool show);
 

@@ -17,6 +17,7 @@ class CaptureFilter : public QObject {
 public:
     QPointer<QWidget> owner;
     CaptureHandler* handler = nullptr;
+    CaptureEscape escape = CaptureEscape::Cancels;
     QMetaObject::Connection ownerGone;
 
     void Stop() {
@@ -76,7 +77,7 @@ protected:
             case QEvent::KeyRelease: {
                 auto* ke = static_cast<QKeyEvent*>(e);
                 if (ke->key() == Qt::Key_Escape) {
-                    Finish(false);
+                    if (escape == CaptureEscape::Cancels) Finish(false);
                     return true;
                 }
                 if (ke->key() == Qt::Key_Control) {
@@ -106,11 +107,12 @@ CaptureFilter& Filter() {
 }
 }  // namespace
 
-void MouseCapture::Begin(QWidget* owner, CaptureHandler* handler) {
+void MouseCapture::Begin(QWidget* owner, CaptureHandler* handler, CaptureEscape escape) {
     CaptureFilter& f = Filter();
     if (f.handler) f.Finish(false);
     f.owner = owner;
     f.handler = handler;
+    f.escape = escape;
     QCoreApplication::instance()->installEventFilter(&f);
     if (owner) {
         f.ownerGone = QObject::connect(owner, &QObject::destroyed, [] { Filter().Finish(false); });

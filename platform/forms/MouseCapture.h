@@ -5,8 +5,9 @@
 // - a mouse move reports the screen point of the event;
 // - a left release reports its point as a move and accepts; a left press or double click cancels; right and
 //   middle buttons are swallowed;
-// - Escape, pressed or released, cancels; the Ctrl key going down or up is
-//   reported; every other key goes on as usual;
+// - Escape, pressed or released, cancels (or, where the session says so, is
+//   ignored); the Ctrl key going down or up is reported; every other key goes
+//   on as usual;
 // - the owner being hidden or destroyed, or its mouse grab taken away, cancels.
 // A quit request meets no loop of ours, so it simply goes on.
 //
@@ -27,10 +28,12 @@ public:
     virtual void CaptureEnd(bool accepted) = 0;
 };
 
+enum class CaptureEscape { Cancels, Ignored };
+
 class MouseCapture {
 public:
     // Starts a session for owner; a running session is cancelled first.
-    static void Begin(QWidget* owner, CaptureHandler* handler);
+    static void Begin(QWidget* owner, CaptureHandler* handler, CaptureEscape escape = CaptureEscape::Cancels);
     // Ends the running session as cancelled (its handler hears of it).
     static void Cancel();
     // Ends the session of a handler that is going away, without telling it.

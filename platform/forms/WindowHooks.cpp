@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/KeyboardLoan.h"
 
 namespace plat {
 namespace {
@@ -28,6 +30,7 @@ std::vector<HookUser>& Users() {
 TPoint g_cursor;
 bool g_cursorKnown = false;
 bool g_active = false;
+QPointer<QWidget> g_lastActive;
 
 void Fire(THookEvent event, QWidget* window, std::intptr_t w, std::intptr_t l) {
     // A copy: a proc may register or unregister others.
@@ -45,16 +48,37 @@ std::intptr_t PackPoint(TPoint p) {
     return static_cast<std::intptr_t>((std::uint64_t(std::uint32_t(p.y)) << 32) | std::uint32_t(p.x));
 }
 
+// A window that can hold the activation: shown, not iconic, and taking the focus.
+bool CanBeActive(const QWidget* w) {
+    return w->isWindow() && w->isVisible() && !w->isHidden() && !w->isMinimized() &&
+           !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus) && w->windowType() != Qt::ToolTip &&
+           w->windowType() != Qt::Popup;
+}
+
+// The active window going away by itself (hidden, destroyed or made a child
+// control) is not the user leaving for another application: while another
+// window of ours is there to take the activation, the application stays active.
+bool ActiveWindowWentAway() {
+    // Asked while the window goes: hidden already counts, visible no more.
+    if (g_lastActive && g_lastActive->isWindow() && !g_lastActive->isHidden()) return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return CanBeActive(w); });
+}
+
 void CheckActive() {
-    bool now = QApplication::activeWindow() != nullptr;
+    QWidget* window = QApplication::activeWindow();
+    if (window) g_lastActive = window;
+    const bool now = window != nullptr || (g_active && ActiveWindowWentAway());
     if (now == g_active) return;
     g_active = now;
+    if (!now) EndKeyboardLoan();
     Fire(hkActivateApp, nullptr, now ? 1 : 0, 0);
 }
 
 class HookFilter : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (KeyboardLoanFilter(o, e)) return true;
         switch (e->type()) {
             case QEvent::MouseMove:
             case QEvent::MouseButtonPress:
@@ -112,7 +136,8 @@ void StartInputTracking() {
         delete g_filter;
         g_filter = nullptr;
     });
-    g_active = QApplication::activeWindow() != nullptr;
+    g_lastActive = QApplication::activeWindow();
+    g_active = g_lastActive != nullptr;
 }
 
 void RegisterHookUser(THookProc proc, THookEvents events) {
@@ -158,7 +183,7 @@ TControl* ControlAtPos(TPoint screen) {
     return nullptr;
 }
 
-bool ApplicationActive() { return QApplication::activeWindow() != nullptr; }
+bool ApplicationActive() { return QApplication::activeWindow() != nullptr || (g_filter && g_active); }
 
 void NotifyWindowDestroying(QWidget* window) {
     if (!Users().empty()) Fire(hkDestroyWindow, window, 0, 0);

@@ -42,7 +42,9 @@ int HookUserCount(THookProc proc);
 TPoint CursorPos();
 // The control under a screen point, enabled or not; nullptr over no control of ours.
 TControl* ControlAtPos(TPoint screen);
-// True while one of the application's windows is the active window.
+// True while one of the application's windows is the active window, and
+// also when the active window went away by itself (hidden, destroyed or made
+// a child control) while another window of ours can take the activation.
 bool ApplicationActive();
 
 // The layer's own input filters report the mouse events they take away.

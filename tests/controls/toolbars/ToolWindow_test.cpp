@@ -241,6 +241,9 @@ TEST_F(ToolWindowTest, FloatingWindowsShowOnlyWithTheirFormAndWhileTheApplicatio
     QApplication::setActiveWindow(f.form);
     EXPECT_TRUE(bar->isVisible());
 
+    // Minimising the form hides it; restoring shows it again, in the normal
+    // state even when a window manager iconified it along with the form.
+    bar->setWindowState(Qt::WindowMinimized);
     f.form->showMinimized();
     QApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
@@ -248,6 +251,12 @@ TEST_F(ToolWindowTest, FloatingWindowsShowOnlyWithTheirFormAndWhileTheApplicatio
     QApplication::processEvents();
     QApplication::setActiveWindow(f.form);
     EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->isMinimized());
+    // Iconified on its own while its form is shown: shown again at the next refresh.
+    bar->setWindowState(Qt::WindowMinimized);
+    bar->RefreshShown();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->isMinimized());
 
     f.form->Hide();
     EXPECT_FALSE(bar->isVisible());
@@ -274,7 +283,31 @@ TEST_F(ToolWindowTest, FloatingWindowsShowOnlyWithTheirFormAndWhileTheApplicatio
     EXPECT_TRUE(bar->isVisible());
 }
 
-TEST_F(ToolWindowTest, TheCloseButtonHidesOnAReleaseOverItAndEscapeCancels) {
+TEST_F(ToolWindowTest, DockingOneFloatingWindowLeavesTheOthersShown) {
+    FloatIt();
+    TDockToolbar* other = f.MakeToolbar("Other", {2}, f.top, 300);
+    Drag(other, HandleOf(other), {300, 450});
+    ASSERT_TRUE(other->Floating());
+    ASSERT_TRUE(other->isVisible());
+    EXPECT_TRUE(bar->windowFlags() & Qt::WindowDoesNotAcceptFocus) << "a click on it leaves the form active";
+    EXPECT_EQ(bar->windowTitle(), "StandardToolbar");
+    // Even a floating window that was the active one takes no activation
+    // with it when it docks: the toolkit then has no active window, and the
+    // other floating window stays.
+    QApplication::setActiveWindow(bar);
+    bar->SetDefaultDock(f.top);
+    DoubleClick(bar, {ScreenRect(bar).Left + 50, ScreenRect(bar).Top + 8});
+    ASSERT_EQ(bar->DockedTo(), f.top);
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_TRUE(plat::ApplicationActive());
+    EXPECT_TRUE(other->isVisible());
+    // Floated again, it shows at once.
+    FloatIt();
+    EXPECT_TRUE(bar->isVisible());
+    QApplication::setActiveWindow(f.form);
+}
+
+TEST_F(ToolWindowTest, TheCloseButtonHidesOnAReleaseOverItAndEscapeChangesNothing) {
     FloatIt();
     int closes = 0;
     bar->OnClose = [&](TObject*) { ++closes; };
@@ -287,13 +320,13 @@ TEST_F(ToolWindowTest, TheCloseButtonHidesOnAReleaseOverItAndEscapeCancels) {
     MoveTo(bar, button);
     EXPECT_TRUE(bar->ClosePressed());
     Key(bar, QEvent::KeyPress, Qt::Key_Escape);
-    EXPECT_FALSE(bar->ClosePressed());
-    Release(bar, button);
-    EXPECT_TRUE(bar->isVisible()) << "Escape cancelled the close";
-    EXPECT_EQ(closes, 0);
+    Key(bar, QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_TRUE(bar->ClosePressed()) << "Escape is ignored while the button is held";
+    EXPECT_TRUE(plat::MouseCapture::Active());
     // Released off the button: nothing.
-    Press(bar, button);
     Release(bar, {r.Left + 20, r.Top + 30});
+    EXPECT_FALSE(bar->ClosePressed());
+    EXPECT_FALSE(plat::MouseCapture::Active());
     EXPECT_TRUE(bar->isVisible());
     // Released over it: hidden, and told.
     Press(bar, button);

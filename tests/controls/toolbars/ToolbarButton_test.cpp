@@ -236,6 +236,26 @@ TEST_F(ButtonTest, TheHoverLookFollowsTheMouseAcrossButtonsAndTheApplication) {
     QApplication::setActiveWindow(f.form);
 }
 
+TEST_F(ButtonTest, AfterAClickTheHoverLookStillFollowsTheMouse) {
+    for (TToolbarButton* x : {b[0], b[1]}) {  // a plain button and a toggle
+        if (x == b[1]) {
+            x->SetGroupIndex(1);
+            x->SetAllowAllUp(true);
+        }
+        Ev(x, QEvent::MouseMove, 5, 5);
+        ClickOn(x);
+        EXPECT_EQ(TToolbarButton::HoverButton(), x) << "the mouse stayed on it";
+        EXPECT_TRUE(x->MouseIn());
+        EXPECT_TRUE(TToolbarButton::HoverTimer()->Enabled());
+        // The very next move leaves it.
+        f.form->SimulateMouse(QEvent::MouseMove, mbLeft, 0, 300, 300);
+        EXPECT_EQ(TToolbarButton::HoverButton(), nullptr);
+        EXPECT_FALSE(x->MouseIn());
+        EXPECT_EQ(Pixel(testwin::ClientPicture(*x), 0, 0), Px(x->Down() ? clBtnShadow : clBtnFace))
+            << "no raised border stays behind";
+    }
+}
+
 TEST_F(ButtonTest, RepeatingClicksAtThePressThenOnItsTimerWhileHeldInside) {
     TToolbarButton* x = b[0];
     x->SetRepeating(true);

@@ -4,14 +4,17 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/forms/DragOutline.h"
+#include "platform/forms/KeyboardLoan.h"
 #include "platform/forms/Monitors.h"
 #include "platform/forms/MouseCapture.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/forms/WindowHooks.h"
 #include "tests/platform/forms/TestWindows.h"
 
@@ -109,6 +112,38 @@ TEST(WindowHooks, ProcsHearWindowsShownHiddenDestroyedAndTheMouse) {
     EXPECT_TRUE(g_heard.empty()) << "an unregistered proc hears nothing";
 }
 
+TEST(WindowHooks, TheApplicationStaysActiveWhenItsActiveWindowGoesAwayByItself) {
+    TForm* form = testwin::MakeActiveForm();
+    g_heard.clear();
+    plat::RegisterHookUser(&Listen, plat::HookSet(plat::hkActivateApp));
+    // The active window is hidden, made a child control, or destroyed: the
+    // next window takes the activation, which is no leaving for another application.
+    for (int way = 0; way < 3; ++way) {
+        auto* dialog = new QWidget;
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        if (way == 0) dialog->hide();
+        if (way == 1) dialog->setParent(form);
+        if (way == 2) delete dialog;
+        QApplication::setActiveWindow(nullptr);
+        EXPECT_TRUE(plat::ApplicationActive()) << way;
+        QApplication::setActiveWindow(form);
+        if (way != 2) delete dialog;
+    }
+    EXPECT_FALSE(HeardOf(plat::hkActivateApp, nullptr, 0));
+    // The active window still there: another application took the activation.
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_FALSE(plat::ApplicationActive());
+    EXPECT_TRUE(HeardOf(plat::hkActivateApp, nullptr, 0));
+    // Nothing left to take it: inactive.
+    QApplication::setActiveWindow(form);
+    form->Hide();
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_FALSE(plat::ApplicationActive());
+    plat::UnregisterHookUser(&Listen);
+    delete form;
+}
+
 TEST(MouseCapture, MovesAndKeysGoToTheSessionUntilAReleaseOrACancel) {
     TForm* form = testwin::MakeActiveForm();
     auto* owner = new Box(form);
@@ -155,6 +190,16 @@ TEST(MouseCapture, MovesAndKeysGoToTheSessionUntilAReleaseOrACancel) {
         EXPECT_EQ(c.ended, 1) << way;
         EXPECT_FALSE(c.accepted) << way;
     }
+    // A session can ignore Escape.
+    Recorder held;
+    owner->Show();
+    plat::MouseCapture::Begin(owner, &held, plat::CaptureEscape::Ignored);
+    Key(form, QEvent::KeyPress, Qt::Key_Escape);
+    Key(form, QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_EQ(held.ended, 0);
+    EXPECT_TRUE(plat::MouseCapture::Active());
+    plat::MouseCapture::Cancel();
+    EXPECT_EQ(held.ended, 1);
     // A handler that goes away ends its session without hearing of it.
     Recorder gone;
     owner->Show();
@@ -200,6 +245,18 @@ TEST(OwnWindow, AControlCanBeAWindowOfItsOwnAndStillHaveItsParent) {
     w->ShowOwnWindow(true);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->ClientToScreen({0, 0}), (TPoint{300, 200}));
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowDoesNotAcceptFocus) << "a click on it leaves its owner active";
+    w->SetCaption("Tools");
+    EXPECT_EQ(w->windowTitle(), "Tools");
+    // Iconified by a window manager (along with its owner), hidden or not,
+    // it is shown again in the normal state.
+    for (bool hiddenFirst : {true, false}) {
+        w->setWindowState(Qt::WindowMinimized);
+        if (hiddenFirst) w->ShowOwnWindow(false);
+        w->ShowOwnWindow(true);
+        EXPECT_TRUE(w->isVisible()) << hiddenFirst;
+        EXPECT_FALSE(w->isMinimized()) << hiddenFirst;
+    }
     w->SetOwnWindow(nullptr);
     w->SetParent(form);
     EXPECT_FALSE(w->isWindow());
@@ -214,6 +271,59 @@ TEST(OwnWindow, AControlCanBeAWindowOfItsOwnAndStillHaveItsParent) {
     EXPECT_EQ(holder->log.back(), "child changed");
     c->SetParent(nullptr);
     EXPECT_EQ(holder->log.back(), "left");
+    delete form;
+}
+
+TEST(OwnWindow, AClickOnAnEditInItLendsTheEditTheKeyboardOfTheActiveWindow) {
+    TForm* form = testwin::MakeActiveForm();
+    auto* holder = new Box(form);
+    auto* w = new Box(form);
+    w->SetOwnWindow(form);
+    w->SetParent(holder);
+    w->SetBounds(300, 200, 120, 40);
+    w->ShowOwnWindow(true);
+    auto* edit = new TEdit(form);
+    edit->SetParent(w);
+    edit->SetBounds(10, 10, 80, 21);
+    std::vector<std::string> log;
+    edit->OnEnter = [&](TObject*) { log.push_back("in"); };
+    edit->OnExit = [&](TObject*) { log.push_back("out"); };
+    auto* other = new TEdit(form);  // the active window's own edit
+    other->SetParent(form);
+    other->SetBounds(10, 10, 80, 21);
+    other->SetFocus();
+    ASSERT_TRUE(other->LineEdit()->hasFocus());
+
+    // Keys typed at the active window reach the edit clicked, until Escape.
+    auto lend = [&] {
+        testwin::ClickWidget(edit->LineEdit(), {5, 5});
+        EXPECT_EQ(plat::KeyboardBorrower(), edit->LineEdit());
+    };
+    lend();
+    EXPECT_EQ(QApplication::activeWindow(), form) << "the owner stays active";
+    testwin::TypeText(QApplication::focusWidget(), "90");
+    EXPECT_EQ(edit->Text(), "90");
+    EXPECT_EQ(other->Text(), "");
+    testwin::SendKey(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(plat::KeyboardBorrower(), nullptr);
+    testwin::TypeText(QApplication::focusWidget(), "1");
+    EXPECT_EQ(edit->Text(), "90");
+    EXPECT_EQ(other->Text(), "1") << "the keyboard is back where it was";
+    EXPECT_EQ(log, (std::vector<std::string>{"in", "out"}));
+
+    // A click in the active window, the window hiding and the application
+    // going inactive end the loan too.
+    for (int way = 0; way < 3; ++way) {
+        lend();
+        if (way == 0) testwin::ClickWidget(other->LineEdit(), {5, 5});
+        if (way == 1) w->ShowOwnWindow(false);
+        if (way == 2) QApplication::setActiveWindow(nullptr);
+        testwin::TypeText(other->LineEdit(), "2");
+        EXPECT_EQ(edit->Text(), "90") << way;
+        EXPECT_EQ(plat::KeyboardBorrower(), nullptr) << way;
+        w->ShowOwnWindow(true);
+        QApplication::setActiveWindow(form);
+    }
     delete form;
 }
 
