@@ -724,6 +724,12 @@ void TWinControl::SetFocus() { setFocus(Qt::OtherFocusReason); }
 
 void TWinControl::SetTabStop(bool v) {
     tabStop_ = v;
+    if (QWidget* face = focusProxy()) {
+        // The toolkit hands a policy set here on to the face that takes the
+        // focus for the control; that face must still take it by a click.
+        face->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
+        return;
+    }
     if (focusPolicy() == Qt::NoFocus || focusPolicy() == Qt::TabFocus) setFocusPolicy(v ? Qt::TabFocus : Qt::NoFocus);
 }
 

@@ -45,11 +45,6 @@ void TMemo::SetWordWrap(bool v) {
     edit_->setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-void TMemo::SetTabStop(bool v) {
-    TWinControl::SetTabStop(v);
-    edit_->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
 bool TMemo::eventFilter(QObject* watched, QEvent* e) {
     if (watched == edit_->viewport() && e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);

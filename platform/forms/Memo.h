@@ -19,7 +19,6 @@ public:
     void SetReadOnly(bool v);
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool v);
-    void SetTabStop(bool v);
     QPlainTextEdit* Editor() const { return edit_; }
 
 protected:

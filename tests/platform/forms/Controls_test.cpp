@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/forms/ComboBox.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Memo.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "tests/platform/forms/TestWindows.h"
@@ -326,4 +331,42 @@ TEST_F(ControlsTest, ClientAreaLiesInsideTheBorder) {
     panel->SetBevelOuter(bvNone);
     EXPECT_EQ(inner->BoundsRect(), Bounds(0, 0, 96, 46));
     EXPECT_EQ(inner->geometry(), QRect(2, 2, 96, 46)) << "the widget sits inside the border";
+}
+
+// A field takes the focus for its frame, so one Tab reaches it; a click must
+// still put the focus into it, whether it is a tab stop or not.
+TEST(FieldFocus, AClickFocusesAFieldAndOneTabReachesItAsATabStop) {
+    for (int kind = 0; kind < 3; ++kind) {
+        for (bool tabStop : {true, false}) {
+            SCOPED_TRACE(std::string(kind == 0 ? "edit" : kind == 1 ? "memo" : "combo box") +
+                         (tabStop ? ", a tab stop" : ", no tab stop"));
+            std::unique_ptr<TForm> form(MakeActiveForm());
+            auto* first = new TEdit(form.get());
+            first->SetParent(form.get());
+            TWinControl* field = nullptr;
+            QWidget* face = nullptr;
+            if (kind == 0) {
+                auto* e = new TEdit(form.get());
+                field = e, face = e->LineEdit();
+            } else if (kind == 1) {
+                auto* m = new TMemo(form.get());
+                field = m, face = m->Editor();
+            } else {
+                auto* c = new TComboBox(form.get());
+                field = c, face = c->Combo();
+            }
+            field->SetParent(form.get());
+            field->SetBounds(0, 40, 100, 21);
+            field->SetTabStop(tabStop);
+            first->SetFocus();
+            // As the window system delivers them: the toolkit gives the focus
+            // only for a click and a key that come from there.
+            QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(5, 5));
+            if (kind == 2) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the list it opened
+            EXPECT_TRUE(face->hasFocus()) << "a click focuses it";
+            first->SetFocus();
+            QTest::keyClick(first->LineEdit(), Qt::Key_Tab);
+            EXPECT_EQ(face->hasFocus(), tabStop) << "one Tab reaches it only as a tab stop";
+        }
+    }
 }
