@@ -36,6 +36,7 @@
 #include "modules/drums/SWDrums.h"
 #include "modules/vst/VSTPluginMenu.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/HelpForm.h"
 #include "platform/forms/Menus.h"
 #include "tests/app/MainWindowKit.h"
 
@@ -162,6 +163,9 @@ void ForEachWindow(const WindowVisit& visit) {
     delete notes;
     Shown("AboutForm", *Find<TAboutForm>(), visit);
     Shown("InitialHelpForm", *Find<TInitialHelpForm>(), visit);
+    auto* help = new THelpForm(Application);
+    Shown("HelpForm", *help, visit);
+    delete help;
     Shown("DirectorySelectionForm", *Find<TDirectorySelectionForm>(), visit);
     // The export dialog as it opens, then with the SoundIn file chosen (its
     // duration shows).
