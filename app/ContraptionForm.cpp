@@ -402,7 +402,10 @@ void TContraptionForm::ScrollPositions(int& h, int& v) const {
 void TContraptionForm::SetBounds(int left, int top, int width, int height) {
     int h, v;
     ScrollPositions(h, v);
-    // On the grid of the content, whatever the scroll positions.
+    // On the grid of the content, whatever the scroll positions: the edge is snapped where it
+    // lies in the content. Snapping it on screen and taking off only the scroll's remainder
+    // (h mod 10) would undo a 10-pixel drag step in a pane scrolled by, say, 13: 37 would snap
+    // back to 27, and the editor could never be dragged to the right.
     left = SnapDown(left + h) - h;
     top = SnapDown(top + v) - v;
     width = SnapUp(width);

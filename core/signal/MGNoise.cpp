@@ -13,7 +13,7 @@ uint32_t MGNoise::TimeSeed() {
     return (now & 0x7fffu) << 16;
 }
 
-void MGNoise::SetTimeForTests(long seconds) { pinnedTime.store(seconds, std::memory_order_relaxed); }
+long MGNoise::SetTimeForTests(long seconds) { return pinnedTime.exchange(seconds, std::memory_order_relaxed); }
 
 MGNoise::MGNoise(double offset_, double scale_) : seed(TimeSeed()), offset(offset_), scale(scale_) {}
 

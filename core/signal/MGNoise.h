@@ -15,8 +15,9 @@ struct MGNoise {
 
     // ((calendar time) & 0x7fff) << 16: every generator made in the same second shares it.
     static uint32_t TimeSeed();
-    // Tests pin the calendar time that TimeSeed reads (a negative value restores the clock).
-    static void SetTimeForTests(long seconds);
+    // Tests pin the calendar time that TimeSeed reads (a negative value restores the clock);
+    // returns what was pinned before, so that a nested pin can put it back.
+    static long SetTimeForTests(long seconds);
 
     double Next() {
         const double v = static_cast<double>((seed >> 16) & 0x7fffu) * (1.0 / 32768.0) * scale + offset;

@@ -49,7 +49,9 @@ MGPropertyTable& SWDLGranulator::GetPropertyTable() {
 
 double SWDLGranulator::PitchFeedbackShare(double pitchLow, double pitchHigh) {
     // 0.25 .. 4 maps onto 0 .. 1; c is how far the range's centre lies from unison and
-    // (b - a) / 2 its half width.
+    // (b - a) / 2 its half width. The centre is (a + b) x 0.5, on purpose: a + b x 0.5 would
+    // not treat the two ends alike, and a range at unison (1 .. 1) would let 0.98 of the
+    // feedback through instead of 0.05, about twenty times as much, so the grains would ring.
     const double a = (std::log10(pitchLow) + 0.60206) / 1.20412;
     const double b = (std::log10(pitchHigh) + 0.60206) / 1.20412;
     const double c = (a + b) * 0.5 - 0.5;

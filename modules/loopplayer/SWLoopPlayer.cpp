@@ -69,6 +69,9 @@ void SWLoopPlayer::Process() {
         return;
     }
 
+    // Phase reads ahead in the file: with Phase 4 the bar start plays the file's second beat,
+    // so the file sounds a beat early, and a negative Phase makes it late. The direction is
+    // meant; turning it round would shift every loop saved with a Phase.
     const int64_t loopTicks = SWTickWalker::kTicksPerBar * GetBars();
     const double length = spt * static_cast<double>(loopTicks);
     const double h = WrapIntoLoop(static_cast<double>(SWTickWalker::Modulo(t, loopTicks)) * spt - e +

@@ -33,8 +33,12 @@ namespace plain {
 }  // namespace plain
 
 #if defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace wide {
 
 [[gnu::always_inline]] inline void RoundToFloat(const V4& t, F4& rounded, V4& y) {
@@ -48,7 +52,11 @@ namespace wide {
 #include "modules/paraeq/ParametricKernel.inc"
 
 }  // namespace wide
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 using RunFunction = void (*)(SWParametricChannel&, const float*, const float*, float*);

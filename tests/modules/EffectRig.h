@@ -15,6 +15,7 @@
 #include "core/signal/MGDynSigContext.h"
 #include "core/signal/MGNoise.h"
 #include "tests/core/AllocCounter.h"
+#include "tests/core/PinnedSecond.h"
 
 namespace fxtest {
 
@@ -57,10 +58,11 @@ template <class P>
 class Rig {
 public:
     Rig() {
-        // Every rig starts from the same noise seeds.
-        MGNoise::SetTimeForTests(12345);
-        proc = new P;
-        MGNoise::SetTimeForTests(-1);
+        {
+            // Every rig starts from the same noise seeds.
+            testkit::PinnedSecond pin(12345);
+            proc = new P;
+        }
         proc->SetContext(&context);
         recorder = new Recorder(proc->GetOutletCount());
         recorder->SetContext(&context);

@@ -41,7 +41,8 @@ TEST(FilterMakers, RegisteredInTheMenusOrderWithTheirMenusAndHelp) {
         EXPECT_TRUE(m->HasForm());
         SWContraption* c = m->CreateContraption("");
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(typeid(*c->GetProcessor()), r.processor);
+        const MGSignalProcessor& processor = *c->GetProcessor();
+        EXPECT_EQ(typeid(processor), r.processor);
         EXPECT_EQ(c->GetName(), std::string(r.type) + "_1");
         delete c;
     }

@@ -134,7 +134,8 @@ TEST(HostileValues, DocumentTextsRenderFinite) {
         {"Shaper", "{ -1e308, -1e308, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
                    "0, 0 }"},
     };
-    for (auto [typeName, text] : texts) {
+    for (const auto& [typeName, typeText] : texts) {
+        const char* text = typeText;  // a lambda may not capture a structured binding in clang 14
         for (const Type& type : Types()) {
             if (std::string(type.name) != typeName) continue;
             std::vector<std::vector<float>> out;

@@ -17,6 +17,7 @@
 #include "core/signal/MGVInterp.h"
 #include "core/signal/MGWetDryMix.h"
 #include "tests/TempDir.h"
+#include "tests/core/PinnedSecond.h"
 
 TEST(MGOpt, InterpolatesAndTruncates) {
     std::vector<float> t;  // 0, 4, 8, ... 32 and nothing beyond the guard point
@@ -57,11 +58,15 @@ TEST(MGNoise, FollowsTheCongruentialSequence) {
     m.seed = 0xd3dc167eu;
     m.Add(one);
     EXPECT_FLOAT_EQ(one[0], 1.0f + 21468.0f / 32768.0f);
-    EXPECT_EQ(MGNoise::TimeSeed() & 0x8000ffffu, 0u);
-    MGNoise::SetTimeForTests(0x12345);
-    EXPECT_EQ(MGNoise::TimeSeed(), 0x2345u << 16);
-    EXPECT_EQ(MGNoise().seed, 0x2345u << 16);
-    MGNoise::SetTimeForTests(-1);
+    {
+        testkit::PinnedSecond calendar(-1);
+        EXPECT_EQ(MGNoise::TimeSeed() & 0x8000ffffu, 0u);
+    }
+    {
+        testkit::PinnedSecond pin(0x12345);
+        EXPECT_EQ(MGNoise::TimeSeed(), 0x2345u << 16);
+        EXPECT_EQ(MGNoise().seed, 0x2345u << 16);
+    }
 
     // A block at a time gives the samples one at a time would, with any mapping.
     MGNoise blocks(-3.0517578125e-08, 6.103515625e-08), single(-3.0517578125e-08, 6.103515625e-08);

@@ -32,7 +32,7 @@ TEST(DigiGrunge, TruncatesTowardZeroOntoItsGrid) {
     const Case cases[] = {
         {1, 24, 1.0f, 1.0f},               // 2^23 steps: full scale passes
         {1, 24, -1.0f, -0.99999988f},      // the lower end is -2^23 + 1 steps
-        {1, 24, 0.3f, std::trunc(0.3 * 8388608) / 8388608},
+        {1, 24, 0.3f, float(std::trunc(0.3 * 8388608) / 8388608)},
         {1, 1, 0.99f, 0.0f},               // a grid of 1
         {1, 1, -0.99f, 0.0f},
         {2, 1, 0.6f, 0.5f},                // a grid of 0.5

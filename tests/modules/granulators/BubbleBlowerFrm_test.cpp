@@ -72,14 +72,14 @@ TEST_F(BubbleBlowerFormTest, OpensWithItsControlsShowingTheValues) {
     });
     EXPECT_EQ(e->AmpSlider->Top(), 65);
     EXPECT_EQ(e->Label8->Caption(), "File:");
-    EXPECT_EQ(e->FileNamePanel->BoundsRect(), TRect(25, 21, 25 + 286, 21 + 20));
+    EXPECT_EQ(e->FileNamePanel->BoundsRect(), (TRect{25, 21, 25 + 286, 21 + 20}));
     EXPECT_EQ(e->FileNamePanel->Alignment(), taLeftJustify);
     EXPECT_EQ(e->FileNamePanel->BevelOuter(), bvLowered);
-    EXPECT_EQ(e->OpenButton->BoundsRect(), TRect(315, 21, 315 + 21, 21 + 20));
+    EXPECT_EQ(e->OpenButton->BoundsRect(), (TRect{315, 21, 315 + 21, 21 + 20}));
     EXPECT_FALSE(e->OpenButton->Glyph().Empty());
     EXPECT_EQ(e->Label12->Caption(), "Max Grains:");
     EXPECT_LT(e->Label12->Left() + e->Label12->Width(), e->MaxGrainsNumberEdit->Left());
-    EXPECT_EQ(e->MaxGrainsNumberEdit->BoundsRect(), TRect(162, 178, 162 + 44, 178 + 21)) << "wide enough for \"20\"";
+    EXPECT_EQ(e->MaxGrainsNumberEdit->BoundsRect(), (TRect{162, 178, 162 + 44, 178 + 21})) << "wide enough for \"20\"";
     EXPECT_EQ(e->MaxGrainsNumberEdit->Edit().Text(), "20") << "a whole number, as the field writes one";
     EXPECT_EQ(e->QuantComboBox->Left(), 209);
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the granulator tests share: a source pipe that plays a known signal into an inlet, the
-// calendar second pinned for the noise seeds, and property values set from document text.
+// What the granulator tests share: a source pipe that plays a known signal into an inlet,
+// property values set from document text, and the rules that place the grains.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/patch/MGSignalProcessor.h"
-#include "core/signal/MGNoise.h"
 #include "core/signal/MGPropertyTable.h"
 
 namespace grantest {
@@ -36,11 +35,6 @@ private:
 
 // Two partials well inside the feedback filters' band.
 inline double Tones(long t) { return 0.3 * std::sin(0.013 * t) + 0.15 * std::sin(0.0717 * t + 1.0); }
-
-struct PinnedTime {
-    explicit PinnedTime(long t) { MGNoise::SetTimeForTests(t); }
-    ~PinnedTime() { MGNoise::SetTimeForTests(-1); }
-};
 
 // Reads a property's value from its document text, as a document would.
 inline void Set(MGSignalProcessor& p, const std::string& name, const std::string& text) {

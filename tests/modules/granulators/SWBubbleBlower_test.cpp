@@ -2,6 +2,7 @@
 // block and checked sample by sample against where, when and how loud the rules put them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/sync/AudioThread.h"
 #include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
+#include "tests/core/PinnedSecond.h"
 #include "tests/modules/common/RenderKit.h"
 #include "tests/modules/common/WaveFiles.h"
 #include "tests/modules/granulators/GranulatorTestKit.h"
@@ -126,7 +128,7 @@ TEST(BubbleBlower, DegenerateRangesPlaceEveryGrainExactly) {
         {22050, "0.5 0.5", "0 0", 0, 0.25},
     };
     for (const Case& c : cases) {
-        PinnedTime pin(777);
+        testkit::PinnedSecond pin(777);
         Rig r;
         r.bb.file.SetValue(Ramp(dir, "ramp" + std::to_string(c.fileRate) + ".wav", c.fileRate, 1));
         r.Set("Amplitude", "0.8 0.8");
@@ -152,7 +154,7 @@ TEST(BubbleBlower, DegenerateRangesPlaceEveryGrainExactly) {
 // the curve's guard point, which is practically nothing.
 TEST(BubbleBlower, StereoFilesAndHardPanning) {
     testkit::TempDir dir;
-    PinnedTime pin(4321);
+    testkit::PinnedSecond pin(4321);
     for (const char* pan : {"0.5 0.5", "0 0"}) {
         Rig r;
         r.bb.file.SetValue(Ramp(dir, "stereo.wav", 44100, 2));
@@ -177,7 +179,7 @@ TEST(BubbleBlower, QuantisedStartsMoveTowardsTheBeat) {
     testkit::TempDir dir;
     const std::string file = Ramp(dir, "mono.wav", 44100, 1);
     for (const double amount : {1.0, 0.5}) {
-        PinnedTime pin(99);
+        testkit::PinnedSecond pin(99);
         Rig r;
         r.bb.file.SetValue(file);
         r.Set("GrainDuration", "10 10");
@@ -202,7 +204,7 @@ TEST(BubbleBlower, QuantisedStartsMoveTowardsTheBeat) {
 // The grains of a dense cloud: twenty at most, the level lowered by the root of the mean
 // overlap (2000 a second x 500 ms = 1000), and the skipped onsets still move the chain on.
 TEST(BubbleBlower, DenseCloudsAreHeldToMaxGrains) {
-    PinnedTime pin(31);
+    testkit::PinnedSecond pin(31);
     Rig r;
     r.Set("Density", "2000");
     r.Set("GrainDuration", "500 500");
@@ -227,7 +229,7 @@ TEST(BubbleBlower, DenseCloudsAreHeldToMaxGrains) {
 // Every generator made in one second starts from the same seed, so a grain's values sit at
 // the same place in their ranges, and the first onset draw is that place too.
 TEST(BubbleBlower, GeneratorsOfOneSecondDrawAlike) {
-    PinnedTime pin(12345);
+    testkit::PinnedSecond pin(12345);
     Rig r;
     r.Set("PitchScaler", "0.25 4");
     r.Set("Inskip", "0 15000");
@@ -265,7 +267,8 @@ TEST(BubbleBlower, WithoutUsableSamplesTheGrainsAreSilent) {
 }
 
 // Another file cuts every sounding grain and starts a new one at the next block's first
-// sample; the same name again changes nothing.
+// sample; the same name again changes nothing. Whatever the onsets, every grain that sounds
+// then reads the new file, and the block is those grains alone.
 TEST(BubbleBlower, AnotherFileCutsTheGrains) {
     testkit::TempDir dir;
     const std::string a = Ramp(dir, "a.wav", 44100, 1);
@@ -283,19 +286,30 @@ TEST(BubbleBlower, AnotherFileCutsTheGrains) {
     r.bb.file.SetValue(b);
     r.rig.Forget();
     r.rig.Render(1);
-    // The first sample is the new grain's alone: 0.5 x (1 - cos(pi / attack)) x its gain.
-    const double n = 200 * 0.001 * MGSampleRate;
-    const unsigned sustain = unsigned(n * 0.5), attack = unsigned((n - sustain) * 0.5);
-    const double overlap = 200.0 * n / MGSampleRate;  // 200 a second, 8820 samples each
+    ASSERT_NE(r.bb.GetSample(), nullptr);
+    // 8820 samples a grain: sustain 4410, attack and decay 2205; a grain that began at s in
+    // this block has 2205 - (256 - s) samples of its attack left.
+    const Shape shape{2205, 4410, 2205, 16384, 0.0};
+    std::vector<Planned> grains;
+    for (int i = 0; i < r.bb.GetActiveGrainCount(); ++i) {
+        const SWBubbleGrain& g = r.bb.GetActiveGrain(i);
+        EXPECT_EQ(g.samples, r.bb.GetSample()->samples.data()) << "grain " << i << " reads the old file";
+        ASSERT_EQ(g.state, SWBubbleGrain::Attack);
+        ASSERT_GE(g.attack + 256, shape.attack);
+        grains.push_back({long(g.attack) + 256 - long(shape.attack), 0});
+    }
+    std::sort(grains.begin(), grains.end(), [](const Planned& x, const Planned& y) { return x.start < y.start; });
+    ASSERT_FALSE(grains.empty());
+    EXPECT_EQ(grains[0].start, 0);
+    const double overlap = 200.0 * shape.Length() / MGSampleRate;  // 200 a second, 8820 samples each
     const double gain = SWGrainPanLaw().Lookup(0.5f) * float(1.5 / std::sqrt(overlap)) * 0.5f;
-    EXPECT_NEAR(r.Left()[0], 0.5 * (1.0 - std::cos(M_PI / attack)) * gain, 1e-9);
-    EXPECT_LE(r.bb.GetActiveGrainCount(), 1 + 256 * 200 / 44100 + 3) << "the old grains are gone";
+    ExpectGrains(r, grains, shape, gain, gain, false);
 }
 
 // A far onset drawn at a low density is pulled in when the density rises: no later than
 // 2 / density seconds.
 TEST(BubbleBlower, RaisingTheDensityBringsAFarOnsetNear) {
-    PinnedTime pin(1);  // the first interval draw is tiny, so the interval long
+    testkit::PinnedSecond pin(1);  // the first interval draw is tiny, so the interval long
     Rig r;
     r.Set("Density", "0.1");
     r.rig.Render(1);
@@ -316,6 +330,8 @@ TEST(BubbleBlower, ResetReleasesTheGrainsAndStartsTheOnsetsAfresh) {
 }
 
 // Twenty grains sounding from a stereo file, quantised with the clock running: no allocation.
+// An onset pending at a block's start is held within 2 / density seconds (176 samples), so
+// every block starts a grain, and none ends within 34 blocks: twenty sound after twenty.
 TEST(BubbleBlower, ProcessAllocatesNothing) {
     testkit::TempDir dir;
     Rig r;
@@ -325,7 +341,7 @@ TEST(BubbleBlower, ProcessAllocatesNothing) {
     r.Set("PitchScaler", "0.5 2");
     r.Set("QuantizeAmount", "0.3");
     r.rig.Play(120.0, -7.25);
-    r.rig.Render(10);
+    r.rig.Render(20);
     ASSERT_EQ(r.bb.GetActiveGrainCount(), 20);
     plat::AudioThreadScope audio;
     AllocCounter count;

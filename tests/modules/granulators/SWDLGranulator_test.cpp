@@ -14,6 +14,7 @@
 #include "modules/granulators/SWGrainPanLaw.h"
 #include "platform/sync/AudioThread.h"
 #include "tests/core/AllocCounter.h"
+#include "tests/core/PinnedSecond.h"
 #include "tests/modules/common/RenderKit.h"
 #include "tests/modules/granulators/GranulatorTestKit.h"
 
@@ -211,7 +212,7 @@ TEST(DLGranulator, QuantisedStartsMoveTowardsTheBeat) {
 // Freezing fades the line out over one block and then stops writing: the frozen line keeps
 // what it had however often a controller writes Freeze again. Thawing fades back in.
 TEST(DLGranulator, FreezeFadesOnlyOnARealChange) {
-    PinnedTime pin(4242);  // the same dither in both
+    testkit::PinnedSecond pin(4242);  // the same dither in both
     Rig frozen, running;
     frozen.rig.Render(20);
     running.rig.Render(20);
@@ -308,6 +309,8 @@ TEST(DLGranulator, FullFeedbackStaysBounded) {
 TEST(DLGranulator, ResetReleasesTheGrainsAndStartsTheOnsetsAfresh) {
     Rig r;
     r.rig.Render(7);
+    // An onset due at the next block's first sample is followed by one at least 20 ms on.
+    if (r.dl.GetNextOnset() == 0) r.rig.Render(1);
     ASSERT_GT(r.dl.GetActiveGrainCount(), 0);
     ASSERT_NE(r.dl.GetNextOnset(), 0);
     r.rig.context.Reset();

@@ -8,18 +8,10 @@
 #include "modules/paraeq/ParametricChannel.h"
 #include "modules/paraeq/SWMonoParametric.h"
 #include "modules/paraeq/SWStereoParametric.h"
+#include "tests/core/PinnedSecond.h"
 #include "tests/modules/ModuleTestKit.h"
 
 using namespace modtest;
-
-namespace {
-
-struct PinnedSeed {
-    PinnedSeed() { MGNoise::SetTimeForTests(1234567); }
-    ~PinnedSeed() { MGNoise::SetTimeForTests(-1); }
-};
-
-}  // namespace
 
 TEST(ParaEQ, BothTypesShareOneTableOfTenValues) {
     SWMonoParametric mono;
@@ -120,7 +112,7 @@ struct StageByStage {
 // The bands run side by side, a few samples apart; the samples must be those of running the
 // DC blocker and each section over the whole block in turn.
 TEST(ParaEQ, TheEqualiserGivesTheSamplesOfStageByStage) {
-    PinnedSeed seed;
+    testkit::PinnedSecond pin(1234567);
     Rig<SWMonoParametric> rig({[](long n) { return float(0.3 * std::sin(n * 0.05) + 0.2 * std::sin(n * 0.71)); }});
     const std::pair<const char*, double> settings[] = {
         {"HSCutoffFrequency", 6000}, {"HSGain", 9},          {"BP1CenterFrequency", 800}, {"BP1Bandwidth", 300},

@@ -14,6 +14,7 @@
 #include "modules/ModuleMakers.h"
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "tests/core/AllocCounter.h"
+#include "tests/core/PinnedSecond.h"
 
 namespace {
 // The generator's constants as the type defines them.
@@ -38,11 +39,6 @@ float Peak(const std::vector<float>& v, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) p = std::max(p, std::fabs(v[i]));
     return p;
 }
-
-struct PinnedTime {
-    explicit PinnedTime(long t) { MGNoise::SetTimeForTests(t); }
-    ~PinnedTime() { MGNoise::SetTimeForTests(-1); }
-};
 }  // namespace
 
 TEST(TestSignalGenerator, PropertiesInTableOrder) {
@@ -114,7 +110,7 @@ TEST(TestSignalGenerator, SineLevelHoldsForAnHour) {
 // Noise: the linear congruential sequence in [-1, 1), the same for two
 // generators made in the same second; any waveform but 1 is noise.
 TEST(TestSignalGenerator, NoiseIsTheSeededSequence) {
-    PinnedTime pin(0x12345);
+    testkit::PinnedSecond pin(0x12345);
     SWTestSignalGenerator a, b;
     for (auto* g : {&a, &b}) {
         g->amplitude.SetValue(1.0);

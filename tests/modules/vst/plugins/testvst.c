@@ -80,6 +80,7 @@ typedef struct Instance {
     float params[TV_MAX_PARAMS];
     int editorOpen;
     VstEditorRect rect;
+    struct Instance* unclosableBefore;
 } Instance;
 
 static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -280,8 +281,15 @@ static intptr_t Dispatcher(VstEffectRecord* e, int32_t opcode, int32_t index, in
     }
 }
 
+/* Without a dispatcher nothing can close an effect: the library holds every one it made. */
+static Instance* g_unclosable;
+
 static VstEffectRecord* Entry(VstHostCallback host) {
     Instance* in = (Instance*)calloc(1, sizeof(Instance));
+    if (TV_NO_DISPATCHER) {
+        in->unclosableBefore = g_unclosable;
+        g_unclosable = in;
+    }
     in->host = host;
     in->number = ++g_instances;
     ++g_alive;
