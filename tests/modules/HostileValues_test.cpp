@@ -30,12 +30,13 @@
 #include "platform/seams/posting.h"
 #include "platform/sync/DenormalGuard.h"
 #include "tests/core/AllocCounter.h"
+#include "tests/core/PinnedSecond.h"
 #include "tests/TempDir.h"
 #include "tests/core/patch/PatchTestKit.h"
 #include "tests/modules/common/WaveFiles.h"
-#include "tests/modules/ModuleTestKit.h"
+#include "tests/modules/ModuleRig.h"
 
-using namespace modtest;
+using namespace testkit;
 
 namespace {
 
@@ -53,10 +54,11 @@ template <class P>
 Type Make(const char* name) {
     return {name, [](const std::function<void(MGSignalProcessor&)>& setup, int blocks,
                      std::vector<std::vector<float>>& out) {
-                Rig<P> rig({Sine(220, 0.7), Sine(330, 0.7)});
-                setup(*rig.processor);
-                rig.Run(blocks);
-                out = rig.recorder->out;
+                Rig<P> rig;
+                const Signal sines[] = {Sine(220, 0.7), Sine(330, 0.7)};
+                for (int i = 0; i < rig.proc.GetInletCount() && i < 2; ++i) rig.Feed(i, sines[i]);
+                setup(rig.proc);
+                out = rig.Render(blocks);
             }};
 }
 
@@ -238,14 +240,14 @@ struct Stored {
 class HostileTable : public ::testing::Test, protected patchtest::MemorySeams {
 protected:
     void SetUp() override {
-        MGNoise::SetTimeForTests(4711);
+        pin = std::make_unique<testkit::PinnedSecond>(4711);
         doc = SWDocument::CreateInstance(dialogs, nullptr);
         RegisterModuleMakers();
         testkit::WriteWave(sample, 44100, 2, 44100, [](unsigned i, int c) { return int((i * 7919u + unsigned(c) * 104729u) % 40000u) - 20000; });
     }
     void TearDown() override {
         delete doc;
-        MGNoise::SetTimeForTests(-1);
+        pin.reset();
     }
 
     std::vector<Stored> Describe(const std::string& type) {
@@ -318,11 +320,14 @@ protected:
         if (doc->GetContraptionCount() != 1) return out;
         MGSignalProcessor& p = *doc->GetContraption(0)->GetProcessor();
         MGDynSigContext& context = doc->GetContext();
-        std::vector<Signal> sines;
-        for (int i = 0; i < p.GetInletCount(); ++i) sines.push_back(Sine(220.0 * (i + 1), 0.7));
-        auto feeder = std::make_unique<Feeder>(&context, sines);
-        for (int i = 0; i < std::max(1, p.GetInletCount() - 1); ++i) context.Connect(feeder.get(), i, &p, i);
-        auto recorder = std::make_unique<Recorder>(&context, std::max(1, p.GetOutletCount()));
+        std::vector<std::unique_ptr<Source>> sines;
+        for (int i = 0; i < std::max(1, p.GetInletCount() - 1) && i < p.GetInletCount(); ++i) {
+            sines.push_back(std::make_unique<Source>(Sine(220.0 * (i + 1), 0.7)));
+            sines.back()->SetContext(&context);
+            context.Connect(sines.back().get(), 0, &p, i);
+        }
+        auto recorder = std::make_unique<Recorder>(std::max(1, p.GetOutletCount()));
+        recorder->SetContext(&context);
         for (int o = 0; o < p.GetOutletCount(); ++o) context.Connect(&p, o, recorder.get(), o);
         doc->StartClock();
         plat::DenormalGuard ftz;
@@ -344,16 +349,17 @@ protected:
                 ports.insert(ports.end(), right->Data(), right->Data() + MGBlockSize);
             }
         }
-        out = recorder->out;
+        out = recorder->tracks;
         out.push_back(ports);
         recorder.reset();
-        feeder.reset();
+        sines.clear();
         doc->New();
         return out;
     }
 
     patchtest::FakeDialogs dialogs;
     SWDocument* doc = nullptr;
+    std::unique_ptr<testkit::PinnedSecond> pin;  // the noise seeds of every type made here
     plat::QueuedPosting posting;
     plat::ScopedPosting usePosting{posting};
     testkit::TempDir tmp;

@@ -5,7 +5,7 @@
 
 #include "modules/bassline/SWBassline.h"
 #include "tests/core/AllocCounter.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 
 namespace {
 
@@ -15,14 +15,7 @@ protected:
     const std::vector<float>& Out() const { return rig_.Out(); }
 
     SWBassline bass_;
-    testkit::RenderRig rig_;
-};
-
-// A source whose outlet holds one value.
-class Constant : public MGDynSigPipe {
-public:
-    explicit Constant(float v) : MGDynSigPipe(nullptr, 0, 1) { OutletSignal(0).Fill(v); }
-    void Process() override {}
+    testkit::Rig<SWBassline> rig_;
 };
 
 }  // namespace
@@ -38,7 +31,7 @@ TEST_F(Bassline, PropertiesInTheirStoredOrder) {
 
 TEST_F(Bassline, ANewOneIsSilent) {
     SWBassline b;
-    testkit::RenderRig rig(b);
+    testkit::Rig rig(b);
     rig.Play(120, 0.0);
     rig.Render(400);
     EXPECT_EQ(testkit::Peak(rig.Out()), 0.0f);
@@ -54,7 +47,7 @@ TEST_F(Bassline, TheFirstStepSoundsAtItsTickAtEveryTempo) {
         SWBassline b;
         b.volume.SetValue(1.0);
         b.gates.SetValue(1);
-        testkit::RenderRig rig(b);
+        testkit::Rig rig(b);
         rig.Play(c.bpm, c.position);
         rig.Render(2);
         for (size_t n = 0; n < c.first; ++n) ASSERT_EQ(rig.Out()[n], 0.0f) << c.bpm << " " << n;
@@ -173,14 +166,10 @@ TEST_F(Bassline, ResetLeavesTheEnvelopeIdle) {
 }
 
 TEST_F(Bassline, AConnectedInletReplacesTheOscillator) {
-    Constant silence(0.0f);
-    silence.SetContext(&rig_.context);
-    rig_.context.Connect(&silence, 0, &bass_, 0);
-    rig_.context.RebuildOrder();
+    rig_.Feed(0, 0.0f);
     rig_.Play(120, 0.0);
     rig_.Render(40);
     EXPECT_LT(testkit::Peak(Out()), 1e-6f) << "only the filter's dither";
-    silence.SetContext(nullptr);
 }
 
 TEST_F(Bassline, ProcessAllocatesNothing) {

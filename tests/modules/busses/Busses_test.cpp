@@ -10,7 +10,7 @@
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/ModuleRig.h"
 
-using moduletest::Rig;
+using testkit::Rig;
 
 namespace {
 
@@ -20,24 +20,24 @@ TEST(MonoBuss, SumsItsConnectedInletsUnscaledAtEveryWidth) {
         Rig<SWMonoBuss> rig(n);
         EXPECT_EQ(rig.proc.GetInletCount(), n);
         EXPECT_EQ(rig.proc.GetOutletCount(), 1);
-        EXPECT_EQ(rig.Text(), "{  }");
-        rig.Run();
-        EXPECT_EQ(rig.Out()[0], 0.0f);
+        EXPECT_EQ(testkit::TableText(rig.proc), "{  }");
+        rig.Render();
+        EXPECT_EQ(rig.Block()[0], 0.0f);
 
         // Full scale on the first and last inlet peaks at 2; one in between adds its own.
         rig.Feed(0, 1.0f);
         rig.Feed(n - 1, 1.0f);
-        rig.Run();
-        EXPECT_EQ(rig.Out()[0], 2.0f);
+        rig.Render();
+        EXPECT_EQ(rig.Block()[0], 2.0f);
         rig.Feed(n / 2, -0.25f);
-        rig.Run();
-        EXPECT_EQ(rig.Out()[255], n == 2 ? 0.75f : 1.75f) << "with two inlets the middle one is the last";
+        rig.Render();
+        EXPECT_EQ(rig.Block()[255], n == 2 ? 0.75f : 1.75f) << "with two inlets the middle one is the last";
 
         rig.Unfeed(0);
         rig.Unfeed(n - 1);
         rig.Unfeed(n / 2);
-        rig.Run();
-        EXPECT_EQ(rig.Out()[0], 0.0f) << "nothing connected is silence";
+        rig.Render();
+        EXPECT_EQ(rig.Block()[0], 0.0f) << "nothing connected is silence";
     }
 }
 
@@ -47,32 +47,32 @@ TEST(StereoBuss, HearsAOneSidedPairOnBothOutletsAtEveryWidth) {
         Rig<SWStereoBuss> rig(n);
         EXPECT_EQ(rig.proc.GetInletCount(), 2 * n);
         EXPECT_EQ(rig.proc.GetOutletCount(), 2);
-        EXPECT_EQ(rig.Text(), "{  }");
+        EXPECT_EQ(testkit::TableText(rig.proc), "{  }");
 
         rig.Feed(0, 0.5f);  // pair 0: both sides
         rig.Feed(1, -0.5f);
-        rig.Run();
-        EXPECT_EQ(rig.Out(0)[0], 0.5f);
-        EXPECT_EQ(rig.Out(1)[0], -0.5f);
+        rig.Render();
+        EXPECT_EQ(rig.Block(0)[0], 0.5f);
+        EXPECT_EQ(rig.Block(1)[0], -0.5f);
 
         const int last = n - 1;
         rig.Feed(2 * last + 1, 0.125f);  // last pair: right only
-        rig.Run();
-        EXPECT_EQ(rig.Out(0)[0], 0.625f);
-        EXPECT_EQ(rig.Out(1)[0], -0.375f);
+        rig.Render();
+        EXPECT_EQ(rig.Block(0)[0], 0.625f);
+        EXPECT_EQ(rig.Block(1)[0], -0.375f);
 
         rig.Unfeed(0);
         rig.Unfeed(1);
         rig.Unfeed(2 * last + 1);
         rig.Feed(2 * last, 0.25f);  // left only, alone
-        rig.Run();
-        EXPECT_EQ(rig.Out(0)[0], 0.25f);
-        EXPECT_EQ(rig.Out(1)[0], 0.25f);
+        rig.Render();
+        EXPECT_EQ(rig.Block(0)[0], 0.25f);
+        EXPECT_EQ(rig.Block(1)[0], 0.25f);
 
         rig.Unfeed(2 * last);
-        rig.Run();
-        EXPECT_EQ(rig.Out(0)[0], 0.0f);
-        EXPECT_EQ(rig.Out(1)[0], 0.0f);
+        rig.Render();
+        EXPECT_EQ(rig.Block(0)[0], 0.0f);
+        EXPECT_EQ(rig.Block(1)[0], 0.0f);
     }
 }
 
@@ -82,8 +82,8 @@ TEST(Busses, ProcessAllocatesNothing) {
     for (int i = 0; i < 12; ++i) mono.Feed(i, 0.1f);
     for (int i = 0; i < 24; i += 3) stereo.Feed(i, 0.1f);
     AllocCounter count;
-    mono.Run(2);
-    stereo.Run(2);
+    mono.Render(2);
+    stereo.Render(2);
     EXPECT_EQ(count.Allocations(), 0);
 }
 
@@ -97,21 +97,21 @@ TEST(Crossfader, HasItsFourProperties) {
         EXPECT_EQ(t.GetInfo(i).name, names[i]);
         EXPECT_EQ(t.GetInfo(i).maximum, maxima[i]);
     }
-    EXPECT_EQ(rig.Text(), "{ 1, 1, 1, 0 }");
+    EXPECT_EQ(testkit::TableText(rig.proc), "{ 1, 1, 1, 0 }");
 }
 
 TEST(Crossfader, ANewOneFadesSourceAInFromSilence) {
     Rig<SWCrossfader> rig;
     rig.Feed(0, 1.0f);
     rig.Feed(1, 1.0f);
-    rig.Run();
+    rig.Render();
     // The 5 Hz smoother's first step, and the right outlet going on where the left one ended.
-    EXPECT_NEAR(rig.Out(0)[0], 0.0007121f, 1e-7);
-    EXPECT_GT(rig.Out(1)[0], rig.Out(0)[255]);
-    EXPECT_EQ(rig.Out(1)[255], rig.proc.GainA());
+    EXPECT_NEAR(rig.Block(0)[0], 0.0007121f, 1e-7);
+    EXPECT_GT(rig.Block(1)[0], rig.Block(0)[255]);
+    EXPECT_EQ(rig.Block(1)[255], rig.proc.GainA());
     // Within about a tenth of a second A is at unity.
-    rig.Run(16);
-    EXPECT_NEAR(rig.Out(0)[255], 1.0f, 5e-3);
+    rig.Render(16);
+    EXPECT_NEAR(rig.Block(0)[255], 1.0f, 5e-3);
 }
 
 TEST(Crossfader, FadesFromAToBThroughBothAtFullTrim) {
@@ -127,10 +127,10 @@ TEST(Crossfader, FadesFromAToBThroughBothAtFullTrim) {
         rig.Feed(2, 0.5f);
         rig.Feed(3, 0.5f);
         rig.Set("Fade", c.fade);
-        rig.Run(200);
+        rig.Render(200);
         // A single-precision one-pole settles within about 1e-4 of its target.
-        EXPECT_NEAR(rig.Out(0)[255], c.level, 1e-4) << "fade " << c.fade;
-        EXPECT_EQ(rig.Out(1)[255], rig.Out(0)[255]) << "in steady state both sides carry the same gain";
+        EXPECT_NEAR(rig.Block(0)[255], c.level, 1e-4) << "fade " << c.fade;
+        EXPECT_EQ(rig.Block(1)[255], rig.Block(0)[255]) << "in steady state both sides carry the same gain";
         if (c.fade == 1.0) {
             EXPECT_EQ(rig.proc.GainA(), 0.0f) << "A has decayed to exactly nothing";
         }
@@ -145,21 +145,21 @@ TEST(Crossfader, TrimsAndMasterScaleTheirSources) {
     rig.Set("TrimA", 0.5);
     rig.Set("TrimB", 1.5);
     rig.Set("MasterGain", 0.5);
-    rig.Run(200);
+    rig.Render(200);
     EXPECT_NEAR(rig.proc.GainA(), 0.25f, 1e-4);
     EXPECT_NEAR(rig.proc.GainB(), 0.75f, 1e-4);
-    EXPECT_NEAR(rig.Out(1)[0], 1.0f, 1e-4);
+    EXPECT_NEAR(rig.Block(1)[0], 1.0f, 1e-4);
 }
 
 TEST(Crossfader, PlaysASourceWithOneSideConnectedOnBothOutlets) {
     Rig<SWCrossfader> rig;
     rig.Feed(2, 0.5f);  // B's left only
-    rig.Run(50);
-    EXPECT_EQ(rig.Out(0)[255], 0.0f) << "B is silent while the fader stands at A";
+    rig.Render(50);
+    EXPECT_EQ(rig.Block(0)[255], 0.0f) << "B is silent while the fader stands at A";
     rig.Set("Fade", 1.0);
-    rig.Run(200);
-    EXPECT_NEAR(rig.Out(0)[255], 0.5f, 1e-4);
-    EXPECT_EQ(rig.Out(1)[255], rig.Out(0)[255]);
+    rig.Render(200);
+    EXPECT_NEAR(rig.Block(0)[255], 0.5f, 1e-4);
+    EXPECT_EQ(rig.Block(1)[255], rig.Block(0)[255]);
 }
 
 TEST(Crossfader, RecoversFromHostileDocumentValues) {
@@ -171,10 +171,10 @@ TEST(Crossfader, RecoversFromHostileDocumentValues) {
             rig.Feed(3, 1.0f);
             rig.Set("Fade", 0.5);
             rig.Set(name, v);
-            rig.Run(10);
+            rig.Render(10);
             rig.Set(name, name[0] == 'F' ? 0.5 : 1.0);
-            rig.Run(1000);
-            EXPECT_NEAR(rig.Out(0)[255], 2.0f, 1e-3) << name << " = " << v;
+            rig.Render(1000);
+            EXPECT_NEAR(rig.Block(0)[255], 2.0f, 1e-3) << name << " = " << v;
         }
     }
 }
@@ -184,7 +184,7 @@ TEST(Crossfader, ProcessAllocatesNothing) {
     for (int i = 0; i < 4; ++i) rig.Feed(i, 0.5f);
     AllocCounter count;
     rig.Set("Fade", 0.3);
-    rig.Run(3);
+    rig.Render(3);
     EXPECT_EQ(count.Allocations(), 0);
 }
 

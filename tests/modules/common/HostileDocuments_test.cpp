@@ -6,7 +6,7 @@
 #include "core/signal/MGDynSigContext.h"
 #include "modules/ModuleMakers.h"
 #include "tests/app/EditorFixture.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 #include "tests/modules/common/WaveFiles.h"
 
 using namespace edtest;
@@ -21,7 +21,7 @@ protected:
     void Add(const char* type, const std::string& properties) {
         SWContraption* c = doc->CreateContraptionByType(type);
         ASSERT_NE(c, nullptr) << type;
-        ASSERT_TRUE(testkit::RenderRig::ReadProperties(*c->GetProcessor(), properties)) << type;
+        ASSERT_TRUE(testkit::ReadTable(*c->GetProcessor(), properties)) << type;
     }
 };
 }  // namespace
@@ -69,7 +69,7 @@ TEST_F(HostileDocuments, ReadAndPlayWithoutCrashHangOrNaN) {
         }
         doc->StopClock();
         recorder.SetContext(nullptr);
-        for (int i = 0; i < outlets; ++i) EXPECT_TRUE(testkit::AllFinite(recorder.taken[size_t(i)])) << "outlet " << i;
-        EXPECT_GT(testkit::Peak(recorder.taken[0]), 0.0f) << "the drums do play";
+        for (int i = 0; i < outlets; ++i) EXPECT_TRUE(testkit::AllFinite(recorder.tracks[size_t(i)])) << "outlet " << i;
+        EXPECT_GT(testkit::Peak(recorder.tracks[0]), 0.0f) << "the drums do play";
     }
 }

@@ -11,7 +11,7 @@
 #include "modules/harmonics/SWAdditive10.h"
 #include "modules/loopplayer/SWLoopPlayer.h"
 #include "tests/TempDir.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 #include "tests/modules/common/WaveFiles.h"
 
 namespace {
@@ -83,9 +83,9 @@ TEST(HostileValues, RenderWithoutCrashHangOrNaN) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto p = c.make();
-        ASSERT_TRUE(testkit::RenderRig::ReadProperties(*p, Expand(c.properties, tmp.str())));
+        ASSERT_TRUE(testkit::ReadTable(*p, Expand(c.properties, tmp.str())));
         p->Reset();
-        testkit::RenderRig rig(*p);
+        testkit::Rig rig(*p);
         rig.context.SetTempo(120);
         EXPECT_FALSE(rig.context.SetTempo(c.tempo) && c.tempo == 0.0) << "a tempo of 0 is refused";
         rig.context.SetClockPosition(c.position);

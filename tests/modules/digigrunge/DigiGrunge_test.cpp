@@ -9,7 +9,7 @@
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/ModuleRig.h"
 
-using moduletest::Rig;
+using testkit::Rig;
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(DigiGrunge, HasItsThreeProperties) {
     EXPECT_EQ(t.GetInfo(1).name, "BitDepth");
     EXPECT_EQ(t.GetInfo(2).name, "Decimation");
     EXPECT_EQ(t.GetInfo(1).maximum, 24.0);
-    EXPECT_EQ(rig.Text(), "{ 1, 24, 1 }");
+    EXPECT_EQ(testkit::TableText(rig.proc), "{ 1, 24, 1 }");
 }
 
 TEST(DigiGrunge, TruncatesTowardZeroOntoItsGrid) {
@@ -52,9 +52,9 @@ TEST(DigiGrunge, TruncatesTowardZeroOntoItsGrid) {
         rig.Set("InputGain", c.gain);
         rig.Set("BitDepth", c.depth);
         rig.Feed(0, c.in);
-        rig.Run();
-        EXPECT_EQ(rig.Out()[0], c.out) << "gain " << c.gain << " depth " << c.depth << " in " << c.in;
-        EXPECT_EQ(rig.Out()[255], c.out);
+        rig.Render();
+        EXPECT_EQ(rig.Block()[0], c.out) << "gain " << c.gain << " depth " << c.depth << " in " << c.in;
+        EXPECT_EQ(rig.Block()[255], c.out);
     }
 }
 
@@ -62,17 +62,17 @@ TEST(DigiGrunge, TruncatesTowardZeroOntoItsGrid) {
 std::vector<int> HoldInstants(Rig<SWDigiGrunge>& rig, int blocks, int from = 0) {
     std::vector<int> at;
     MGSignal& in = rig.Feed(0);
-    float last = rig.Out()[MGBlockSize - 1];  // what the outlet held before
+    float last = rig.Block()[MGBlockSize - 1];  // what the outlet held before
     for (int b = 0; b < blocks; ++b) {
         for (unsigned k = 0; k < MGBlockSize; ++k) in[k] = float(from + b * 256 + int(k) + 1) / 4096;
-        rig.Run();
+        rig.Render();
         for (unsigned k = 0; k < MGBlockSize; ++k) {
-            if (rig.Out()[k] != last) {
+            if (rig.Block()[k] != last) {
                 const int n = from + b * 256 + int(k);
-                EXPECT_EQ(rig.Out()[k], in[k]) << "holds the input at its own instant " << n;
+                EXPECT_EQ(rig.Block()[k], in[k]) << "holds the input at its own instant " << n;
                 at.push_back(n);
             }
-            last = rig.Out()[k];
+            last = rig.Block()[k];
         }
     }
     return at;
@@ -125,8 +125,8 @@ TEST(DigiGrunge, RecoversFromHostileDocumentValues) {
             rig.Set("Decimation", 2.0);
             rig.Set(names[p], v);
             rig.Feed(0, 0.5f);
-            rig.Run(3);
-            EXPECT_TRUE(moduletest::AllFinite(rig.Out())) << names[p] << " = " << v;
+            rig.Render(3);
+            EXPECT_TRUE(testkit::AllFinite(rig.Block())) << names[p] << " = " << v;
             rig.Set(names[p], good[p]);
             const std::vector<int> at = HoldInstants(rig, 2, 768);
             ASSERT_GE(at.size(), 2u) << names[p] << " = " << v;
@@ -141,7 +141,7 @@ TEST(DigiGrunge, ProcessAllocatesNothing) {
     AllocCounter count;
     rig.Set("BitDepth", 4.5);
     rig.Set("Decimation", 3.3);
-    rig.Run(3);
+    rig.Render(3);
     EXPECT_EQ(count.Allocations(), 0);
 }
 

@@ -10,7 +10,7 @@
 #include "platform/sync/AudioThread.h"
 #include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 #include "tests/modules/common/WaveFiles.h"
 
 namespace {
@@ -33,7 +33,7 @@ protected:
 
     testkit::TempDir tmp_;
     SWDrums drums_;
-    testkit::RenderRig rig_;
+    testkit::Rig<SWDrums> rig_;
 };
 
 }  // namespace
@@ -191,7 +191,7 @@ TEST_F(Drums, OnTheAudioThreadTheSampleArrivesAtALaterBlockWithoutAllocating) {
     d.voiceVolume[0].SetValue(1.0);
     d.gates[0].SetValue(-1);
     d.file[0].SetValue(Constant("c.wav", 16384));
-    testkit::RenderRig rig(d);
+    testkit::Rig rig(d);
     rig.Play(480, 0.0);
     long allocations = 0;
     bool sounded = false;

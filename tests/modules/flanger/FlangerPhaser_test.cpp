@@ -8,9 +8,9 @@
 
 #include "modules/flanger/SWFlanger.h"
 #include "modules/flanger/SWPhaser.h"
-#include "tests/modules/EffectRig.h"
+#include "tests/modules/ModuleRig.h"
 
-using namespace fxtest;
+using namespace testkit;
 
 namespace {
 
@@ -32,7 +32,7 @@ void ExpectFiniteRenders(const char* what, std::vector<std::string> texts) {
         Rig<P> rig;
         rig.Read(text);
         rig.Feed(0, Noise(300 * N, 0.9));
-        rig.Run(300);
+        rig.Render(300);
         EXPECT_EQ(FirstBadSample(rig.Out(), 50.0f), -1) << what << " " << text;
     }
 }
@@ -51,8 +51,8 @@ TEST(Flanger, PropertyTablesInDocumentOrder) {
 
 TEST(Flanger, AnImpulseEchoesAtTheCombDelayAndAgainThroughTheFeedback) {
     Rig<SWFlanger> rig;
-    rig.Feed(0, Impulse(N));
-    const Track& y = rig.Run(1)[0];
+    rig.Feed(0, Impulse());
+    const Track& y = rig.Render(1)[0];
     EXPECT_NEAR(y[0], kDry07, 1e-6);
     for (size_t n = 1; n < 43; ++n) ASSERT_NEAR(y[n], 0.0f, 1e-6f) << n;
     // The first echo, interpolated between samples 43 and 44.
@@ -69,16 +69,16 @@ TEST(Flanger, AnImpulseEchoesAtTheCombDelayAndAgainThroughTheFeedback) {
 TEST(Flanger, TheSweepMovesTheDelayOncePerBlockBetweenThePeriodsOfTheRangeEnds) {
     Rig<SWFlanger> rig;
     rig.Feed(0, Noise(200 * N, 0.5));
-    rig.Run(1);
-    EXPECT_NEAR(rig.proc->Sweep().increment, 5.944308, 1e-6);
-    EXPECT_NEAR(rig.proc->Comb().delay.value, 43.2353, 1e-4);
+    rig.Render(1);
+    EXPECT_NEAR(rig.proc.Sweep().increment, 5.944308, 1e-6);
+    EXPECT_NEAR(rig.proc.Comb().delay.value, 43.2353, 1e-4);
     double shortest = 1e9, longest = 0.0;
     for (int b = 0; b < 180; ++b) {
-        rig.Run(1);
+        rig.Render(1);
         // Every block ends on the delay it glided to.
-        ASSERT_EQ(rig.proc->Comb().delay.count, 0);
-        shortest = std::min(shortest, rig.proc->Comb().delay.value);
-        longest = std::max(longest, rig.proc->Comb().delay.value);
+        ASSERT_EQ(rig.proc.Comb().delay.count, 0);
+        shortest = std::min(shortest, rig.proc.Comb().delay.value);
+        longest = std::max(longest, rig.proc.Comb().delay.value);
     }
     // 1600 Hz and 440 Hz.
     EXPECT_NEAR(shortest, 27.56, 0.01);
@@ -92,13 +92,13 @@ TEST(Flanger, WetDryMixAtItsEnds) {
     dry.Read("{ 440 1600, 1, 0.9, 0 }");
     const Track in = Noise(20 * N, 0.8);
     dry.Feed(0, in);
-    dry.Run(20);
+    dry.Render(20);
     for (size_t n = 0; n < in.size(); ++n) ASSERT_NEAR(dry.Out()[n], kDryAt0 * in[n], 2e-6) << n;
 
     Rig<SWFlanger> wet;
     wet.Read("{ 440 1600, 1, 0.9, 1 }");
-    wet.Feed(0, Impulse(N));
-    wet.Run(1);
+    wet.Feed(0, Impulse());
+    wet.Render(1);
     EXPECT_NEAR(wet.Out()[0], kDryAt1, 1e-7);
     EXPECT_NEAR(wet.Out()[43], kFrac * kBlocked0, 1e-3);
 }
@@ -106,8 +106,8 @@ TEST(Flanger, WetDryMixAtItsEnds) {
 TEST(Flanger, SilenceInGivesSilenceOut) {
     Rig<SWFlanger> f;
     Rig<SWPhaser> p;
-    f.Run(100);
-    p.Run(100);
+    f.Render(100);
+    p.Render(100);
     EXPECT_EQ(FirstBadSample(f.Out(), 1e-6f), -1);
     EXPECT_EQ(FirstBadSample(p.Out(), 1e-6f), -1);
 }
@@ -137,13 +137,13 @@ TEST(Phaser, TheFirstSampleOfAnImpulseRunsThroughAllSixSections) {
     // The middle of the default range, 1020 Hz: w = 1020 / 22050 and the sections at w,
     // 1.1 w and 1.2 w.
     Rig<SWPhaser> rig;
-    rig.Feed(0, Impulse(N));
-    const Track& y = rig.Run(1)[0];
-    EXPECT_NEAR(rig.proc->PairA().c, 0.911574, 1e-6);
-    EXPECT_NEAR(rig.proc->PairB().c, 0.903159, 1e-6);
-    EXPECT_NEAR(rig.proc->PairC().c, 0.894818, 1e-6);
-    EXPECT_EQ(rig.proc->PairA().minusC, -rig.proc->PairA().c);
-    EXPECT_NEAR(rig.proc->Sweep().increment, 3.269370, 1e-6);
+    rig.Feed(0, Impulse());
+    const Track& y = rig.Render(1)[0];
+    EXPECT_NEAR(rig.proc.PairA().c, 0.911574, 1e-6);
+    EXPECT_NEAR(rig.proc.PairB().c, 0.903159, 1e-6);
+    EXPECT_NEAR(rig.proc.PairC().c, 0.894818, 1e-6);
+    EXPECT_EQ(rig.proc.PairA().minusC, -rig.proc.PairA().c);
+    EXPECT_NEAR(rig.proc.Sweep().increment, 3.269370, 1e-6);
     // Each section passes -c of a new sample at once: six of them give (cA cB cC)^2, and
     // the dry input adds 1.
     EXPECT_NEAR(y[0], 1.0 + std::pow(0.911574 * 0.903159 * 0.894818, 2) * kBlocked0, 1e-5);
@@ -154,7 +154,7 @@ TEST(Phaser, DepthZeroPassesTheInputUnchanged) {
     rig.Read("{ 440 1600, 0.55, 0.7, 0 }");
     const Track in = Noise(20 * N, 0.8);
     rig.Feed(0, in);
-    rig.Run(20);
+    rig.Render(20);
     for (size_t n = 0; n < in.size(); ++n) ASSERT_EQ(rig.Out()[n], in[n]) << n;
 }
 
@@ -182,7 +182,7 @@ void ExpectNoSweep(const char* settings) {
     Track in(2 * kApart, 0.0f);
     in[0] = in[kApart] = 1.0f;
     rig.Feed(0, in);
-    const Track& y = rig.Run(2 * kApart / N)[0];
+    const Track& y = rig.Render(2 * kApart / N)[0];
     for (size_t n = 0; n < kApart; ++n) ASSERT_NEAR(y[n], y[n + kApart], 1e-6) << settings << " at " << n;
 }
 
@@ -218,15 +218,14 @@ TEST(Flanger, HostileDocumentValuesRenderFiniteSound) {
 }
 
 TEST(Flanger, AFlangerOrPhaserFedByItsOwnOutletStaysFinite) {
-    // Once the player is gone the inlet reads the outlet's own previous block.
+    // Once the source is gone the inlet reads the outlet's own previous block.
     auto run = [](auto& rig) {
         rig.Feed(0, Noise(60 * N, 0.9));
-        MGDynSigPipe* player = rig.proc->GetInlet(0).sources[0].pipe;
-        rig.context.Connect(rig.proc, 0, rig.proc, 0);
-        rig.Run(30);
-        rig.context.Disconnect(player, 0, rig.proc, 0);
-        ASSERT_EQ(&rig.proc->InletSignal(0), &rig.proc->OutletSignal(0));
-        rig.Run(300);
+        rig.context.Connect(&rig.proc, 0, &rig.proc, 0);
+        rig.Render(30);
+        rig.Unfeed(0);
+        ASSERT_EQ(&rig.proc.InletSignal(0), &rig.proc.OutletSignal(0));
+        rig.Render(300);
         EXPECT_EQ(FirstBadSample(rig.Out(), 100.0f), -1);
     };
     Rig<SWFlanger> f;
@@ -238,8 +237,8 @@ TEST(Flanger, AFlangerOrPhaserFedByItsOwnOutletStaysFinite) {
 TEST(Flanger, ProcessAllocatesNothing) {
     Rig<SWFlanger> f;
     f.Feed(0, Noise(20 * N));
-    EXPECT_EQ(AllocationsWhileRendering(f, 10), 0);
+    EXPECT_EQ(f.AllocationsWhileRendering(10), 0);
     Rig<SWPhaser> p;
     p.Feed(0, Noise(20 * N));
-    EXPECT_EQ(AllocationsWhileRendering(p, 10), 0);
+    EXPECT_EQ(p.AllocationsWhileRendering(10), 0);
 }

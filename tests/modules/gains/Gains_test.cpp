@@ -8,7 +8,7 @@
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/ModuleRig.h"
 
-using moduletest::Rig;
+using testkit::Rig;
 
 namespace {
 
@@ -33,7 +33,7 @@ TYPED_TEST(Gain, HasOneGainForItsChannels) {
     const MGPropertyTable& t = this->rig.proc.GetPropertyTable();
     ASSERT_EQ(t.GetCount(), 1);
     EXPECT_EQ(t.GetInfo(0).name, "Gain");
-    EXPECT_EQ(this->rig.Text(), "{ 0 }");
+    EXPECT_EQ(testkit::TableText(this->rig.proc), "{ 0 }");
 }
 
 TYPED_TEST(Gain, StartsSilentAndRampsEveryChannelAlikeOverOneBlock) {
@@ -41,16 +41,16 @@ TYPED_TEST(Gain, StartsSilentAndRampsEveryChannelAlikeOverOneBlock) {
     auto& rig = this->rig;
     this->FeedAllButLast();
     rig.Feed(C - 1, 1.0f);
-    rig.Run();
-    for (int c = 0; c < C; ++c) ASSERT_EQ(rig.Out(c)[0], 0.0f);
+    rig.Render();
+    for (int c = 0; c < C; ++c) ASSERT_EQ(rig.Block(c)[0], 0.0f);
     rig.Set("Gain", 1.0);
-    rig.Run();
+    rig.Render();
     for (int c = 0; c < C; ++c) {
         const float in = c + 1 < C ? (c + 1) / 8.0f : 1.0f;
-        for (unsigned k = 0; k < MGBlockSize; ++k) ASSERT_EQ(rig.Out(c)[k], in * float(k + 1) / 256) << c << " " << k;
+        for (unsigned k = 0; k < MGBlockSize; ++k) ASSERT_EQ(rig.Block(c)[k], in * float(k + 1) / 256) << c << " " << k;
     }
-    rig.Run();
-    EXPECT_EQ(rig.Out(C - 1)[0], 1.0f);
+    rig.Render();
+    EXPECT_EQ(rig.Block(C - 1)[0], 1.0f);
 }
 
 TYPED_TEST(Gain, AppliesTheFirstGainAtOnceAndLeavesAnUnconnectedChannelSilent) {
@@ -58,9 +58,9 @@ TYPED_TEST(Gain, AppliesTheFirstGainAtOnceAndLeavesAnUnconnectedChannelSilent) {
     auto& rig = this->rig;
     this->FeedAllButLast();
     rig.Set("Gain", 0.5);
-    rig.Run();
-    for (int c = 0; c + 1 < C; ++c) EXPECT_EQ(rig.Out(c)[0], (c + 1) / 16.0f);
-    for (unsigned k = 0; k < MGBlockSize; ++k) ASSERT_EQ(rig.Out(C - 1)[k], 0.0f);
+    rig.Render();
+    for (int c = 0; c + 1 < C; ++c) EXPECT_EQ(rig.Block(c)[0], (c + 1) / 16.0f);
+    for (unsigned k = 0; k < MGBlockSize; ++k) ASSERT_EQ(rig.Block(C - 1)[k], 0.0f);
 }
 
 TYPED_TEST(Gain, RecoversFromHostileDocumentValues) {
@@ -69,10 +69,10 @@ TYPED_TEST(Gain, RecoversFromHostileDocumentValues) {
         Rig<TypeParam> rig;
         rig.Feed(0, 0.5f);
         rig.Set("Gain", v);
-        rig.Run(2);
+        rig.Render(2);
         rig.Set("Gain", 0.5);
-        rig.Run(2);
-        EXPECT_NEAR(rig.Out(0)[0], 0.25f, 1e-7) << v;
+        rig.Render(2);
+        EXPECT_NEAR(rig.Block(0)[0], 0.25f, 1e-7) << v;
     }
 }
 
@@ -80,19 +80,19 @@ TYPED_TEST(Gain, ProcessAllocatesNothing) {
     this->FeedAllButLast();
     AllocCounter count;
     this->rig.Set("Gain", 0.7);
-    this->rig.Run(3);
+    this->rig.Render(3);
     EXPECT_EQ(count.Allocations(), 0);
 }
 
 TEST(Invert, FlipsTheInputsPolarity) {
     Rig<SWInvert> rig;
-    EXPECT_EQ(rig.Text(), "{  }");
+    EXPECT_EQ(testkit::TableText(rig.proc), "{  }");
     MGSignal& in = rig.Feed(0);
     for (unsigned k = 0; k < MGBlockSize; ++k) in[k] = (k / 32) % 2 ? 1.0f : -1.0f;  // full-scale square
     AllocCounter count;
-    rig.Run();
+    rig.Render();
     EXPECT_EQ(count.Allocations(), 0);
-    for (unsigned k = 0; k < MGBlockSize; ++k) ASSERT_EQ(rig.Out()[k], -in[k]) << k;
+    for (unsigned k = 0; k < MGBlockSize; ++k) ASSERT_EQ(rig.Block()[k], -in[k]) << k;
 }
 
 }  // namespace

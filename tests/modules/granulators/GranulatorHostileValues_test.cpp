@@ -14,7 +14,7 @@
 #include "modules/granulators/SWBubbleBlower.h"
 #include "modules/granulators/SWDLGranulator.h"
 #include "tests/TempDir.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 #include "tests/modules/common/WaveFiles.h"
 #include "tests/modules/granulators/GranulatorTestKit.h"
 
@@ -34,12 +34,6 @@ std::string Describe(const Row& row, double clock) {
     std::ostringstream os;
     os << row.property << " " << row.text << " with the clock at " << clock;
     return os.str();
-}
-
-bool Finite(const float* d, long n) {
-    for (long i = 0; i < n; ++i)
-        if (!std::isfinite(d[i])) return false;
-    return true;
 }
 
 }  // namespace
@@ -62,15 +56,12 @@ TEST(GranulatorHostileValues, DelayLineGranulator) {
     for (const Row& row : rows) {
         for (const double clock : kClocks) {
             SWDLGranulator dl;
-            Source source(Tones);
-            testkit::RenderRig rig(dl);
-            source.SetContext(&rig.context);
-            rig.context.Connect(&source, 0, &dl, 0);
-            rig.context.RebuildOrder();
-            Set(dl, "QuantizeAmount", "0.5");
-            Set(dl, "Feedback", "0.9");
-            Set(dl, "PitchScaler", "0.5 2");
-            Set(dl, row.property, row.text);
+            testkit::Rig rig(dl);
+            rig.Feed(0, Tones);
+            rig.Set("QuantizeAmount", "0.5");
+            rig.Set("Feedback", "0.9");
+            rig.Set("PitchScaler", "0.5 2");
+            rig.Set(row.property, row.text);
             rig.Play(120.0, clock);
             for (int b = 0; b < 60; ++b) {
                 rig.Render(1);
@@ -79,9 +70,8 @@ TEST(GranulatorHostileValues, DelayLineGranulator) {
             const std::string what = Describe(row, clock);
             EXPECT_TRUE(testkit::AllFinite(rig.Out(0)) && testkit::AllFinite(rig.Out(1))) << what;
             const MGDelayLine& line = dl.GetDelayLine();
-            EXPECT_TRUE(Finite(line.Data(), line.GetLength() + 1)) << what;
+            EXPECT_TRUE(testkit::AllFinite({line.Data(), size_t(line.GetLength() + 1)})) << what;
             EXPECT_LE(dl.GetActiveGrainCount(), SWDLGranulator::kGrains) << what;
-            source.SetContext(nullptr);
         }
     }
 }
@@ -104,11 +94,11 @@ TEST(GranulatorHostileValues, BubbleBlower) {
     for (const Row& row : rows) {
         for (const double clock : kClocks) {
             SWBubbleBlower bb;
-            testkit::RenderRig rig(bb);
+            testkit::Rig rig(bb);
             bb.file.SetValue(ramp);
-            Set(bb, "QuantizeAmount", "0.5");
-            Set(bb, "Density", "300");
-            Set(bb, row.property, row.text);
+            rig.Set("QuantizeAmount", "0.5");
+            rig.Set("Density", "300");
+            rig.Set(row.property, row.text);
             rig.Play(120.0, clock);
             rig.Render(60);
             const std::string what = Describe(row, clock);
@@ -149,11 +139,11 @@ TEST(GranulatorHostileValues, BubbleBlowerFiles) {
     }
     for (const std::string& f : files) {
         SWBubbleBlower bb;
-        testkit::RenderRig rig(bb);
+        testkit::Rig rig(bb);
         bb.file.SetValue(f);
-        Set(bb, "Density", "500");
-        Set(bb, "Inskip", "0 15000");
-        Set(bb, "PitchScaler", "0.25 4");
+        rig.Set("Density", "500");
+        rig.Set("Inskip", "0 15000");
+        rig.Set("PitchScaler", "0.25 4");
         rig.Render(80);
         EXPECT_TRUE(testkit::AllFinite(rig.Out(0)) && testkit::AllFinite(rig.Out(1))) << f;
         // At most twenty grains at full scale, each at most at its level 1.5 (halved gains, peak 2).

@@ -1,48 +1,16 @@
 #pragma once
-// What the granulator tests share: a source pipe that plays a known signal into an inlet,
-// property values set from document text, and the rules that place the grains.
-#include <gtest/gtest.h>
-
+// What the granulator tests share: a known signal to feed and the rules that place the grains.
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <sstream>
-#include <string>
 #include <vector>
 
-#include "core/patch/MGSignalProcessor.h"
-#include "core/signal/MGPropertyTable.h"
+#include "core/signal/MGSignal.h"
 
 namespace grantest {
 
-// Plays f(t), t counted in samples from the first block, and keeps what it played.
-class Source : public MGDynSigPipe {
-public:
-    explicit Source(double (*f)(long)) : MGDynSigPipe(nullptr, 0, 1), f_(f) { played.reserve(1 << 18); }
-    void Process() override {
-        float* d = OutletSignal(0).Data();
-        for (unsigned i = 0; i < MGBlockSize; ++i, ++t_) {
-            d[i] = static_cast<float>(f_(t_));
-            played.push_back(d[i]);
-        }
-    }
-    std::vector<float> played;
-
-private:
-    double (*f_)(long);
-    long t_ = 0;
-};
-
 // Two partials well inside the feedback filters' band.
 inline double Tones(long t) { return 0.3 * std::sin(0.013 * t) + 0.15 * std::sin(0.0717 * t + 1.0); }
-
-// Reads a property's value from its document text, as a document would.
-inline void Set(MGSignalProcessor& p, const std::string& name, const std::string& text) {
-    MGPropertyTable& t = p.GetPropertyTable();
-    ASSERT_GE(t.IndexOf(name), 0) << name;
-    std::istringstream in(text);
-    t.FindProperty(name).Read(in);
-}
 
 // A grain as the rules place it: its first sample, and the block of the onset that started it.
 struct Planned {

@@ -15,7 +15,7 @@
 #include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
 #include "tests/core/PinnedSecond.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 #include "tests/modules/common/WaveFiles.h"
 #include "tests/modules/granulators/GranulatorTestKit.h"
 
@@ -27,9 +27,9 @@ constexpr float kOnsetFloor = 0.00001f;
 
 struct Rig {
     SWBubbleBlower bb;
-    testkit::RenderRig rig{bb};
+    testkit::Rig<SWBubbleBlower> rig{bb};
 
-    void Set(const std::string& name, const std::string& text) { grantest::Set(bb, name, text); }
+    void Set(const std::string& name, const std::string& text) { rig.Set(name, text); }
     const std::vector<float>& Left() const { return rig.Out(0); }
     const std::vector<float>& Right() const { return rig.Out(1); }
 };

@@ -15,7 +15,7 @@
 #include "platform/sync/AudioThread.h"
 #include "tests/core/AllocCounter.h"
 #include "tests/core/PinnedSecond.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 #include "tests/modules/granulators/GranulatorTestKit.h"
 
 using namespace grantest;
@@ -25,17 +25,11 @@ namespace {
 // A granulator fed the two tones, into a recorder, on its own signal context.
 struct Rig {
     SWDLGranulator dl;
-    Source source{Tones};
-    testkit::RenderRig rig{dl};
+    testkit::Rig<SWDLGranulator> rig{dl};
 
-    Rig() {
-        source.SetContext(&rig.context);
-        rig.context.Connect(&source, 0, &dl, 0);
-        rig.context.RebuildOrder();
-    }
-    ~Rig() { source.SetContext(nullptr); }
+    Rig() { rig.Feed(0, Tones); }
 
-    void Set(const std::string& name, const std::string& text) { grantest::Set(dl, name, text); }
+    void Set(const std::string& name, const std::string& text) { rig.Set(name, text); }
     const std::vector<float>& Left() const { return rig.Out(0); }
     const std::vector<float>& Right() const { return rig.Out(1); }
     float Line(long i) const {
@@ -66,7 +60,8 @@ std::vector<double> Envelope(int attack, int sustain, int decay, double peak) {
 // Both outlets against the planned grains over what the line holds, mixed with the input.
 void ExpectGrains(const Rig& r, const std::vector<Planned>& grains, const std::vector<double>& env, double ratio,
                   const MGWetDryMix& mix) {
-    const std::vector<float>& in = r.source.played;
+    std::vector<float> in(size_t(r.rig.Played(0)));
+    for (size_t t = 0; t < in.size(); ++t) in[t] = float(Tones(long(t)));
     ASSERT_EQ(r.Left().size(), in.size());
     std::vector<double> wet(in.size(), 0.0);
     for (const Planned& g : grains)

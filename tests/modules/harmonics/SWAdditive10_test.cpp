@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <sstream>
 
 #include "modules/harmonics/SWAdditive10.h"
 #include "tests/core/AllocCounter.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// The amplitude of the component at hz over the whole of one second of signal.
-double Amplitude(const std::vector<float>& v, size_t from, double hz) {
-    std::complex<double> sum = 0;
-    for (size_t n = 0; n < 44100; ++n) sum += double(v[from + n]) * std::polar(1.0, -2 * kPi * hz * double(n) / 44100);
-    return std::abs(sum) * 2 / 44100;
-}
 
 }  // namespace
 
@@ -34,7 +26,7 @@ TEST(SWAdditive10, PropertiesInTheirStoredOrder) {
 
 TEST(SWAdditive10, ANewOneIsSilentAndGainGivesTheFundamental) {
     SWAdditive10 p;
-    testkit::RenderRig rig(p);
+    testkit::Rig rig(p);
     rig.Render(4);
     EXPECT_EQ(testkit::Peak(rig.Out()), 0.0f);
 
@@ -46,23 +38,23 @@ TEST(SWAdditive10, ANewOneIsSilentAndGainGivesTheFundamental) {
     for (unsigned n = 0; n < MGBlockSize; ++n)
         ASSERT_NEAR(rig.Out()[n], std::sin((4 * 256 + n + 1) * double(w)) * 0.4, 2e-6) << n;
     rig.Render(200);
-    EXPECT_NEAR(Amplitude(rig.Out(), 256, 100), 0.4, 1e-4);
-    EXPECT_NEAR(Amplitude(rig.Out(), 256, 200), 0.0, 1e-4);
+    EXPECT_NEAR(testkit::Amplitude(rig.Out(), 100, 256), 0.4, 1e-4);
+    EXPECT_NEAR(testkit::Amplitude(rig.Out(), 200, 256), 0.0, 1e-4);
     EXPECT_NEAR(testkit::Peak(rig.Out()), 0.4f, 1e-4f);
 }
 
 TEST(SWAdditive10, EachAmplitudeDrivesItsOwnPartial) {
     SWAdditive10 p;
-    testkit::RenderRig rig(p);
+    testkit::Rig rig(p);
     p.gain.SetValue(1.0);
     p.amp[0].SetValue(0.0);
     p.amp[2].SetValue(1.0);   // 300 Hz
     p.amp[9].SetValue(0.25);  // 1000 Hz
     rig.Render(175);
-    EXPECT_NEAR(Amplitude(rig.Out(), 256, 100), 0.0, 1e-4);
-    EXPECT_NEAR(Amplitude(rig.Out(), 256, 300), 0.5, 1e-4);
-    EXPECT_NEAR(Amplitude(rig.Out(), 256, 1000), 0.125, 1e-4);
-    EXPECT_NEAR(Amplitude(rig.Out(), 256, 900), 0.0, 1e-4);
+    EXPECT_NEAR(testkit::Amplitude(rig.Out(), 100, 256), 0.0, 1e-4);
+    EXPECT_NEAR(testkit::Amplitude(rig.Out(), 300, 256), 0.5, 1e-4);
+    EXPECT_NEAR(testkit::Amplitude(rig.Out(), 1000, 256), 0.125, 1e-4);
+    EXPECT_NEAR(testkit::Amplitude(rig.Out(), 900, 256), 0.0, 1e-4);
     // Every partial at 1: up to 0.5 x Gain x 10; the sines in phase peak near 3.8.
     for (auto& a : p.amp) a.SetValue(1.0);
     rig.Forget();
@@ -73,7 +65,7 @@ TEST(SWAdditive10, EachAmplitudeDrivesItsOwnPartial) {
 
 TEST(SWAdditive10, TheFundamentalGlidesAtTheBlockRateWithoutAJump) {
     SWAdditive10 p;
-    testkit::RenderRig rig(p);
+    testkit::Rig rig(p);
     p.gain.SetValue(1.0);
     rig.Render(10);
     p.frequency.SetValue(2000.0);
@@ -97,13 +89,13 @@ TEST(SWAdditive10, TheFundamentalGlidesAtTheBlockRateWithoutAJump) {
 
 TEST(SWAdditive10, TheLevelHoldsOverMinutes) {
     SWAdditive10 p;
-    testkit::RenderRig rig(p);
+    testkit::Rig rig(p);
     p.gain.SetValue(1.0);
     plat::DenormalGuard ftz;
     // Unrenormalised, 100 Hz drifts by about 3 % a minute.
     for (int b = 0; b < 3 * 60 * 172; ++b) p.Process();
     rig.Render(175);
-    EXPECT_NEAR(Amplitude(rig.Out(), 0, 100), 0.5, 1e-4);
+    EXPECT_NEAR(testkit::Amplitude(rig.Out(), 100, 0), 0.5, 1e-4);
 }
 
 TEST(SWAdditive10, ProcessAllocatesNothing) {

@@ -7,7 +7,7 @@
 #include "modules/loopplayer/SWLoopPlayer.h"
 #include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 #include "tests/modules/common/WaveFiles.h"
 
 namespace {
@@ -28,7 +28,7 @@ protected:
 
     testkit::TempDir tmp_;
     SWLoopPlayer player_;
-    testkit::RenderRig rig_;
+    testkit::Rig<SWLoopPlayer> rig_;
 };
 
 }  // namespace
@@ -72,7 +72,7 @@ TEST_F(LoopPlayer, TheFileFollowsTheClock) {
         p.phase.SetValue(c.phase);
         p.barCount.SetValue(c.bars);
         p.stretch.SetValue(c.stretch);
-        testkit::RenderRig rig(p);
+        testkit::Rig rig(p);
         rig.Play(c.bpm, c.position);
         rig.Render(1);
         EXPECT_DOUBLE_EQ(p.GetStartPosition(), c.start) << c.what;

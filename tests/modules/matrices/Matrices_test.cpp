@@ -10,7 +10,7 @@
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/ModuleRig.h"
 
-using moduletest::Rig;
+using testkit::Rig;
 
 namespace {
 
@@ -40,10 +40,10 @@ TYPED_TEST(Matrix, ListsFadeTimeThenTheGatesRowByRowOfInlets) {
         for (int k = 0; k < N * N; ++k) t += k == open ? ", 1" : ", 0";
         return t + " }";
     };
-    EXPECT_EQ(this->rig.Text(), text(-1));
+    EXPECT_EQ(testkit::TableText(this->rig.proc), text(-1));
     // The gate of inlet 3 and outlet 0 stands at the start of row 3.
     this->Gate(3, 0, true);
-    EXPECT_EQ(this->rig.Text(), text(3 * N));
+    EXPECT_EQ(testkit::TableText(this->rig.proc), text(3 * N));
 }
 
 TYPED_TEST(Matrix, RoutesEachInletToTheOutletsItsGatesOpen) {
@@ -51,23 +51,23 @@ TYPED_TEST(Matrix, RoutesEachInletToTheOutletsItsGatesOpen) {
     auto& rig = this->rig;
     rig.Set("FadeTime", 0.0);
     for (int i = 0; i < N; ++i) rig.Feed(i, float(i + 1));
-    rig.Run();
-    for (int o = 0; o < N; ++o) ASSERT_EQ(rig.Out(o)[0], 0.0f) << "a new matrix is silent";
+    rig.Render();
+    for (int o = 0; o < N; ++o) ASSERT_EQ(rig.Block(o)[0], 0.0f) << "a new matrix is silent";
 
     for (int i = 0; i < N; ++i) {
         for (int o = 0; o < N; ++o) {
             this->Gate(i, o, true);
-            rig.Run();
+            rig.Render();
             for (int p = 0; p < N; ++p)
-                ASSERT_EQ(rig.Out(p)[0], p == o ? float(i + 1) : 0.0f) << "gate " << i << "_" << o << ", outlet " << p;
+                ASSERT_EQ(rig.Block(p)[0], p == o ? float(i + 1) : 0.0f) << "gate " << i << "_" << o << ", outlet " << p;
             this->Gate(i, o, false);
         }
     }
     // Two inlets into one outlet are summed.
     this->Gate(0, N - 1, true);
     this->Gate(N - 1, N - 1, true);
-    rig.Run();
-    EXPECT_EQ(rig.Out(N - 1)[255], float(1 + N));
+    rig.Render();
+    EXPECT_EQ(rig.Block(N - 1)[255], float(1 + N));
 }
 
 TYPED_TEST(Matrix, FadesAGateInAndOutAlongItsOnePole) {
@@ -80,25 +80,25 @@ TYPED_TEST(Matrix, FadesAGateInAndOutAlongItsOnePole) {
     double g = 0.0;
     int blocks = 0;
     for (; blocks < 200 && rig.proc.CellGain(0, 1) != 1.0; ++blocks) {
-        rig.Run();
+        rig.Render();
         for (unsigned k = 0; k < MGBlockSize; ++k) {
             if (g != 1.0) g = b * g + a > 0.9999999 ? 1.0 : b * g + a;
-            ASSERT_EQ(rig.Out(1)[k], static_cast<float>(g)) << "block " << blocks << " sample " << k;
+            ASSERT_EQ(rig.Block(1)[k], static_cast<float>(g)) << "block " << blocks << " sample " << k;
         }
-        EXPECT_EQ(rig.Out(0)[0], 0.0f);
+        EXPECT_EQ(rig.Block(0)[0], 0.0f);
     }
     EXPECT_GT(blocks, 10) << "a fade takes a while";
     EXPECT_LT(blocks, 200) << "and ends at exactly 1";
-    rig.Run();
-    EXPECT_EQ(rig.Out(1)[0], 1.0f);
+    rig.Render();
+    EXPECT_EQ(rig.Block(1)[0], 1.0f);
 
     this->Gate(0, 1, false);
-    rig.Run();
-    EXPECT_LT(rig.Out(1)[255], 1.0f);
-    EXPECT_GT(rig.Out(1)[255], 0.0f);
-    rig.Run(200);
+    rig.Render();
+    EXPECT_LT(rig.Block(1)[255], 1.0f);
+    EXPECT_GT(rig.Block(1)[255], 0.0f);
+    rig.Render(200);
     EXPECT_EQ(rig.proc.CellGain(0, 1), 0.0);
-    EXPECT_EQ(rig.Out(1)[0], 0.0f);
+    EXPECT_EQ(rig.Block(1)[0], 0.0f);
 }
 
 TYPED_TEST(Matrix, SwitchesAtOnceForFadeTimesTooShortToFadeOrNotANumber) {
@@ -109,11 +109,11 @@ TYPED_TEST(Matrix, SwitchesAtOnceForFadeTimesTooShortToFadeOrNotANumber) {
         rig.Set("FadeTime", ms);
         rig.Feed(0, 0.5f);
         rig.proc.Gate(0, 0).SetValue(true);
-        rig.Run();
-        EXPECT_EQ(rig.Out(0)[0], 0.5f) << ms;
+        rig.Render();
+        EXPECT_EQ(rig.Block(0)[0], 0.5f) << ms;
         rig.proc.Gate(0, 0).SetValue(false);
-        rig.Run();
-        EXPECT_EQ(rig.Out(0)[0], 0.0f) << ms;
+        rig.Render();
+        EXPECT_EQ(rig.Block(0)[0], 0.0f) << ms;
     }
     // An endless one fades as the longest does, 100 seconds.
     std::vector<float> faded[2];
@@ -122,8 +122,8 @@ TYPED_TEST(Matrix, SwitchesAtOnceForFadeTimesTooShortToFadeOrNotANumber) {
         rig.Set("FadeTime", k ? inf : 100000.0);
         rig.Feed(0, 0.5f);
         rig.proc.Gate(0, 0).SetValue(true);
-        rig.Run();
-        faded[k].assign(rig.Out(0).Data(), rig.Out(0).Data() + MGBlockSize);
+        rig.Render();
+        faded[k].assign(rig.Block(0).Data(), rig.Block(0).Data() + MGBlockSize);
     }
     EXPECT_EQ(faded[1], faded[0]);
     EXPECT_LT(faded[1][255], 0.01f);
@@ -132,24 +132,25 @@ TYPED_TEST(Matrix, SwitchesAtOnceForFadeTimesTooShortToFadeOrNotANumber) {
     rig.Set("FadeTime", 0.05);
     rig.Feed(0, 0.5f);
     rig.proc.Gate(0, 0).SetValue(true);
-    rig.Run();
-    EXPECT_GT(rig.Out(0)[0], 0.0f);
-    EXPECT_LT(rig.Out(0)[0], 0.5f);
-    EXPECT_EQ(rig.Out(0)[255], 0.5f);
+    rig.Render();
+    EXPECT_GT(rig.Block(0)[0], 0.0f);
+    EXPECT_LT(rig.Block(0)[0], 0.5f);
+    EXPECT_EQ(rig.Block(0)[255], 0.5f);
 }
 
 TYPED_TEST(Matrix, AFeedbackLoopReadsTheOutletsPreviousBlock) {
     auto& rig = this->rig;
     rig.Set("FadeTime", 0.0);
     rig.Feed(0, 0.25f);
-    ASSERT_TRUE(rig.ctx.Connect(&rig.proc, 0, &rig.proc, 1));
+    ASSERT_TRUE(rig.context.Connect(&rig.proc, 0, &rig.proc, 1));
     this->Gate(0, 0, true);
     this->Gate(1, 0, true);
     this->Gate(1, 1, true);  // outlet 1 carries outlet 0's previous block
+    // The processor alone: the graph would put its limiter on the loop.
     for (float expected : {0.25f, 0.5f, 0.75f}) {
-        rig.Run();
-        EXPECT_EQ(rig.Out(0)[0], expected);
-        EXPECT_EQ(rig.Out(1)[255], expected - 0.25f);
+        rig.proc.Process();
+        EXPECT_EQ(rig.Block(0)[0], expected);
+        EXPECT_EQ(rig.Block(1)[255], expected - 0.25f);
     }
 }
 
@@ -158,7 +159,7 @@ TYPED_TEST(Matrix, ProcessAllocatesNothing) {
     for (int i = 0; i < N; ++i) this->rig.Feed(i, 0.5f);
     for (int i = 0; i < N; ++i) this->Gate(i, (i * 3) % N, true);
     AllocCounter count;
-    this->rig.Run(3);
+    this->rig.Render(3);
     EXPECT_EQ(count.Allocations(), 0);
 }
 

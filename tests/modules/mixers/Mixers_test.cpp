@@ -12,7 +12,7 @@
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/ModuleRig.h"
 
-using moduletest::Rig;
+using testkit::Rig;
 
 namespace {
 
@@ -66,7 +66,7 @@ protected:
         return static_cast<float>(sum);
     }
     void ExpectLevel(unsigned sample, float level) {
-        for (int o = 0; o < K::kOutlets; ++o) EXPECT_FLOAT_EQ(rig.Out(o)[sample], level) << "outlet " << o << " sample " << sample;
+        for (int o = 0; o < K::kOutlets; ++o) EXPECT_FLOAT_EQ(rig.Block(o)[sample], level) << "outlet " << o << " sample " << sample;
     }
 
     Rig<P> rig;
@@ -101,29 +101,29 @@ TYPED_TEST(EveryMixer, HasItsWidthInPortsAndProperties) {
         EXPECT_EQ(t.GetInfo(i).minimum, 0.0);
         EXPECT_EQ(t.GetInfo(i).maximum, 1.0);
     }
-    EXPECT_EQ(this->rig.Text(), text + " }");
+    EXPECT_EQ(testkit::TableText(this->rig.proc), text + " }");
 }
 
 TYPED_TEST(EveryMixer, StartsSilentJumpsToTheFirstGainsAndRampsLaterOnesOverOneBlock) {
     this->FeedAll();
-    this->rig.Run();
+    this->rig.Render();
     for (unsigned k : {0u, 255u}) this->ExpectLevel(k, 0.0f);
 
     // The first setting of each product after the ramps were set to 0 ramps; after a ramp
     // the output holds.
     this->SetGains();
     this->rig.Set("MasterGain", 0.5);
-    this->rig.Run();
+    this->rig.Render();
     this->ExpectLevel(255, TestFixture::Level(0.5));
-    this->rig.Run();
+    this->rig.Render();
     this->ExpectLevel(0, TestFixture::Level(0.5));
     this->ExpectLevel(255, TestFixture::Level(0.5));
 
     this->rig.Set("MasterGain", 1.0);
-    this->rig.Run();
+    this->rig.Render();
     for (unsigned k : {0u, 127u, 255u})
         this->ExpectLevel(k, TestFixture::Level(0.5 + 0.5 * (k + 1) / 256.0));
-    this->rig.Run();
+    this->rig.Render();
     this->ExpectLevel(0, TestFixture::Level(1.0));
 }
 
@@ -131,7 +131,7 @@ TYPED_TEST(EveryMixer, ChannelsConnectedBeforeTheFirstBlockJumpToTheirProduct) {
     this->FeedAll();
     this->SetGains();
     this->rig.Set("MasterGain", 0.5);
-    this->rig.Run();
+    this->rig.Render();
     this->ExpectLevel(0, TestFixture::Level(0.5));
 }
 
@@ -140,12 +140,12 @@ TYPED_TEST(EveryMixer, WithoutConnectedChannelsEveryOutletIsSilent) {
     this->FeedAll();
     this->SetGains();
     this->rig.Set("MasterGain", 1.0);
-    this->rig.Run(2);
-    ASSERT_NE(this->rig.Out(0)[0], 0.0f);
+    this->rig.Render(2);
+    ASSERT_NE(this->rig.Block(0)[0], 0.0f);
     for (int c = 0; c < TestFixture::N; ++c) K::UnfeedChannel(this->rig, c);
-    this->rig.Run();
+    this->rig.Render();
     for (int o = 0; o < K::kOutlets; ++o)
-        for (unsigned k = 0; k < MGBlockSize; ++k) ASSERT_EQ(this->rig.Out(o)[k], 0.0f);
+        for (unsigned k = 0; k < MGBlockSize; ++k) ASSERT_EQ(this->rig.Block(o)[k], 0.0f);
 }
 
 TYPED_TEST(EveryMixer, RecoversFromHostileDocumentValues) {
@@ -157,14 +157,14 @@ TYPED_TEST(EveryMixer, RecoversFromHostileDocumentValues) {
     for (int i = 0; i < t.GetCount(); ++i) {
         for (double v : hostile) {
             this->rig.Set(t.GetInfo(i).name, v);
-            this->rig.Run(2);
+            this->rig.Render(2);
             this->SetGains();
             if (t.IndexOf("Pan_0") >= 0)
                 for (int c = 0; c < TestFixture::N; ++c) this->rig.Set("Pan_" + std::to_string(c), 0.5);
             this->rig.Set("MasterGain", 1.0);
-            this->rig.Run(2);
+            this->rig.Render(2);
             for (int o = 0; o < TestFixture::K::kOutlets; ++o)
-                ASSERT_NEAR(this->rig.Out(o)[255], TestFixture::Level(1.0), 1e-6)
+                ASSERT_NEAR(this->rig.Block(o)[255], TestFixture::Level(1.0), 1e-6)
                     << t.GetInfo(i).name << " = " << v << ", outlet " << o;
         }
     }
@@ -172,11 +172,11 @@ TYPED_TEST(EveryMixer, RecoversFromHostileDocumentValues) {
 
 TYPED_TEST(EveryMixer, ProcessAllocatesNothing) {
     this->FeedAll();
-    this->rig.Run();
+    this->rig.Render();
     AllocCounter count;
     this->SetGains();
     this->rig.Set("MasterGain", 1.0);
-    this->rig.Run(3);
+    this->rig.Render(3);
     EXPECT_EQ(count.Allocations(), 0);
 }
 
@@ -192,12 +192,12 @@ TYPED_TEST(SkippingMixer, AChannelConnectedLateJumpsToTheGainSetMeanwhile) {
     constexpr int last = TestFixture::N - 1;
     K::FeedChannel(this->rig, 0, 0.25f);
     this->rig.Set("MasterGain", 1.0);
-    this->rig.Run(2);
+    this->rig.Render(2);
     this->rig.Set("Gain_" + std::to_string(last), 0.5);
-    this->rig.Run(2);
+    this->rig.Render(2);
     K::FeedChannel(this->rig, last, 0.5f);
-    this->rig.Run();
-    for (int o = 0; o < K::kOutlets; ++o) EXPECT_EQ(this->rig.Out(o)[0], 0.25f) << o;
+    this->rig.Render();
+    for (int o = 0; o < K::kOutlets; ++o) EXPECT_EQ(this->rig.Block(o)[0], 0.25f) << o;
 }
 
 TYPED_TEST(SkippingMixer, AMasterChangeMadeWhileAChannelWasUnconnectedReachesItOnReconnection) {
@@ -208,13 +208,13 @@ TYPED_TEST(SkippingMixer, AMasterChangeMadeWhileAChannelWasUnconnectedReachesItO
     this->rig.Set("Gain_0", 1.0);
     this->rig.Set("Gain_" + std::to_string(last), 1.0);
     this->rig.Set("MasterGain", 1.0);
-    this->rig.Run(2);
+    this->rig.Render(2);
     K::UnfeedChannel(this->rig, last);
     this->rig.Set("MasterGain", 0.5);
-    this->rig.Run(2);
+    this->rig.Render(2);
     K::FeedChannel(this->rig, last, 0.5f);
-    this->rig.Run(2);
-    for (int o = 0; o < K::kOutlets; ++o) EXPECT_EQ(this->rig.Out(o)[255], 0.125f + 0.25f) << o;
+    this->rig.Render(2);
+    for (int o = 0; o < K::kOutlets; ++o) EXPECT_EQ(this->rig.Block(o)[255], 0.125f + 0.25f) << o;
 }
 
 template <class P>
@@ -228,33 +228,33 @@ TYPED_TEST(StereoMixer, AChannelWithOneSideConnectedIsHeardOnBothOutlets) {
     rig.Set("MasterGain", 1.0);
     rig.Set("Gain_" + std::to_string(last), 0.5);
     rig.Feed(2 * last, 0.25f);  // left only
-    rig.Run();
-    EXPECT_EQ(rig.Out(0)[255], 0.125f);
-    EXPECT_EQ(rig.Out(1)[255], 0.125f);
+    rig.Render();
+    EXPECT_EQ(rig.Block(0)[255], 0.125f);
+    EXPECT_EQ(rig.Block(1)[255], 0.125f);
     rig.Unfeed(2 * last);
     rig.Feed(2 * last + 1, -0.5f);  // right only
-    rig.Run();
-    EXPECT_EQ(rig.Out(0)[0], -0.25f);
-    EXPECT_EQ(rig.Out(1)[0], -0.25f);
+    rig.Render();
+    EXPECT_EQ(rig.Block(0)[0], -0.25f);
+    EXPECT_EQ(rig.Block(1)[0], -0.25f);
     rig.Feed(2 * last, 0.25f);  // both: each side its own
-    rig.Run();
-    EXPECT_EQ(rig.Out(0)[0], 0.125f);
-    EXPECT_EQ(rig.Out(1)[0], -0.25f);
+    rig.Render();
+    EXPECT_EQ(rig.Block(0)[0], 0.125f);
+    EXPECT_EQ(rig.Block(1)[0], -0.25f);
 }
 
 TYPED_TEST(StereoMixer, SetsItsRampsEvenWhileNothingIsConnected) {
     // The first block sets every ramp to 0 although no channel is connected, so raising the
     // gains later ramps over the first connected block instead of jumping.
     auto& rig = this->rig;
-    rig.Run();
+    rig.Render();
     rig.Set("MasterGain", 1.0);
     rig.Set("Gain_0", 1.0);
     rig.Feed(0, 1.0f);
     rig.Feed(1, 1.0f);
-    rig.Run();
-    EXPECT_EQ(rig.Out(0)[0], 1.0f / 256);
-    EXPECT_EQ(rig.Out(1)[127], 0.5f);
-    EXPECT_EQ(rig.Out(0)[255], 1.0f);
+    rig.Render();
+    EXPECT_EQ(rig.Block(0)[0], 1.0f / 256);
+    EXPECT_EQ(rig.Block(1)[127], 0.5f);
+    EXPECT_EQ(rig.Block(0)[255], 1.0f);
 }
 
 TEST(PanPotMixer, FollowsTheEqualPowerPanLaw) {
@@ -271,16 +271,16 @@ TEST(PanPotMixer, FollowsTheEqualPowerPanLaw) {
         rig.Set("Pan_1", c.pan);
         MGSignal& in = rig.Feed(1);
         for (unsigned k = 0; k < MGBlockSize; ++k) in[k] = float(k) / 256 - 0.5f;
-        rig.Run();
+        rig.Render();
         for (unsigned k : {0u, 100u, 255u}) {
-            EXPECT_NEAR(rig.Out(0)[k], c.left * in[k], 1e-4) << "pan " << c.pan << " sample " << k;
-            EXPECT_NEAR(rig.Out(1)[k], c.right * in[k], 1e-4) << "pan " << c.pan << " sample " << k;
+            EXPECT_NEAR(rig.Block(0)[k], c.left * in[k], 1e-4) << "pan " << c.pan << " sample " << k;
+            EXPECT_NEAR(rig.Block(1)[k], c.right * in[k], 1e-4) << "pan " << c.pan << " sample " << k;
         }
         if (c.pan == 0.5) {
-            EXPECT_EQ(rig.Out(0)[7], in[7]) << "the centre passes the input unchanged";
+            EXPECT_EQ(rig.Block(0)[7], in[7]) << "the centre passes the input unchanged";
         }
         if (c.pan == 0.0) {
-            EXPECT_LT(std::abs(rig.Out(1)[0]), 1e-7f) << "hard left leaves the right side silent";
+            EXPECT_LT(std::abs(rig.Block(1)[0]), 1e-7f) << "hard left leaves the right side silent";
         }
     }
 }
@@ -290,27 +290,28 @@ TEST(PanPotMixer, RampsBothSidesToANewPanOverOneBlock) {
     rig.Feed(0, 1.0f);
     rig.Set("MasterGain", 1.0);
     rig.Set("Gain_0", 1.0);
-    rig.Run();
+    rig.Render();
     rig.Set("Pan_0", 0.0);
-    rig.Run();
+    rig.Render();
     // From unity on both sides to 1 and about 0.
-    EXPECT_EQ(rig.Out(0)[0], 1.0f);
-    EXPECT_NEAR(rig.Out(1)[127], 0.5f, 1e-6);
-    EXPECT_NEAR(rig.Out(1)[255], 0.0f, 1e-7);
+    EXPECT_EQ(rig.Block(0)[0], 1.0f);
+    EXPECT_NEAR(rig.Block(1)[127], 0.5f, 1e-6);
+    EXPECT_NEAR(rig.Block(1)[255], 0.0f, 1e-7);
 }
 
 TEST(MonoMixer, AFeedbackLoopReadsTheOutletsPreviousBlock) {
     // The outlet feeds inlet 1 back; inlet 0 adds 0.25 a block.
     Rig<SWM2Mixer> rig;
     rig.Feed(0, 0.25f);
-    ASSERT_TRUE(rig.ctx.Connect(&rig.proc, 0, &rig.proc, 1));
+    ASSERT_TRUE(rig.context.Connect(&rig.proc, 0, &rig.proc, 1));
     rig.Set("MasterGain", 1.0);
     rig.Set("Gain_0", 1.0);
     rig.Set("Gain_1", 1.0);
+    // The processor alone: the graph would put its limiter on the loop.
     for (float expected : {0.25f, 0.5f, 0.75f}) {
-        rig.Run();
-        EXPECT_EQ(rig.Out(0)[0], expected);
-        EXPECT_EQ(rig.Out(0)[255], expected);
+        rig.proc.Process();
+        EXPECT_EQ(rig.Block(0)[0], expected);
+        EXPECT_EQ(rig.Block(0)[255], expected);
     }
 }
 

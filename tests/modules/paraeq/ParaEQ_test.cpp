@@ -9,9 +9,9 @@
 #include "modules/paraeq/SWMonoParametric.h"
 #include "modules/paraeq/SWStereoParametric.h"
 #include "tests/core/PinnedSecond.h"
-#include "tests/modules/ModuleTestKit.h"
+#include "tests/modules/ModuleRig.h"
 
-using namespace modtest;
+using namespace testkit;
 
 TEST(ParaEQ, BothTypesShareOneTableOfTenValues) {
     SWMonoParametric mono;
@@ -54,25 +54,28 @@ TEST(ParaEQ, GainsAtTheBandsFigures) {
         {{{"BP2CenterFrequency", 5000}, {"BP2Bandwidth", 500}, {"BP2Gain", -20}}, 5000, -20.0, 0.05},
     };
     for (const Case& c : cases) {
-        Rig<SWMonoParametric> rig({Sine(c.hz, 0.1)});
+        Rig<SWMonoParametric> rig;
+        rig.Feed(0, Sine(c.hz, 0.1));
         for (auto& [name, value] : c.settings) rig.Set(name, value);
-        rig.Skip(200);
-        rig.RunSeconds(1.0);
+        rig.Render(200);
+        rig.Forget();
+        rig.RenderSeconds(1.0);
         const double gain = Amplitude(rig.Out(), c.hz, 0, 44100) / 0.1;
         EXPECT_NEAR(Decibels(gain), c.dB, c.tolerance) << c.settings.back().first << " at " << c.hz << " Hz";
     }
 }
 
 TEST(ParaEQ, FlatBandsPassTheInputThroughTheDCBlockerAlone) {
-    Rig<SWMonoParametric> rig({Sine(440, 0.5)});
-    rig.Run(100);
+    Rig<SWMonoParametric> rig;
+    rig.Feed(0, Sine(440, 0.5));
+    rig.Render(100);
     MGDCBlocker dc;
     const Signal in = Sine(440, 0.5);
     for (size_t n = 0; n < rig.Out().size(); ++n)
         ASSERT_NEAR(rig.Out()[n], dc.Tick(in(long(n))), 2e-6) << "sample " << n;
 
     Rig<SWMonoParametric> quiet;  // nothing connected: the filtered dither alone
-    quiet.Run(50);
+    quiet.Render(50);
     EXPECT_LT(Peak(quiet.Out()), 4e-8);
 }
 
@@ -112,14 +115,17 @@ struct StageByStage {
 // The bands run side by side, a few samples apart; the samples must be those of running the
 // DC blocker and each section over the whole block in turn.
 TEST(ParaEQ, TheEqualiserGivesTheSamplesOfStageByStage) {
-    testkit::PinnedSecond pin(1234567);
-    Rig<SWMonoParametric> rig({[](long n) { return float(0.3 * std::sin(n * 0.05) + 0.2 * std::sin(n * 0.71)); }});
+    PinnedSecond pin(1234567);
+    SWMonoParametric eq;  // its dither made in the pinned second, as the reference's
+    Rig rig(eq);
+    const Signal in = [](long n) { return float(0.3 * std::sin(n * 0.05) + 0.2 * std::sin(n * 0.71)); };
+    rig.Feed(0, in);
     const std::pair<const char*, double> settings[] = {
         {"HSCutoffFrequency", 6000}, {"HSGain", 9},          {"BP1CenterFrequency", 800}, {"BP1Bandwidth", 300},
         {"BP1Gain", -7},             {"BP2CenterFrequency", 2500}, {"BP2Bandwidth", 900}, {"BP2Gain", 5},
         {"LSCutoffFrequency", 250},  {"LSGain", -4}};
     for (auto& [name, value] : settings) rig.Set(name, value);
-    rig.Run(40);
+    rig.Render(40);
 
     StageByStage ref;
     ref.hs.SetCutoff(6000), ref.hs.SetGain(9), ref.hs.UpdateHigh();
@@ -128,11 +134,11 @@ TEST(ParaEQ, TheEqualiserGivesTheSamplesOfStageByStage) {
     ref.bp2.SetCentre(2500), ref.bp2.SetBandwidth(900), ref.bp2.SetGain(5), ref.bp2.Update();
     MGNoise dither(-3.0517578125e-08, 6.103515625e-08);
     dither.seed = MGNoise::TimeSeed();
-    MGSignal d, in, out;
+    MGSignal d, block, out;
     for (int b = 0; b < 40; ++b) {
-        for (unsigned i = 0; i < MGBlockSize; ++i) in[i] = rig.feeder->signals_[0](long(b * MGBlockSize + i));
+        for (unsigned i = 0; i < MGBlockSize; ++i) block[i] = in(long(b * MGBlockSize + i));
         dither.Fill(d);
-        ref.Block(in.Data(), d.Data(), out.Data());
+        ref.Block(block.Data(), d.Data(), out.Data());
         for (unsigned i = 0; i < MGBlockSize; ++i)
             ASSERT_EQ(rig.Out()[b * MGBlockSize + i], out[i]) << "block " << b << " sample " << i;
     }
@@ -175,17 +181,21 @@ TEST(ParaEQ, BothWaysOfRunningAChannelGiveTheSameSamples) {
 }
 
 TEST(ParaEQ, StereoRunsBothChannelsWithTheSameSettings) {
-    Rig<SWStereoParametric> rig({Sine(1000, 0.1), Sine(1000, 0.1)});
+    Rig<SWStereoParametric> rig;
+    rig.Feed(0, Sine(1000, 0.1));
+    rig.Feed(1, Sine(1000, 0.1));
     rig.Set("BP1Bandwidth", 100);
     rig.Set("BP1Gain", 12);
-    rig.Skip(100);
-    rig.RunSeconds(1.0);
+    rig.Render(100);
+    rig.Forget();
+    rig.RenderSeconds(1.0);
     EXPECT_NEAR(Decibels(Amplitude(rig.Out(0), 1000, 0, 44100) / 0.1), 12.0, 0.05);
     EXPECT_NEAR(Decibels(Amplitude(rig.Out(1), 1000, 0, 44100) / 0.1), 12.0, 0.05);
     for (size_t n = 0; n < rig.Out(0).size(); ++n) ASSERT_NEAR(rig.Out(0)[n], rig.Out(1)[n], 1e-5) << "apart from the dither";
 
-    Rig<SWStereoParametric> half({Sine(1000, 0.1), nullptr});
-    half.Run(50);
+    Rig<SWStereoParametric> half;
+    half.Feed(0, Sine(1000, 0.1));
+    half.Render(50);
     EXPECT_GT(Peak(half.Out(0)), 0.09);
     EXPECT_LT(Peak(half.Out(1)), 1e-7) << "the unconnected side carries the filtered dither alone";
 }
@@ -196,14 +206,17 @@ TEST(ParaEQ, ANaNThatComesInDoesNotStayInTheFilters) {
         const Signal in = [nan](long n) { return n >= 1000 && n < 1010 ? nan : float(0.3 * std::sin(n * 0.03)); };
         std::vector<float> out;
         if (stereo) {
-            Rig<SWStereoParametric> rig({in, in});
+            Rig<SWStereoParametric> rig;
+            rig.Feed(0, in);
+            rig.Feed(1, in);
             rig.Set("LSGain", 12);
-            rig.Run(20);
+            rig.Render(20);
             out = rig.Out(1);
         } else {
-            Rig<SWMonoParametric> rig({in});
+            Rig<SWMonoParametric> rig;
+            rig.Feed(0, in);
             rig.Set("LSGain", 12);
-            rig.Run(20);
+            rig.Render(20);
             out = rig.Out(0);
         }
         EXPECT_FALSE(AllFinite(std::vector<float>(out.begin() + 1000, out.begin() + 1024)));

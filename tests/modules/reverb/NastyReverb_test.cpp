@@ -4,9 +4,9 @@
 #include <string>
 
 #include "modules/reverb/SWCmixReverb.h"
-#include "tests/modules/EffectRig.h"
+#include "tests/modules/ModuleRig.h"
 
-using namespace fxtest;
+using namespace testkit;
 
 namespace {
 
@@ -28,8 +28,8 @@ TEST(NastyReverb, PropertyTableInDocumentOrder) {
 
 TEST(NastyReverb, FirstEchoesOfAnImpulseComeFromTheCombsThroughTheDiffuser) {
     Rig<SWCmixReverb> rig;
-    rig.Feed(0, Impulse(N));
-    rig.Run(10);
+    rig.Feed(0, Impulse());
+    rig.Render(10);
     for (int side = 0; side < 2; ++side) {
         const Track& y = rig.Out(side);
         SCOPED_TRACE(side);
@@ -48,8 +48,8 @@ TEST(NastyReverb, FirstEchoesOfAnImpulseComeFromTheCombsThroughTheDiffuser) {
 
 TEST(NastyReverb, LeftAndRightTailsDifferOnlyAfterTheOutputAllpasses) {
     Rig<SWCmixReverb> rig;
-    rig.Feed(0, Impulse(N));
-    rig.Run(40);
+    rig.Feed(0, Impulse());
+    rig.Render(40);
     const Track& l = rig.Out(0);
     const Track& r = rig.Out(1);
     // The 1.7 ms left all-pass echoes 74.97 samples after the first comb echo (1309.77),
@@ -69,8 +69,8 @@ TEST(NastyReverb, TheTailFallsSixtyDecibelsInTheReverbTime) {
     for (double t : {1.0, 2.0}) {
         Rig<SWCmixReverb> rig;
         rig.Read("{ " + std::to_string(t) + ", 1 }");
-        rig.Feed(0, Impulse(N));
-        const Track& y = rig.Run(size_t(1.6 * kRate / N))[0];
+        rig.Feed(0, Impulse());
+        const Track& y = rig.Render(size_t(1.6 * kRate / N))[0];
         const size_t window = size_t(0.1 * kRate);
         const double drop = 20 * std::log10(Rms(y, size_t(0.5 * kRate), window) / Rms(y, size_t(0.2 * kRate), window));
         // Over 0.3 s.
@@ -120,24 +120,23 @@ TEST(NastyReverb, HostileDocumentValuesRenderFiniteSound) {
         Rig<SWCmixReverb> rig;
         rig.Read(text);
         rig.Feed(0, Noise(200 * N, 0.9));
-        rig.Run(300);
+        rig.Render(300);
         for (int side = 0; side < 2; ++side) EXPECT_EQ(FirstBadSample(rig.Out(side), 50.0f), -1) << text;
     }
 }
 
 TEST(NastyReverb, AReverbFedByItsOwnOutletStaysFinite) {
-    // Once the player is gone the inlet reads the outlet's own previous block, with the
+    // Once the source is gone the inlet reads the outlet's own previous block, with the
     // graph's limiter on the loop.
     for (int outlet : {0, 1}) {
         Rig<SWCmixReverb> rig;
         rig.Feed(0, Noise(60 * N, 0.9));
-        MGDynSigPipe* player = rig.proc->GetInlet(0).sources[0].pipe;
-        rig.context.Connect(rig.proc, outlet, rig.proc, 0);
-        rig.Run(30);
-        rig.context.Disconnect(player, 0, rig.proc, 0);
-        ASSERT_EQ(&rig.proc->InletSignal(0), &rig.proc->OutletSignal(outlet));
-        rig.proc->reverbTime.SetValue(10.0);
-        rig.Run(400);
+        rig.context.Connect(&rig.proc, outlet, &rig.proc, 0);
+        rig.Render(30);
+        rig.Unfeed(0);
+        ASSERT_EQ(&rig.proc.InletSignal(0), &rig.proc.OutletSignal(outlet));
+        rig.proc.reverbTime.SetValue(10.0);
+        rig.Render(400);
         // The recorder hears the outlet before the limiter acts on it.
         for (int side = 0; side < 2; ++side) EXPECT_EQ(FirstBadSample(rig.Out(side), 100.0f), -1) << outlet;
     }
@@ -146,5 +145,5 @@ TEST(NastyReverb, AReverbFedByItsOwnOutletStaysFinite) {
 TEST(NastyReverb, ProcessAllocatesNothing) {
     Rig<SWCmixReverb> rig;
     rig.Feed(0, Noise(20 * N));
-    EXPECT_EQ(AllocationsWhileRendering(rig, 20), 0);
+    EXPECT_EQ(rig.AllocationsWhileRendering(20), 0);
 }

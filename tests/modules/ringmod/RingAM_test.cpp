@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "modules/ringmod/SWRingAM.h"
-#include "tests/modules/EffectRig.h"
+#include "tests/modules/ModuleRig.h"
 
-using namespace fxtest;
+using namespace testkit;
 
 namespace {
 
@@ -21,10 +21,10 @@ struct Spectrum {
 
 Spectrum RingOf1000Hz(bool am) {
     Rig<SWRingAM> rig;
-    rig.proc->am.SetValue(am);
-    rig.Feed(0, Sine(1000, kBlocks * N));
-    const Track& y = rig.Run(kBlocks)[0];
-    return {Amplitude(y, kSettle, 1000), Amplitude(y, kSettle, 560), Amplitude(y, kSettle, 1440)};
+    rig.proc.am.SetValue(am);
+    rig.Feed(0, Sine(1000, 1.0));
+    const Track& y = rig.Render(kBlocks)[0];
+    return {Amplitude(y, 1000, kSettle), Amplitude(y, 560, kSettle), Amplitude(y, 1440, kSettle)};
 }
 
 }  // namespace
@@ -57,9 +57,9 @@ TEST(RingAM, TheCarrierFollowsItsTableSampleBySample) {
     // moves: sin(2 pi 440 n / 44100) from 0, or (sin + 1) / 2 in AM.
     for (bool am : {false, true}) {
         Rig<SWRingAM> rig;
-        rig.proc->am.SetValue(am);
-        rig.Feed(0, Track(N, 1.0f));
-        const Track& y = rig.Run(1)[0];
+        rig.proc.am.SetValue(am);
+        rig.Feed(0, 1.0f);
+        const Track& y = rig.Render(1)[0];
         for (size_t n = 0; n < 64; ++n) {
             const double c = std::sin(2 * std::numbers::pi * 440 * double(n) / kRate);
             const double blocked = std::pow(0.999655, double(n));  // roughly what is left of the DC
@@ -70,29 +70,26 @@ TEST(RingAM, TheCarrierFollowsItsTableSampleBySample) {
 
 TEST(RingAM, ADirectCurrentInputDiesAwayThroughTheDCBlocker) {
     Rig<SWRingAM> rig;
-    rig.Feed(0, Track(kBlocks * N, 1.0f));
-    const Track& y = rig.Run(kBlocks)[0];
+    rig.Feed(0, 1.0f);
+    const Track& y = rig.Render(kBlocks)[0];
     EXPECT_GT(Rms(y, 0, 2048), 0.5);
     EXPECT_LT(Rms(y, kSettle, 4096), 1e-6);
 }
 
 TEST(RingAM, ASecondInputReplacesTheCarrierWhichWaitsWhereItStopped) {
     // Each input carries its own DC offset, which the blockers take out.
-    auto offset = [](Track t, float dc) {
-        for (float& x : t) x += dc;
-        return t;
-    };
+    auto offset = [](Signal s, float dc) -> Signal { return [=](long n) { return s(n) + dc; }; };
     Rig<SWRingAM> rig;
-    rig.Feed(0, offset(Sine(1000, (kBlocks + 4) * N), 0.5f));
-    rig.Run(3);
-    const double phase = rig.proc->Carrier().phase;
-    rig.Feed(1, offset(Sine(300, kBlocks * N), -0.3f));  // from block 3 on
-    const Track& y = rig.Run(kBlocks)[0];
-    EXPECT_EQ(rig.proc->Carrier().phase, phase);
+    rig.Feed(0, offset(Sine(1000, 1.0), 0.5f));
+    rig.Render(3);
+    const double phase = rig.proc.Carrier().phase;
+    rig.Feed(1, offset(Sine(300, 1.0), -0.3f));  // from block 3 on
+    const Track& y = rig.Render(kBlocks)[0];
+    EXPECT_EQ(rig.proc.Carrier().phase, phase);
     const size_t from = 3 * N + kSettle;
-    EXPECT_NEAR(Amplitude(y, from, 700), 0.5, 3e-3);
-    EXPECT_NEAR(Amplitude(y, from, 1300), 0.5, 3e-3);
-    EXPECT_LT(Amplitude(y, from, 560), 1e-3);
+    EXPECT_NEAR(Amplitude(y, 700, from), 0.5, 3e-3);
+    EXPECT_NEAR(Amplitude(y, 1300, from), 0.5, 3e-3);
+    EXPECT_LT(Amplitude(y, 560, from), 1e-3);
     // Each input keeps its own DC-blocker state: the product follows the two sines
     // closely, with no step where a block begins and no offset left.
     double worst = 0.0;
@@ -104,13 +101,13 @@ TEST(RingAM, ASecondInputReplacesTheCarrierWhichWaitsWhereItStopped) {
     EXPECT_LT(worst, 0.02);
 
     // Disconnected again, the carrier runs on from where it stood.
-    rig.context.Disconnect(rig.proc->GetInlet(1).sources[0].pipe, 0, rig.proc, 1);
-    rig.Run(1);
-    EXPECT_NEAR(rig.proc->Carrier().phase, std::fmod(phase + N * 1024 * 440 / kRate, 1024.0), 1e-6);
+    rig.Unfeed(1);
+    rig.Render(1);
+    EXPECT_NEAR(rig.proc.Carrier().phase, std::fmod(phase + N * 1024 * 440 / kRate, 1024.0), 1e-6);
 }
 
 TEST(RingAM, ChangesReachTheProcessorAtTheNextBlock) {
-    auto setup = [](Rig<SWRingAM>& rig) { rig.Feed(0, Sine(1000, 20 * N)); };
+    auto setup = [](Rig<SWRingAM>& rig) { rig.Feed(0, Sine(1000, 1.0)); };
     EXPECT_EQ(BlockWhereChangeIsHeard<SWRingAM>(setup, [](SWRingAM& p) { p.frequency.SetValue(700.0); }, 5, 10), 5);
     EXPECT_EQ(BlockWhereChangeIsHeard<SWRingAM>(setup, [](SWRingAM& p) { p.am.SetValue(true); }, 6, 10), 6);
     SWRingAM r;
@@ -125,14 +122,14 @@ TEST(RingAM, HostileCarrierFrequenciesNeitherHangNorLeaveTheTable) {
     for (double f : {-5.0, 0.0, 1e6, 1e308, -1e308, nan, inf, -inf}) {
         for (bool am : {false, true}) {
             Rig<SWRingAM> rig;
-            rig.proc->frequency.SetValue(f);
-            rig.proc->am.SetValue(am);
+            rig.proc.frequency.SetValue(f);
+            rig.proc.am.SetValue(am);
             rig.Feed(0, Noise(100 * N));
-            rig.Run(100);
+            rig.Render(100);
             EXPECT_EQ(FirstBadSample(rig.Out(), 2.5f), -1) << f;
-            const double phase = rig.proc->Carrier().phase;
+            const double phase = rig.proc.Carrier().phase;
             EXPECT_TRUE(phase >= 0.0 && phase <= 1024.0) << f;
-            EXPECT_TRUE(rig.proc->Carrier().increment >= 0.0 && rig.proc->Carrier().increment <= 512.0) << f;
+            EXPECT_TRUE(rig.proc.Carrier().increment >= 0.0 && rig.proc.Carrier().increment <= 512.0) << f;
         }
     }
 }
@@ -141,16 +138,16 @@ TEST(RingAM, ARingModulatorFedByItsOwnOutletStaysFinite) {
     // The outlet feeds the second inlet, which reads the outlet's previous block.
     Rig<SWRingAM> rig;
     rig.Feed(0, Noise(200 * N, 0.9));
-    rig.context.Connect(rig.proc, 0, rig.proc, 1);
-    ASSERT_EQ(&rig.proc->InletSignal(1), &rig.proc->OutletSignal(0));
-    rig.Run(200);
+    rig.context.Connect(&rig.proc, 0, &rig.proc, 1);
+    ASSERT_EQ(&rig.proc.InletSignal(1), &rig.proc.OutletSignal(0));
+    rig.Render(200);
     EXPECT_EQ(FirstBadSample(rig.Out(), 100.0f), -1);
 }
 
 TEST(RingAM, ProcessAllocatesNothing) {
     Rig<SWRingAM> rig;
     rig.Feed(0, Noise(20 * N));
-    EXPECT_EQ(AllocationsWhileRendering(rig, 10), 0);
+    EXPECT_EQ(rig.AllocationsWhileRendering(10), 0);
     rig.Feed(1, Noise(20 * N));
-    EXPECT_EQ(AllocationsWhileRendering(rig, 10), 0);
+    EXPECT_EQ(rig.AllocationsWhileRendering(10), 0);
 }

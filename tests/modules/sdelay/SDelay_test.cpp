@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "modules/sdelay/SWSDelay.h"
-#include "tests/modules/EffectRig.h"
+#include "tests/modules/ModuleRig.h"
 
-using namespace fxtest;
+using namespace testkit;
 
 namespace {
 
@@ -56,8 +56,8 @@ TEST(SDelay, PropertyTableInDocumentOrder) {
 TEST(SDelay, OneInputFeedsBothLinesAndTheRightOutputComesBack) {
     // 200 ms is 8820 samples; each round trip through the right line is 0.3 of the last.
     Rig<SWSDelay> rig;
-    rig.Feed(0, Impulse(N));
-    rig.Run(Blocks(0.7));
+    rig.Feed(0, Impulse());
+    rig.Render(Blocks(0.7));
     ExpectEchoes(rig, {{0, kDryFull, kDryFull},
                        {8820, kWetFull, kWetFull},
                        {17640, 0.3 * kWetFull, 0.3 * kWetFull},
@@ -67,8 +67,8 @@ TEST(SDelay, OneInputFeedsBothLinesAndTheRightOutputComesBack) {
 TEST(SDelay, EachSideHasItsOwnTimeAndOnlyTheRightFeedsBack) {
     Rig<SWSDelay> rig;
     rig.Read("{ 0, 100, 300, 0.5, 1 }");
-    rig.Feed(0, Impulse(N));
-    rig.Run(Blocks(0.7));
+    rig.Feed(0, Impulse());
+    rig.Render(Blocks(0.7));
     // The right tap (13230) goes back into both lines: 100 ms later on the left, 300 ms
     // later on the right.
     ExpectEchoes(rig, {{0, kDryFull, kDryFull},
@@ -82,9 +82,9 @@ TEST(SDelay, EachSideHasItsOwnTimeAndOnlyTheRightFeedsBack) {
 TEST(SDelay, TwoInputsCrossOverIntoTheLines) {
     // The first input goes into the right line, the second into the left one.
     Rig<SWSDelay> rig;
-    rig.Feed(0, Impulse(N));
-    rig.Feed(1, Impulse(N, 10, 0.5f));
-    rig.Run(Blocks(0.45));
+    rig.Feed(0, Impulse());
+    rig.Feed(1, Impulse(10, 0.5f));
+    rig.Render(Blocks(0.45));
     ExpectEchoes(rig, {{0, kDryFull, 0},
                        {10, 0, 0.5 * kDryFull},
                        {8820, 0, kWetFull},
@@ -96,13 +96,13 @@ TEST(SDelay, SemiquaverTimesFollowTheTempo) {
     Rig<SWSDelay> rig;
     rig.Read("{ 1, 4, 2, 0, 1 }");
     // At 120 beats a minute a semiquaver is 125 ms: 4 read 500 ms back, 2 read 250 ms.
-    EXPECT_DOUBLE_EQ(rig.proc->SemiquaverMs(), 125.0);
-    rig.Feed(0, Impulse(N));
-    rig.Run(Blocks(0.6));
+    EXPECT_DOUBLE_EQ(rig.proc.SemiquaverMs(), 125.0);
+    rig.Feed(0, Impulse());
+    rig.Render(Blocks(0.6));
     ExpectEchoes(rig, {{0, kDryFull, kDryFull}, {11025, 0, kWetFull}, {22050, kWetFull, 0}});
     // Doubling the tempo halves the times from the next block on.
     rig.context.SetTempo(240.0);
-    EXPECT_DOUBLE_EQ(rig.proc->TapMs(4), 250.0);
+    EXPECT_DOUBLE_EQ(rig.proc.TapMs(4), 250.0);
 }
 
 // A stored value is held within its range, 1 .. 2000, in either unit.
@@ -133,11 +133,11 @@ TEST(SDelay, StoredTimesAreReadWithinTwentyMillisecondsAndTwoSeconds) {
 TEST(SDelay, ChangesReachTheProcessorAtTheNextBlock) {
     // The impulse sits in the lines; a shorter time set after block 2 reads it back there.
     Rig<SWSDelay> rig;
-    rig.Feed(0, Impulse(N));
-    rig.Run(2);
-    rig.proc->leftDelay.SetValue(100);
-    rig.proc->feedback.SetValue(0.0);
-    rig.Run(Blocks(0.3) - 2);
+    rig.Feed(0, Impulse());
+    rig.Render(2);
+    rig.proc.leftDelay.SetValue(100);
+    rig.proc.feedback.SetValue(0.0);
+    rig.Render(Blocks(0.3) - 2);
     ExpectEchoes(rig, {{0, kDryFull, kDryFull}, {4410, kWetFull, 0}, {8820, 0, kWetFull}});
 
     auto setup = [](Rig<SWSDelay>& r) { r.Feed(0, Noise(60 * N, 0.5)); };
@@ -159,7 +159,7 @@ TEST(SDelay, HostileDocumentValuesRenderFiniteSound) {
         Rig<SWSDelay> rig;
         rig.Read(text);
         rig.Feed(0, Noise(400 * N, 0.9));
-        rig.Run(400);
+        rig.Render(400);
         // A feedback held at 1 keeps every echo: the level builds up, but slowly.
         EXPECT_EQ(FirstBadSample(rig.Out(0), 100.0f), -1) << text;
         EXPECT_EQ(FirstBadSample(rig.Out(1), 100.0f), -1) << text;
@@ -170,10 +170,10 @@ TEST(SDelay, ADelayFedByItsOwnOutletStaysFinite) {
     // The left outlet feeds the second inlet, which reads the outlet's previous block.
     Rig<SWSDelay> rig;
     rig.Feed(0, Noise(400 * N, 0.9));
-    rig.context.Connect(rig.proc, 0, rig.proc, 1);
-    ASSERT_EQ(&rig.proc->InletSignal(1), &rig.proc->OutletSignal(0));
-    rig.proc->feedback.SetValue(1.0);
-    rig.Run(400);
+    rig.context.Connect(&rig.proc, 0, &rig.proc, 1);
+    ASSERT_EQ(&rig.proc.InletSignal(1), &rig.proc.OutletSignal(0));
+    rig.proc.feedback.SetValue(1.0);
+    rig.Render(400);
     EXPECT_EQ(FirstBadSample(rig.Out(0), 100.0f), -1);
     EXPECT_EQ(FirstBadSample(rig.Out(1), 100.0f), -1);
 }
@@ -181,7 +181,7 @@ TEST(SDelay, ADelayFedByItsOwnOutletStaysFinite) {
 TEST(SDelay, ProcessAllocatesNothing) {
     Rig<SWSDelay> rig;
     rig.Feed(0, Noise(20 * N));
-    EXPECT_EQ(AllocationsWhileRendering(rig, 10), 0);
+    EXPECT_EQ(rig.AllocationsWhileRendering(10), 0);
     rig.Feed(1, Noise(20 * N));
-    EXPECT_EQ(AllocationsWhileRendering(rig, 10), 0);
+    EXPECT_EQ(rig.AllocationsWhileRendering(10), 0);
 }

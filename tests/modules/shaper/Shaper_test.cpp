@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "modules/shaper/SWShaper.h"
-#include "tests/modules/ModuleTestKit.h"
+#include "tests/modules/ModuleRig.h"
 
-using namespace modtest;
+using namespace testkit;
 
 namespace {
 
 void OnlyWeight(Rig<SWShaper>& rig, int index) {
-    for (int i = 0; i < SWShaper::kWeights; ++i) rig.processor->weight[i].SetValue(i == index ? 1.0 : 0.0);
+    for (int i = 0; i < SWShaper::kWeights; ++i) rig.proc.weight[i].SetValue(i == index ? 1.0 : 0.0);
 }
 
 }  // namespace
@@ -41,14 +41,15 @@ TEST(Shaper, TheCurveIsTheWeightedSumOfThePolynomials) {
 }
 
 TEST(Shaper, ANewShaperIsSilentAndAsGainAloneWithTheIdentity) {
-    Rig<SWShaper> rig({[](long n) { return n % 2 ? 0.5f : -0.5f; }});
+    Rig<SWShaper> rig;
+    rig.Feed(0, [](long n) { return n % 2 ? 0.5f : -0.5f; });
     rig.Set("OutputGain", 1.0);
-    rig.Run(10);
+    rig.Render(10);
     EXPECT_EQ(Peak(rig.Out()), 0.0) << "InputGain 0 reads a compensation of 0";
 
     rig.Set("InputGain", 0.5);
-    rig.Clear();
-    rig.Run(10);
+    rig.Forget();
+    rig.Render(10);
     const std::vector<float>& out = rig.Out();
     EXPECT_NEAR(out[out.size() - 2], -0.498, 1e-3) << "the negative half reads one point to the left";
     EXPECT_NEAR(out[out.size() - 1], 0.5, 1e-3);
@@ -75,32 +76,35 @@ TEST(Shaper, TransferCurve) {
         {0, 1.0, 0.6, -0.75f, 0.6 * (-0.75 + 1.0 / 1024) / (1023.0 / 1024)},
     };
     for (const Case& c : cases) {
-        Rig<SWShaper> rig({Constant(c.input)});
+        Rig<SWShaper> rig;
+        rig.Feed(0, Constant(c.input));
         OnlyWeight(rig, c.weight);
         rig.Set("InputGain", c.inputGain);
         rig.Set("OutputGain", c.outputGain);
-        rig.Run(4);
+        rig.Render(4);
         EXPECT_NEAR(rig.Out().back(), c.expected, 2e-3) << "weight " << c.weight << " input " << c.input;
     }
 
     // Weights beyond 0 .. 1 are held: a curve of 28 orders would overflow.
-    Rig<SWShaper> held({Sine(100, 1.0)}), one({Sine(100, 1.0)});
+    Rig<SWShaper> held, one;
     for (Rig<SWShaper>* r : {&held, &one}) {
+        r->Feed(0, Sine(100, 1.0));
         r->Set("InputGain", 1.0);
         r->Set("OutputGain", 1.0);
     }
-    held.processor->weight[27].SetValue(1e30);
-    one.processor->weight[27].SetValue(1.0);
-    held.Run(5);
-    one.Run(5);
+    held.proc.weight[27].SetValue(1e30);
+    one.proc.weight[27].SetValue(1.0);
+    held.Render(5);
+    one.Render(5);
     EXPECT_EQ(held.Out(), one.Out());
 
     // Only the second weight: about OutputGain x in^2, never negative.
-    Rig<SWShaper> rig({Sine(100, 1.0)});
+    Rig<SWShaper> rig;
+    rig.Feed(0, Sine(100, 1.0));
     OnlyWeight(rig, 1);
     rig.Set("InputGain", 1.0);
     rig.Set("OutputGain", 0.7);
-    rig.Run(20);
+    rig.Render(20);
     const Signal in = Sine(100, 1.0);
     for (size_t n = 2 * 256; n < rig.Out().size(); ++n) {
         ASSERT_GE(rig.Out()[n], 0.0f);
@@ -110,22 +114,23 @@ TEST(Shaper, TransferCurve) {
 
 // A weight change crossfades over exactly one block from the old curve to the new one.
 TEST(Shaper, ACurveChangeCrossfadesOverOneBlock) {
-    Rig<SWShaper> rig({Constant(0.5f)});
+    Rig<SWShaper> rig;
+    rig.Feed(0, Constant(0.5f));
     const double oldK = 1024.0 / 1023.0;
     rig.Set("InputGain", 1.0);
     rig.Set("OutputGain", 0.5);
-    rig.Run(4);
+    rig.Render(4);
     EXPECT_NEAR(rig.Out().back(), 0.5 * 0.5 * oldK, 1e-5);
 
     // To 0.5 x + 0.5 (4x^3 - x) = 2x^3, which is 0.25 at 1/2; the output gain moves so
     // that the compensated level stays and only the curve changes.
     const double top = 1023.0 / 1024;
     const double newK = 1.0 / (2 * top * top * top);
-    rig.processor->weight[2].SetValue(0.5);
-    rig.processor->weight[0].SetValue(0.5);
+    rig.proc.weight[2].SetValue(0.5);
+    rig.proc.weight[0].SetValue(0.5);
     rig.Set("OutputGain", 0.5 * oldK / newK);
-    rig.Clear();
-    rig.Run(2);
+    rig.Forget();
+    rig.Render(2);
     const std::vector<float>& out = rig.Out();
     for (unsigned i = 0; i < 256; ++i) {
         const double f = i / 256.0;

@@ -34,10 +34,10 @@
 #include "platform/forms/Buttons.h"
 #include "platform/files/DiskSpace.h"
 #include "platform/forms/Labels.h"
-#include "platform/sync/DenormalGuard.h"
 #include "platform/seams/file_dialogs.h"
 #include "tests/app/EditorFixture.h"
 #include "tests/core/patch/PatchTestKit.h"
+#include "tests/modules/ModuleRig.h"
 
 using edtest::ClickOn;
 
@@ -109,17 +109,13 @@ protected:
         SWTestSignalGenerator g;
         g.amplitude.SetValue(0.8);
         g.frequency.SetValue(1000.0);
-        plat::DenormalGuard ftz;
+        testkit::Rig rig(g);
         std::vector<std::int16_t> s;
-        for (unsigned b = 0; b < (frames + MGBlockSize - 1) / MGBlockSize; ++b) {
-            g.Process();
-            const MGSignal& o = g.OutletSignal(0);
-            for (unsigned i = 0; i < MGBlockSize; ++i) {
-                const float x = std::trunc(o[i] * 32767.0f);
-                const auto v = static_cast<std::int16_t>(std::fmax(-32767.0f, std::fmin(32767.0f, x)));
-                s.push_back(v);
-                s.push_back(v);
-            }
+        for (float o : rig.Render((frames + MGBlockSize - 1) / MGBlockSize)[0]) {
+            const float x = std::trunc(o * 32767.0f);
+            const auto v = static_cast<std::int16_t>(std::fmax(-32767.0f, std::fmin(32767.0f, x)));
+            s.push_back(v);
+            s.push_back(v);
         }
         s.resize(2 * static_cast<std::size_t>(frames));
         return s;

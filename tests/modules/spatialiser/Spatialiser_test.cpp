@@ -6,9 +6,9 @@
 #include "modules/spatialiser/SWSSpat.h"
 #include "platform/seams/messages.h"
 #include "platform/seams/posting.h"
-#include "tests/modules/ModuleTestKit.h"
+#include "tests/modules/ModuleRig.h"
 
-using namespace modtest;
+using namespace testkit;
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string StandingAt(double x, double y) {
     return os.str();
 }
 
-void SetPath(Rig<SWSSpat>& rig, const std::string& text) { rig.processor->pathSegments.SetValue(text); }
+void SetPath(Rig<SWSSpat>& rig, const std::string& text) { rig.proc.pathSegments.SetValue(text); }
 
 }  // namespace
 
@@ -52,19 +52,20 @@ TEST(Spatialiser, GainsAndDelaysAtPointsOfThePlane) {
     };
     for (const Case& c : cases) {
         const long impulseAt = 130000 + 37;
-        Rig<SWSSpat> rig({[&](long n) { return n < 340 * 256 ? 1.0f : n == impulseAt ? 1.0f : 0.0f; }});
+        Rig<SWSSpat> rig;
+        rig.Feed(0, [&](long n) { return n < 340 * 256 ? 1.0f : n == impulseAt ? 1.0f : 0.0f; });
         SetPath(rig, StandingAt(c.x, c.y));
         rig.Set("SpeakerSeparation", c.separation);
         rig.Set("SpaceScale", c.scale);
-        rig.Run(340);  // 1.97 s: settled, and the line is full of the constant
+        rig.Render(340);  // 1.97 s: settled, and the line is full of the constant
         const size_t last = rig.Out(0).size() - 1;
         EXPECT_NEAR(rig.Out(0)[last], c.left, 1e-4) << c.x << "," << c.y;
         EXPECT_NEAR(rig.Out(1)[last], c.right, 1e-4) << c.x << "," << c.y;
         EXPECT_NEAR(rig.Out(2)[last], c.ambience, 1e-4) << c.x << "," << c.y;
-        EXPECT_NEAR(rig.processor->GetDistance(), c.delaySamples / 44100.0 * 342.0 / 40.0, 1e-4);
+        EXPECT_NEAR(rig.proc.GetDistance(), c.delaySamples / 44100.0 * 342.0 / 40.0, 1e-4);
 
-        rig.Clear();
-        rig.Run(246);  // to 3.4 s: the end of the constant, then the impulse and its delayed copy
+        rig.Forget();
+        rig.Render(246);  // to 3.4 s: the end of the constant, then the impulse and its delayed copy
         const std::vector<float>& left = rig.Out(0);
         double sum = 0, moment = 0;
         for (size_t n = 0; n < left.size(); ++n) {
@@ -80,10 +81,11 @@ TEST(Spatialiser, GainsAndDelaysAtPointsOfThePlane) {
 }
 
 TEST(Spatialiser, WithoutDopplerTheSpeakersCarryTheInputUndelayed) {
-    Rig<SWSSpat> rig({Sine(300, 0.5)});
+    Rig<SWSSpat> rig;
+    rig.Feed(0, Sine(300, 0.5));
     SetPath(rig, StandingAt(1, 0));
     rig.Set("DopplerAmount", 0.0);
-    rig.Run(200);
+    rig.Render(200);
     const Signal in = Sine(300, 0.5);
     for (size_t n = 150 * 256; n < rig.Out(0).size(); ++n) {
         ASSERT_NEAR(rig.Out(0)[n], 0.100772 * in(long(n)), 1e-4);
@@ -93,38 +95,39 @@ TEST(Spatialiser, WithoutDopplerTheSpeakersCarryTheInputUndelayed) {
 
 TEST(Spatialiser, TheSourceGoesRoundThePathAtTheRate) {
     Rig<SWSSpat> rig;
-    rig.Run(1);
+    rig.Render(1);
     // Position 0 of the default path is its second point.
-    const MGTrigSplinePath::Point start = rig.processor->GetPath().Evaluate(0.0);
+    const MGTrigSplinePath::Point start = rig.proc.GetPath().Evaluate(0.0);
     EXPECT_NEAR(start.x, -0.5, 1e-6);
     EXPECT_NEAR(start.y, -0.2, 1e-6);
 
     const float step = float(0.5 / (44100.0 / 256));
-    rig.Run(344);  // 345 blocks: 2.0 s, one lap and a little
-    EXPECT_NEAR(rig.processor->GetPosition(), 345 * step - 1.0f, 1e-4);
+    rig.Render(344);  // 345 blocks: 2.0 s, one lap and a little
+    EXPECT_NEAR(rig.proc.GetPosition(), 345 * step - 1.0f, 1e-4);
 
     rig.Set("TrajectoryRate", 0.0);
-    rig.Run(1);
-    const float at = rig.processor->GetPosition(), distance = rig.processor->GetDistance();
-    rig.Run(100);
-    EXPECT_EQ(rig.processor->GetPosition(), at) << "standing still";
-    EXPECT_EQ(rig.processor->GetDistance(), distance) << "and the distance stops following";
+    rig.Render(1);
+    const float at = rig.proc.GetPosition(), distance = rig.proc.GetDistance();
+    rig.Render(100);
+    EXPECT_EQ(rig.proc.GetPosition(), at) << "standing still";
+    EXPECT_EQ(rig.proc.GetDistance(), distance) << "and the distance stops following";
 
     rig.Set("TrajectoryRate", -3.0);  // backwards, for a long while: the position stays within one lap
-    rig.Run(20000);
-    EXPECT_GE(rig.processor->GetPosition(), 0.0f);
-    EXPECT_LE(rig.processor->GetPosition(), 1.0f);
+    rig.Render(20000);
+    EXPECT_GE(rig.proc.GetPosition(), 0.0f);
+    EXPECT_LE(rig.proc.GetPosition(), 1.0f);
 }
 
 // A delay far beyond the line reads the wrapped memory, at the cost of a short one.
 TEST(Spatialiser, DelaysBeyondTheLineWrap) {
-    Rig<SWSSpat> rig({Sine(200, 0.5)});
+    Rig<SWSSpat> rig;
+    rig.Feed(0, Sine(200, 0.5));
     SetPath(rig, StandingAt(0, 1));
     rig.Set("SpaceScale", 20.0);
     rig.Set("DopplerAmount", 2.0);
     rig.Set("AmplitudeAmount", 0.0);
-    rig.Run(400);
-    EXPECT_GT(rig.processor->GetDistance() * 80.0 / 342.0, 5.0) << "seconds of delay";
+    rig.Render(400);
+    EXPECT_GT(rig.proc.GetDistance() * 80.0 / 342.0, 5.0) << "seconds of delay";
     EXPECT_TRUE(AllFinite(rig.Out(0)));
     EXPECT_GT(Peak(rig.Out(0), 300 * 256), 0.4);
 }
@@ -140,13 +143,13 @@ TEST(Spatialiser, AGarbledPathTextIsRefusedWithAMessage) {
         Rig<SWSSpat> rig;
         const std::string good = "0.1,0.2, 0.3,0.4, -0.5,0.6";
         SetPath(rig, good);
-        rig.Run(1);
-        const float before = rig.processor->GetPath().XSamples()[100];
+        rig.Render(1);
+        const float before = rig.proc.GetPath().XSamples()[100];
 
         std::istringstream doc("{ \"" + std::string(garbled) + "\", 0, 0, 0, 1, 0.5, 1, 1, 1, 1, 1 }");
-        rig.processor->ReadProperties(doc);
+        rig.proc.ReadProperties(doc);
         EXPECT_FALSE(doc.fail());
-        EXPECT_EQ(rig.processor->pathSegments.GetValue(), good) << garbled;
+        EXPECT_EQ(rig.proc.pathSegments.GetValue(), good) << garbled;
         posting.RunPending();
         ASSERT_EQ(messages.shown().size(), 1u) << garbled;
         EXPECT_EQ(messages.shown()[0].text, SWSSpat::RefusedPathMessage(garbled));
@@ -154,15 +157,15 @@ TEST(Spatialiser, AGarbledPathTextIsRefusedWithAMessage) {
 
         // Set some other way (a preset): the processor keeps its path all the same.
         SetPath(rig, garbled);
-        rig.Run(2);
-        EXPECT_EQ(rig.processor->GetPath().XSamples()[100], before) << garbled;
+        rig.Render(2);
+        EXPECT_EQ(rig.proc.GetPath().XSamples()[100], before) << garbled;
         EXPECT_TRUE(AllFinite(rig.Out(0)));
     }
 
     Rig<SWSSpat> rig;
     std::istringstream doc("{ \"0,1, 1,0, 0,-1, -1,0\", 0, 0, 0, 1, 0.5, 1, 1, 1, 1, 1 }");
-    rig.processor->ReadProperties(doc);
-    EXPECT_EQ(rig.processor->pathSegments.GetValue(), "0,1, 1,0, 0,-1, -1,0");
+    rig.proc.ReadProperties(doc);
+    EXPECT_EQ(rig.proc.pathSegments.GetValue(), "0,1, 1,0, 0,-1, -1,0");
     posting.RunPending();
     EXPECT_TRUE(messages.shown().empty());
 }

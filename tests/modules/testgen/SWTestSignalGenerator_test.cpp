@@ -15,6 +15,7 @@
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "tests/core/AllocCounter.h"
 #include "tests/core/PinnedSecond.h"
+#include "tests/modules/ModuleRig.h"
 
 namespace {
 // The generator's constants as the type defines them.
@@ -24,21 +25,6 @@ double SmootherB() {
     return static_cast<float>(k - std::sqrt(k * k - 1.0));
 }
 
-std::vector<float> Render(SWTestSignalGenerator& g, int blocks) {
-    std::vector<float> out;
-    for (int b = 0; b < blocks; ++b) {
-        g.Process();
-        const float* d = g.OutletSignal(0).Data();
-        out.insert(out.end(), d, d + MGBlockSize);
-    }
-    return out;
-}
-
-float Peak(const std::vector<float>& v, std::size_t from, std::size_t to) {
-    float p = 0.0f;
-    for (std::size_t i = from; i < to; ++i) p = std::max(p, std::fabs(v[i]));
-    return p;
-}
 }  // namespace
 
 TEST(TestSignalGenerator, PropertiesInTableOrder) {
@@ -66,12 +52,14 @@ TEST(TestSignalGenerator, PropertiesInTableOrder) {
 // (1 - b^(n + 1)).
 TEST(TestSignalGenerator, FirstSamplesAreTheSineUnderTheSmoother) {
     SWTestSignalGenerator silent;
-    std::vector<float> s = Render(silent, 2);
+    testkit::Rig quiet(silent);
+    const std::vector<float>& s = quiet.Render(2)[0];
     EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return v == 0.0f; }));
 
     SWTestSignalGenerator g;
     g.amplitude.SetValue(1.0);
-    std::vector<float> out = Render(g, 4);
+    testkit::Rig rig(g);
+    const std::vector<float>& out = rig.Render(4)[0];
     EXPECT_NEAR(out[0], 0.0028455 * std::sin(kOmega440), 1e-8) << "a x sin w";
     EXPECT_NEAR(out[0], 1.7826367e-4, 1e-10);
     const double b = SmootherB();
@@ -80,13 +68,12 @@ TEST(TestSignalGenerator, FirstSamplesAreTheSineUnderTheSmoother) {
         ASSERT_NEAR(out[n], want, 2e-6) << "sample " << n;
     }
     // The rise takes about 8 ms (time constant of a 20 Hz one-pole).
-    std::vector<float> more = Render(g, 40);
-    out.insert(out.end(), more.begin(), more.end());
+    rig.Render(40);
     // The peak of the period (100 samples) that ends at a sample follows the rise.
     std::size_t reach = 100;
-    while (reach < out.size() && Peak(out, reach - 100, reach) < 1.0 - 1.0 / M_E) ++reach;
+    while (reach < out.size() && testkit::Peak(out, reach - 100, reach) < 1.0 - 1.0 / M_E) ++reach;
     EXPECT_NEAR(reach / MGSampleRate * 1000.0, 8.0, 0.5);
-    EXPECT_NEAR(Peak(out, out.size() - 2048, out.size()), 1.0, 1e-3);
+    EXPECT_NEAR(testkit::Peak(out, out.size() - 2048, out.size()), 1.0, 1e-3);
 }
 
 // Over an hour of blocks the sine's level stays where it began.
@@ -116,8 +103,9 @@ TEST(TestSignalGenerator, NoiseIsTheSeededSequence) {
         g->amplitude.SetValue(1.0);
         g->waveform.SetValue(g == &a ? 0 : 2);
     }
-    std::vector<float> na = Render(a, 50), nb = Render(b, 50);
-    EXPECT_EQ(na, nb);
+    testkit::Rig ra(a), rb(b);
+    const std::vector<float>& na = ra.Render(50)[0];
+    EXPECT_EQ(na, rb.Render(50)[0]);
     // The raw sequence, scaled by the smoother's gain that the sine would get.
     std::uint32_t seed = (0x12345u & 0x7fffu) << 16;
     const double bb = SmootherB();
@@ -142,14 +130,16 @@ TEST(TestSignalGenerator, SineResumesWhereItStopped) {
     };
     SWTestSignalGenerator g;
     g.amplitude.SetValue(1.0);
+    testkit::Rig rig(g);
     const int sineBlocks = 400;  // the smoother has settled by then
-    Render(g, sineBlocks);
+    rig.Render(sineBlocks);
     g.waveform.SetValue(0);
-    Render(g, 3);
+    rig.Render(3);
     g.frequency.SetValue(1000.0);
-    Render(g, 1);
+    rig.Render(1);
     g.waveform.SetValue(1);
-    std::vector<float> after = Render(g, 1);
+    rig.Forget();
+    const std::vector<float>& after = rig.Render(1)[0];
     const double phase = sineBlocks * double(MGBlockSize) * turn(kOmega440);
     const double w = turn(static_cast<float>(1000.0f * 6.283185 / MGSampleRate));
     for (int k = 0; k < 16; ++k) ASSERT_NEAR(after[k], std::sin(phase + (k + 1) * w), 1e-3) << k;

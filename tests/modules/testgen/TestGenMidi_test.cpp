@@ -2,28 +2,17 @@
 // to a controller, whose messages then set the level it plays at.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "controls/KWDWKnob.h"
 #include "modules/ModuleMakers.h"
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "modules/testgen/TestGenFrm.h"
 #include "tests/app/MidiDialogKit.h"
+#include "tests/modules/ModuleRig.h"
 
 using namespace miditest;
 
 namespace {
 class TestGenMidiTest : public MidiDialogFixture {};
-
-// The largest magnitude of the next block the generator plays.
-float NextBlockPeak(SWTestSignalGenerator& g) {
-    g.Process();
-    const float* d = g.OutletSignal(0).Data();
-    float peak = 0.0f;
-    for (unsigned i = 0; i < MGBlockSize; ++i) peak = std::max(peak, std::fabs(d[i]));
-    return peak;
-}
 }  // namespace
 
 TEST_F(TestGenMidiTest, TheLearntControllerSetsTheLevel) {
@@ -44,9 +33,9 @@ TEST_F(TestGenMidiTest, TheLearntControllerSetsTheLevel) {
     Send(0xB0, 7, 64);
     const double level = 8192.0 / 16383.0;
     EXPECT_DOUBLE_EQ(g.amplitude.GetValue(), level);
-    float peak = 0.0f;
-    for (int b = 0; b < 40; ++b) peak = NextBlockPeak(g);  // past the level's smoothing
-    EXPECT_NEAR(peak, level, 0.005);
+    testkit::Rig rig(g);
+    rig.Render(40);  // past the level's smoothing
+    EXPECT_NEAR(testkit::Peak(rig.Out(), rig.Out().size() - MGBlockSize), level, 0.005);
     TContraptionForm::FlushAllEditors();
     EXPECT_DOUBLE_EQ(e->VolumeKnob->Value(), level) << "the knob follows";
 }

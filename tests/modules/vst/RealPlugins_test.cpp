@@ -19,7 +19,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/sync/DenormalGuard.h"
 #include "tests/app/EditorFixture.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 #include "tests/modules/vst/VstTestKit.h"
 #include "tests/platform/WaitUntil.h"
 
@@ -30,17 +30,6 @@ namespace {
 // Where Debian's packages put their VST 2 libraries.
 const char* const kInstallFolders[] = {"/usr/lib/vst", "/usr/local/lib/vst"};
 
-// A 440 Hz sine at half scale, going on from block to block.
-class ToneSource : public MGDynSigPipe {
-public:
-    ToneSource() : MGDynSigPipe(nullptr, 0, 1) {}
-    void Process() override {
-        for (unsigned i = 0; i < MGBlockSize; ++i, ++n)
-            OutletSignal(0)[i] = 0.5f * float(std::sin(2.0 * M_PI * 440.0 * double(n) / MGSampleRate));
-    }
-    long n = 0;
-};
-
 // The plug-in's outlets while the tone feeds every inlet, over a fresh rig.
 struct Rendered {
     std::vector<std::vector<float>> outs;
@@ -48,23 +37,14 @@ struct Rendered {
 };
 
 Rendered Render(VSTSignalProcessor& p, int blocks) {
-    testkit::RenderRig rig(p);
-    std::vector<ToneSource> sources(static_cast<std::size_t>(p.GetInletCount()));
-    ToneSource reference;
-    for (int i = 0; i < p.GetInletCount(); ++i) {
-        sources[std::size_t(i)].SetContext(&rig.context);
-        rig.context.Connect(&sources[std::size_t(i)], 0, &p, i);
-    }
-    rig.context.RebuildOrder();
+    // A 440 Hz sine at half scale, going on from block to block.
+    const testkit::Signal tone = testkit::Sine(440.0, 0.5);
+    testkit::Rig rig(p);
+    for (int i = 0; i < p.GetInletCount(); ++i) rig.Feed(i, tone);
+    rig.Render(size_t(blocks));
     Rendered r;
-    for (int b = 0; b < blocks; ++b) {
-        rig.Render(1);
-        reference.Process();
-        const MGSignal& s = reference.OutletSignal(0);
-        r.tone.insert(r.tone.end(), s.Data(), s.Data() + MGBlockSize);
-    }
+    for (long n = 0; n < long(blocks) * long(MGBlockSize); ++n) r.tone.push_back(tone(n));
     for (int o = 0; o < p.GetOutletCount(); ++o) r.outs.push_back(rig.Out(o));
-    for (auto& s : sources) s.SetContext(nullptr);
     return r;
 }
 

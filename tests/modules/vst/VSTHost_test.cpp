@@ -13,7 +13,7 @@
 #include "core/signal/MGDynSigContext.h"
 #include "modules/vst/VSTHost.h"
 #include "tests/core/AllocCounter.h"
-#include "tests/modules/common/RenderKit.h"
+#include "tests/modules/ModuleRig.h"
 #include "tests/ScopedEnv.h"
 #include "tests/modules/vst/VstTestKit.h"
 
@@ -37,14 +37,6 @@ public:
         return ScriptedMessages::Show(caption, text, buttons, icon);
     }
     int underLock = 0;
-};
-
-// One outlet of a fixed block, for feeding a plug-in's inlets.
-class BlockSource : public MGDynSigPipe {
-public:
-    BlockSource() : MGDynSigPipe(nullptr, 0, 1) {}
-    void Process() override { OutletSignal(0).Copy(block); }
-    MGSignal block;
 };
 
 class VstHostTest : public HostFixture {
@@ -461,12 +453,9 @@ TEST_F(VstHostTest, ReplacingProcessGetsCopiesOfItsInlets) {
     SWContraption* c = Create("Echo");
     ASSERT_NE(c, nullptr);
     VSTSignalProcessor* p = Processor(c);
-    testkit::RenderRig rig(*p);
-    BlockSource source;
-    for (unsigned i = 0; i < MGBlockSize; ++i) source.block[i] = 0.001f * float(i);
-    source.SetContext(&rig.context);
-    rig.context.Connect(&source, 0, p, 0);
-    rig.context.RebuildOrder();
+    testkit::Rig rig(*p);
+    MGSignal& in = rig.Feed(0);
+    for (unsigned i = 0; i < MGBlockSize; ++i) in[i] = 0.001f * float(i);
 
     PluginLog log(path);
     log.Clear();
@@ -480,7 +469,7 @@ TEST_F(VstHostTest, ReplacingProcessGetsCopiesOfItsInlets) {
     }
     for (unsigned i = 0; i < MGBlockSize; ++i) {
         ASSERT_EQ(MGSilentSignal[i], 0.0f) << "the plug-in wrote into its inputs: only the copies";
-        ASSERT_FLOAT_EQ(source.OutletSignal(0)[i], 0.001f * float(i));
+        ASSERT_FLOAT_EQ(in[i], 0.001f * float(i));
     }
 
     // Values the plug-in cannot take: a document's 7 goes as 1, NaN not at all.
@@ -491,7 +480,7 @@ TEST_F(VstHostTest, ReplacingProcessGetsCopiesOfItsInlets) {
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"#1 set 1 1", "#1 replace 256"}));
 
     // What is not a finite number leaves as silence.
-    source.block.Fill(std::numeric_limits<float>::infinity());
+    in.Fill(std::numeric_limits<float>::infinity());
     rig.Forget();
     rig.Render(1);
     EXPECT_TRUE(testkit::AllFinite(rig.Out(0)));
@@ -502,7 +491,6 @@ TEST_F(VstHostTest, ReplacingProcessGetsCopiesOfItsInlets) {
     AllocCounter count;
     rig.context.ProcessBlock();
     EXPECT_EQ(count.Allocations(), 0);
-    source.SetContext(nullptr);
 }
 
 TEST_F(VstHostTest, AccumulatingProcessStartsFromSilenceEachBlock) {
@@ -511,7 +499,7 @@ TEST_F(VstHostTest, AccumulatingProcessStartsFromSilenceEachBlock) {
     ASSERT_NE(c, nullptr);
     VSTSignalProcessor* p = Processor(c);
     EXPECT_FALSE(p->CanReplace());
-    testkit::RenderRig rig(*p);
+    testkit::Rig rig(*p);
     rig.Render(3);
     for (size_t i = 0; i < rig.Out(0).size(); ++i) ASSERT_FLOAT_EQ(rig.Out(0)[i], 0.25f) << i;
     PluginLog log(path);
@@ -527,17 +515,10 @@ TEST_F(VstHostTest, ManyInletsAndOutlets) {
     ASSERT_EQ(c->GetOutletCount(), 40);
     VSTSignalProcessor* p = Processor(c);
     ASSERT_EQ(p->GetParameterCount(), 20);
-    testkit::RenderRig rig(*p);
-    BlockSource sources[3];
-    for (int k = 0; k < 3; ++k) {
-        sources[k].block.Fill(float(k + 1));
-        sources[k].SetContext(&rig.context);
-        rig.context.Connect(&sources[k], 0, p, k);
-    }
-    rig.context.RebuildOrder();
+    testkit::Rig rig(*p);
+    for (int k = 0; k < 3; ++k) rig.Feed(k, float(k + 1));
     rig.Render(1);
     for (int o = 0; o < 40; ++o) EXPECT_FLOAT_EQ(rig.Out(o)[7], float(o % 3 + 1) + 0.25f) << "outlet " << o;
-    for (auto& s : sources) s.SetContext(nullptr);
 }
 
 // Reset switches the plug-in off and on and sends what changed meanwhile.
@@ -596,7 +577,7 @@ TEST_F(VstHostTest, AutomationFromEveryThread) {
     // From inside processing.
     c->StorePreset(0);
     {
-        testkit::RenderRig rig(*p);
+        testkit::Rig rig(*p);
         log.AutomateInNextProcess(2, 0.875f);
         rig.Render(1);
         EXPECT_EQ(posting.RunPending(), 0) << "nothing posted from processing";
@@ -647,15 +628,11 @@ TEST_F(VstHostTest, PlainValuesReportedByThePluginAreReadBack) {
     c->StorePreset(3);
     EXPECT_EQ(c->PresetClipboardText(3), "preset: Loud { 0.25, 0.40625, 0.5625 }");
 
-    BlockSource source;
-    for (unsigned i = 0; i < MGBlockSize; ++i) source.block[i] = 0.001f * float(i);
     auto render = [&](VSTSignalProcessor& q) {
-        testkit::RenderRig rig(q);
-        source.SetContext(&rig.context);
-        rig.context.Connect(&source, 0, &q, 0);
-        rig.context.RebuildOrder();
+        testkit::Rig rig(q);
+        MGSignal& in = rig.Feed(0);
+        for (unsigned i = 0; i < MGBlockSize; ++i) in[i] = 0.001f * float(i);
         rig.Render(2);
-        source.SetContext(nullptr);
         return rig.Out(0);
     };
     const std::vector<float> before = render(*p);
