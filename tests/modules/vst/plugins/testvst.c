@@ -281,12 +281,13 @@ static intptr_t Dispatcher(VstEffectRecord* e, int32_t opcode, int32_t index, in
     }
 }
 
-/* Without a dispatcher nothing can close an effect: the library holds every one it made. */
+/* Without a dispatcher nothing can close an effect, and an entry that throws never hands its
+   effect over: the library holds every one of those it made. */
 static Instance* g_unclosable;
 
 static VstEffectRecord* Entry(VstHostCallback host) {
     Instance* in = (Instance*)calloc(1, sizeof(Instance));
-    if (TV_NO_DISPATCHER) {
+    if (TV_NO_DISPATCHER || TV_THROW == 1) {
         in->unclosableBefore = g_unclosable;
         g_unclosable = in;
     }
