@@ -65,6 +65,9 @@ public:
         }
     }
 };
+
+// A drop-down list or menu: it takes the focus while it is open, for the control it belongs to.
+bool InPopup(const QWidget* w) { return w && w->window()->windowType() == Qt::Popup; }
 }  // namespace
 }  // namespace plat
 
@@ -313,7 +316,7 @@ void TScreen::SetCursor(TCursor c) {
 TWinControl* plat::ActiveControl() {
     QWidget* w = QApplication::focusWidget();
     // A drop-down's list belongs to the control that opened it.
-    while (w && w->window()->windowType() == Qt::Popup && w->window()->parentWidget())
+    while (plat::InPopup(w) && w->window()->parentWidget())
         w = w->window()->parentWidget();
     for (; w; w = w->parentWidget())
         if (auto* c = dynamic_cast<TWinControl*>(w)) return c;
@@ -335,8 +338,7 @@ TApplication::TApplication(int& argc, char** argv, plat::AppSetup setup) : TComp
     QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
         // A drop-down list or menu takes the focus while it is open, and
         // gives it back: the control it belongs to stays the active one.
-        auto inPopup = [](QWidget* w) { return w && w->window()->windowType() == Qt::Popup; };
-        if (inPopup(old) || inPopup(now)) return;
+        if (plat::InPopup(old) || plat::InPopup(now)) return;
         plat::Guard([] {
             if (Screen().OnActiveControlChange) Screen().OnActiveControlChange(nullptr);
         });

@@ -399,16 +399,18 @@ void TCanvas::FrameRect(const TRect& rect) {
 void TCanvas::Ellipse(const TRect& b) {
     QPainter* p = Prepare(true, true);
     if (!p) return;
-    if (AreaOf(p).Holds(b)) p->drawEllipse(QRect(b.Left, b.Top, b.Width() - 1, b.Height() - 1));
-    else if (const auto box = EllipseBox(AreaOf(p), b)) p->drawEllipse(*box);
+    const PaintArea area = AreaOf(p);
+    if (area.Holds(b)) p->drawEllipse(QRect(b.Left, b.Top, b.Width() - 1, b.Height() - 1));
+    else if (const auto box = EllipseBox(area, b)) p->drawEllipse(*box);
 }
 
 void TCanvas::Arc(const TRect& b, double startDeg, double spanDeg) {
     QPainter* p = Prepare(true, false);
     if (!p) return;
     const int start = int(std::lround(startDeg * 16)), span = int(std::lround(spanDeg * 16));
-    if (AreaOf(p).Holds(b)) p->drawArc(QRect(b.Left, b.Top, b.Width() - 1, b.Height() - 1), start, span);
-    else if (const auto box = EllipseBox(AreaOf(p), b)) p->drawArc(*box, start, span);
+    const PaintArea area = AreaOf(p);
+    if (area.Holds(b)) p->drawArc(QRect(b.Left, b.Top, b.Width() - 1, b.Height() - 1), start, span);
+    else if (const auto box = EllipseBox(area, b)) p->drawArc(*box, start, span);
 }
 
 QFontMetrics TCanvas::Metrics() const { return QFontMetrics(font_.ToQFont()); }

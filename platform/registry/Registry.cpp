@@ -255,15 +255,6 @@ bool SettingsStore::FlushLocked() {
     return ok;
 }
 
-bool SettingsStore::Flush() {
-    try {
-        std::lock_guard<std::mutex> g(m_);
-        return FlushLocked();
-    } catch (...) {
-        return false;
-    }
-}
-
 void SettingsStore::BeginBatch() {
     std::lock_guard<std::mutex> g(m_);
     ++batches_;

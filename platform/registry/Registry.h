@@ -65,8 +65,6 @@ public:
     // when a key could not be written (its file then stays as it was).
     void BeginBatch();
     bool EndBatch();
-    // Writes what waits now, each changed key in one safe save.
-    bool Flush();
 
     struct Value {
         std::string name;
@@ -107,7 +105,6 @@ public:
 private:
     SettingsStore& store_;
 };
-
 
 // Makes Settings() use a store on another folder while it lives (tests).
 class ScopedSettingsFolder {
