@@ -21,7 +21,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from start_sablewire import IS_VIEWABLE, MAIN_TITLE, Display, WindowAttributes, wait_for  # noqa: E402
+from start_sablewire import (IS_VIEWABLE, MAIN_TITLE, Display, WindowAttributes, ppm_rows,  # noqa: E402
+                             wait_for, xdotool)
 from play_to_alsa_file import environment  # noqa: E402
 
 SHADOW = (128, 128, 128)  # the bound line along the top of the top dock
@@ -118,24 +119,9 @@ class Desktop(Display):
 
     def pixels(self, left, top, width, height):
         """The screen's pixels in a rectangle, row by row, as (r, g, b)."""
-        ppm = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, left, top),
-                              "-depth", "8", "ppm:-"], check=True, stdout=subprocess.PIPE).stdout
-        fields, at = [], 0
-        while len(fields) < 4:  # P6, width, height, maximum value
-            while ppm[at:at + 1].isspace():
-                at += 1
-            end = at
-            while not ppm[end:end + 1].isspace():
-                end += 1
-            fields.append(ppm[at:end])
-            at = end
-        data = ppm[at + 1:]
-        w, h = int(fields[1]), int(fields[2])
-        return [[tuple(data[3 * (y * w + x):3 * (y * w + x) + 3]) for x in range(w)] for y in range(h)]
-
-
-def xdo(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+        crop = "%dx%d+%d+%d" % (width, height, left, top)
+        return ppm_rows(subprocess.run(["import", "-window", "root", "-crop", crop, "-depth", "8", "ppm:-"], check=True,
+                                       stdout=subprocess.PIPE).stdout)[2]
 
 
 def drag(start, end):
@@ -143,7 +129,7 @@ def drag(start, end):
     steps = ["mousemove", start[0], start[1], "mousedown", 1]
     for i in range(1, 5):
         steps += ["mousemove", start[0] + (end[0] - start[0]) * i // 4, start[1] + (end[1] - start[1]) * i // 4]
-    xdo(*(steps + ["mouseup", 1]))
+    xdotool(*(steps + ["mouseup", 1]))
 
 
 def start_window_manager(x, wm, env):
@@ -259,10 +245,10 @@ def run(exe, wm, tmp):
 
         # Minimise: the bars go with the main window. Restore through the
         # window manager's activate: all come back, mapped and normal.
-        xdo("windowminimize", s.main)
+        xdotool("windowminimize", s.main)
         if not wait_for(lambda: not any(x.shown(w) for w in (s.main, standard, transport))):
             raise SystemExit("minimising left the main window or a floating bar on the screen")
-        xdo("windowactivate", s.main)
+        xdotool("windowactivate", s.main)
         windows = {"the main window": s.main, "Standard": standard, "Transport": transport}
         s.check_all_normal(windows, "after restoring")
         s.check_active("after restoring")
@@ -273,12 +259,12 @@ def run(exe, wm, tmp):
         before = x.popups()
         left, top, _, _ = s.frame
         for attempt in range(20):
-            xdo("mousemove", left + 18, top + 8, "click", 1)
+            xdotool("mousemove", left + 18, top + 8, "click", 1)
             if wait_for(lambda: x.popups() - before, timeout=1.0):
                 break
         else:
             raise SystemExit("a click on the File menu of the restored main window opened nothing")
-        xdo("key", "Escape")
+        xdotool("key", "Escape")
         if not wait_for(lambda: not x.popups() - before):
             raise SystemExit("Escape did not close the File menu")
         s.check_all_normal(windows, "after a click in the restored main window")

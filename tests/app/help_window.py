@@ -22,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from start_sablewire import IS_VIEWABLE, Display, WindowAttributes, wait_for  # noqa: E402
+from start_sablewire import IS_VIEWABLE, Display, WindowAttributes, ppm_rows, wait_for, xdotool  # noqa: E402
 from play_to_alsa_file import environment, stop  # noqa: E402
 
 HELP = b"Sablewire Help - "
@@ -44,21 +44,6 @@ def document(path, editor_open):
     ]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
-
-
-def shown_window(x, test):
-    """The first window on the screen whose title passes the test, with its title."""
-    for w in x.windows():
-        a = WindowAttributes()
-        if not x.x.XGetWindowAttributes(x.dpy, w, ctypes.byref(a)) or a.map_state != IS_VIEWABLE:
-            continue
-        name = ctypes.c_char_p()
-        if x.x.XFetchName(x.dpy, w, ctypes.byref(name)) and name.value is not None:
-            title = name.value
-            x.x.XFree(name)
-            if test(title):
-                return w, title
-    return None
 
 
 def top_window(x, w):
@@ -99,17 +84,13 @@ def shown_top_windows(x):
 
 
 def help_page(x):
-    found = shown_window(x, lambda t: t.startswith(HELP))
+    found = x.find_where(lambda t: t.startswith(HELP), shown_only=True)
     return found[1][len(HELP):].decode() if found else None
 
 
 def wait_for_page(x, page):
     if not wait_for(lambda: help_page(x) == page, timeout=15):
         raise SystemExit("the help window shows %r, not %r" % (help_page(x), page))
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
 
 def key_to(window, key):
@@ -121,24 +102,8 @@ def key_to(window, key):
 
 def picture(window):
     """The window's pixels: (width, height, rows of (r, g, b))."""
-    data = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], check=True,
-                          capture_output=True).stdout
-    fields, pos = [], 0
-    while len(fields) < 4:  # P6, width, height, maximum
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    pos += 1
-    width, height = int(fields[1]), int(fields[2])
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        raise SystemExit("the picture is not an 8-bit colour picture")
-    rows = [[tuple(data[pos + 3 * (y * width + i): pos + 3 * (y * width + i) + 3]) for i in range(width)]
-            for y in range(height)]
-    return width, height, rows
+    return ppm_rows(subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], check=True,
+                                   capture_output=True).stdout)
 
 
 def editor_box(before, after):
@@ -200,7 +165,7 @@ def run(exe, x, doc, welcome, act):
         program = subprocess.Popen([exe, doc], env=env, cwd=tmp)
         main = None
         try:
-            found = wait_for(lambda: shown_window(x, lambda t: t == b"help - Sablewire"))
+            found = wait_for(lambda: x.find_where(lambda t: t == b"help - Sablewire", shown_only=True))
             if not found:
                 raise SystemExit("the main window did not come up")
             main = found[0]
@@ -240,13 +205,13 @@ def main():
 
         def save_help(name):
             if shots:
-                w, _ = shown_window(x, lambda t: t.startswith(HELP))
+                w, _ = x.find_where(lambda t: t.startswith(HELP), shown_only=True)
                 time.sleep(0.5)
                 subprocess.run(["import", "-frame", "-window", str(w), os.path.join(shots, name)], check=True)
 
         # The welcome window's Yes: the introduction.
         def welcome(main):
-            found = wait_for(lambda: shown_window(x, lambda t: t == WELCOME), timeout=20)
+            found = wait_for(lambda: x.find_where(lambda t: t == WELCOME, shown_only=True), timeout=20)
             if not found:
                 raise SystemExit("the welcome window did not come up")
             key_to(found[0], "Return")

@@ -9,7 +9,6 @@ cannot start.
     play_to_alsa_file.py <sablewire executable>
 """
 import array
-import ctypes
 import os
 import shutil
 import subprocess
@@ -56,27 +55,13 @@ def environment(tmp):
 
 
 def title_ending(x, suffix):
-    for w in x.windows():
-        name = ctypes.c_char_p()
-        if x.x.XFetchName(x.dpy, w, ctypes.byref(name)) and name.value is not None:
-            hit = name.value.endswith(suffix)
-            x.x.XFree(name)
-            if hit:
-                return w
-    return None
+    found = x.find_where(lambda t: t.endswith(suffix))
+    return found[0] if found else None
 
 
 def titles(x, shown_only=False):
     """The titles of the windows (only those on the screen when asked)."""
-    out = []
-    for w in x.windows():
-        if shown_only and not x.shown(w):
-            continue
-        name = ctypes.c_char_p()
-        if x.x.XFetchName(x.dpy, w, ctypes.byref(name)) and name.value is not None:
-            out.append(name.value)
-            x.x.XFree(name)
-    return out
+    return [t for t in (x.title(w) for w in x.windows() if not shown_only or x.shown(w)) if t is not None]
 
 
 def stop(program, x, window):

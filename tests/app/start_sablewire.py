@@ -97,17 +97,28 @@ class Display:
         a = WindowAttributes()
         return bool(self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(a))) and a.map_state == IS_VIEWABLE
 
-    def find(self, title, shown_only=False):
+    def title(self, w):
+        """The window's title as bytes, None when it has none."""
+        name = ctypes.c_char_p()
+        if not self.x.XFetchName(self.dpy, w, ctypes.byref(name)) or name.value is None:
+            return None
+        title = name.value
+        self.x.XFree(name)
+        return title
+
+    def find_where(self, test, shown_only=False):
+        """The first window whose title passes the test, with its title: (window, title), or None."""
         for w in self.windows():
             if shown_only and not self.shown(w):
                 continue
-            name = ctypes.c_char_p()
-            if self.x.XFetchName(self.dpy, w, ctypes.byref(name)) and name.value is not None:
-                hit = name.value == title
-                self.x.XFree(name)
-                if hit:
-                    return w
+            title = self.title(w)
+            if title is not None and test(title):
+                return w, title
         return None
+
+    def find(self, title, shown_only=False):
+        found = self.find_where(lambda t: t == title, shown_only)
+        return found[0] if found else None
 
     def close(self, w):
         ev = ClientMessage()
@@ -118,6 +129,30 @@ class Display:
         ev.data[0] = self.x.XInternAtom(self.dpy, b"WM_DELETE_WINDOW", 0)
         self.x.XSendEvent(self.dpy, w, 0, 0, ctypes.byref(ev))
         self.x.XFlush(self.dpy)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+def ppm_rows(data):
+    """An 8-bit colour PPM picture (as ImageMagick's import writes it): (width, height, rows of (r, g, b))."""
+    fields, pos = [], 0
+    while len(fields) < 4:  # P6, width, height, maximum
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    pos += 1
+    width, height = int(fields[1]), int(fields[2])
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise SystemExit("the picture is not an 8-bit colour picture")
+    rows = [[tuple(data[pos + 3 * (y * width + i): pos + 3 * (y * width + i) + 3]) for i in range(width)]
+            for y in range(height)]
+    return width, height, rows
 
 
 def wait_for(what, timeout=20.0):
