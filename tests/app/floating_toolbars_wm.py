@@ -13,7 +13,6 @@ test run):
 
     floating_toolbars_wm.py <sablewire executable> [window manager, default openbox]
 """
-import ctypes
 import os
 import shutil
 import subprocess
@@ -21,123 +20,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from start_sablewire import (IS_VIEWABLE, MAIN_TITLE, Display, WindowAttributes, ppm_rows,  # noqa: E402
-                             wait_for, xdotool)
-from play_to_alsa_file import environment  # noqa: E402
+from desktop import MAIN_TITLE, Display, drag, environment, start_window_manager, wait_for, xdotool  # noqa: E402
 
 SHADOW = (128, 128, 128)  # the bound line along the top of the top dock
-NORMAL_STATE = 1
-
-
-class Desktop(Display):
-    """What a window manager and its pager see of the windows."""
-
-    def __init__(self):
-        super().__init__()
-        x = self.x
-        x.XGetWindowProperty.argtypes = [
-            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
-            ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
-            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
-        x.XTranslateCoordinates.argtypes = [
-            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
-        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x.XGetAtomName.restype = ctypes.c_void_p
-        x.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.root = x.XDefaultRootWindow(self.dpy)
-
-    def atom(self, name):
-        return self.x.XInternAtom(self.dpy, name.encode(), 0)
-
-    def property(self, w, name, kind=0):
-        """The values of a 32-bit property (atoms, windows, cardinals), [] when missing."""
-        self.x.XSync(self.dpy, 0)
-        actual, fmt = ctypes.c_ulong(), ctypes.c_int()
-        count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-        if self.x.XGetWindowProperty(self.dpy, w, self.atom(name), 0, 1024, 0, kind, ctypes.byref(actual),
-                                     ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(after),
-                                     ctypes.byref(data)) != 0 or not data.value:
-            return []
-        try:
-            if fmt.value != 32:
-                return []
-            return list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:count.value])
-        finally:
-            self.x.XFree(data)
-
-    def names(self, atoms):
-        out = set()
-        for a in atoms:
-            p = self.x.XGetAtomName(self.dpy, a)
-            if p:
-                out.add(ctypes.cast(p, ctypes.c_char_p).value.decode())
-                self.x.XFree(p)
-        return out
-
-    def attributes(self, w):
-        a = WindowAttributes()
-        return a if self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(a)) else None
-
-    def geometry(self, w):
-        """Screen rectangle (left, top, width, height) of a window's own area."""
-        attrs = self.attributes(w)
-        if not attrs:
-            return None
-        sx, sy, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
-        self.x.XTranslateCoordinates(self.dpy, w, self.root, 0, 0, ctypes.byref(sx), ctypes.byref(sy),
-                                     ctypes.byref(child))
-        return sx.value, sy.value, attrs.width, attrs.height
-
-    def popups(self):
-        """The shown windows that no window manager handles (menus, tips)."""
-        out = set()
-        for w in self.windows():
-            attrs = self.attributes(w)
-            if attrs and attrs.override_redirect and attrs.map_state == IS_VIEWABLE:
-                out.add(w)
-        return out
-
-    def clients(self):
-        return self.property(self.root, "_NET_CLIENT_LIST")
-
-    def active(self):
-        got = self.property(self.root, "_NET_ACTIVE_WINDOW")
-        return got[0] if got else 0
-
-    def wm_state(self, w):
-        got = self.property(w, "WM_STATE", self.atom("WM_STATE"))
-        return got[0] if got else 0
-
-    def net_state(self, w):
-        return self.names(self.property(w, "_NET_WM_STATE"))
-
-    def shown_normal(self, w):
-        """Mapped, and neither iconic nor hidden for the window manager."""
-        return (self.shown(w) and self.wm_state(w) == NORMAL_STATE
-                and "_NET_WM_STATE_HIDDEN" not in self.net_state(w))
-
-    def pixels(self, left, top, width, height):
-        """The screen's pixels in a rectangle, row by row, as (r, g, b)."""
-        crop = "%dx%d+%d+%d" % (width, height, left, top)
-        return ppm_rows(subprocess.run(["import", "-window", "root", "-crop", crop, "-depth", "8", "ppm:-"], check=True,
-                                       stdout=subprocess.PIPE).stdout)[2]
-
-
-def drag(start, end):
-    """Presses the left button at start, moves in steps to end and releases there."""
-    steps = ["mousemove", start[0], start[1], "mousedown", 1]
-    for i in range(1, 5):
-        steps += ["mousemove", start[0] + (end[0] - start[0]) * i // 4, start[1] + (end[1] - start[1]) * i // 4]
-    xdotool(*(steps + ["mouseup", 1]))
-
-
-def start_window_manager(x, wm, env):
-    proc = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if not wait_for(lambda: x.property(x.root, "_NET_SUPPORTING_WM_CHECK")):
-        proc.kill()
-        raise SystemExit("the window manager %s did not come up" % wm)
-    return proc
 
 
 class Session:
@@ -209,7 +94,7 @@ def check_floater_hints(x, w, caption):
 def run(exe, wm, tmp):
     env = environment(tmp)  # neither the window manager nor the program reads the user's own settings
 
-    x = Desktop()
+    x = Display()
     manager = start_window_manager(x, wm, env)
     program = subprocess.Popen([exe], env=env, cwd=tmp)
     try:

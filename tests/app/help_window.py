@@ -13,7 +13,6 @@ middle of the three buttons at the right of its header.
 
     help_window.py <sablewire executable> [folder for screenshots]
 """
-import ctypes
 import os
 import shutil
 import subprocess
@@ -22,8 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from start_sablewire import IS_VIEWABLE, Display, WindowAttributes, ppm_rows, wait_for, xdotool  # noqa: E402
-from play_to_alsa_file import environment, stop  # noqa: E402
+from desktop import Display, environment, key_to, picture, stop, wait_for, xdotool  # noqa: E402
 
 HELP = b"Sablewire Help - "
 
@@ -46,43 +44,6 @@ def document(path, editor_open):
         f.write("\n".join(lines) + "\n")
 
 
-def top_window(x, w):
-    """The window right below the root that holds w: w itself, or the frame a
-    window manager put around it."""
-    root = x.x.XDefaultRootWindow(x.dpy)
-    while True:
-        top, parent = ctypes.c_ulong(), ctypes.c_ulong()
-        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        if not x.x.XQueryTree(x.dpy, w, ctypes.byref(top), ctypes.byref(parent), ctypes.byref(children),
-                              ctypes.byref(count)):
-            return w
-        if children:
-            x.x.XFree(children)
-        if parent.value in (0, root):
-            return w
-        w = parent.value
-
-
-def shown_top_windows(x):
-    """The windows on the screen right below the root, the desktop's own."""
-    root = x.x.XDefaultRootWindow(x.dpy)
-    shown = []
-    for w in x.windows(root):
-        parent, top = ctypes.c_ulong(), ctypes.c_ulong()
-        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        if not x.x.XQueryTree(x.dpy, w, ctypes.byref(top), ctypes.byref(parent), ctypes.byref(children),
-                              ctypes.byref(count)):
-            continue
-        if children:
-            x.x.XFree(children)
-        a = WindowAttributes()
-        # A window manager's own helpers are a pixel large, off the screen.
-        if parent.value == root and x.x.XGetWindowAttributes(x.dpy, w, ctypes.byref(a)) and \
-                a.map_state == IS_VIEWABLE and a.width > 1 and a.height > 1:
-            shown.append(w)
-    return shown
-
-
 def help_page(x):
     found = x.find_where(lambda t: t.startswith(HELP), shown_only=True)
     return found[1][len(HELP):].decode() if found else None
@@ -91,19 +52,6 @@ def help_page(x):
 def wait_for_page(x, page):
     if not wait_for(lambda: help_page(x) == page, timeout=15):
         raise SystemExit("the help window shows %r, not %r" % (help_page(x), page))
-
-
-def key_to(window, key):
-    """A key pressed while the window has the keyboard focus."""
-    xdotool("windowfocus", "--sync", window)
-    time.sleep(0.2)
-    xdotool("key", key)
-
-
-def picture(window):
-    """The window's pixels: (width, height, rows of (r, g, b))."""
-    return ppm_rows(subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], check=True,
-                                   capture_output=True).stdout)
 
 
 def editor_box(before, after):
@@ -192,7 +140,7 @@ def main():
         def settled_picture(main):
             # Once the splash is gone only the main window is on the screen;
             # then two pictures in a row agree when its painting is done.
-            if not wait_for(lambda: shown_top_windows(x) == [top_window(x, main)], timeout=20):
+            if not wait_for(lambda: x.shown_top_windows() == [x.top_window(main)], timeout=20):
                 raise SystemExit("other windows stay on the screen beside the main window")
             last = picture(main)
             for _ in range(50):

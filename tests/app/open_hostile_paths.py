@@ -15,8 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from start_sablewire import Display, wait_for  # noqa: E402
-from play_to_alsa_file import environment, stop, titles  # noqa: E402
+from desktop import Display, environment, stop, titles, wait_for  # noqa: E402
 
 HARMONICS = (".swh 0.6\ncontraptions:\n"
              "\t10Harmonics\tH\t{ 100, 0, 1e39, 0, 0, 0, 0, 0, 0, 0, 0, 0 }\t{ }{ }{ 0 0 T Z Z 0 0 Z Z Z Z  }\n"

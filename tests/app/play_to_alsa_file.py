@@ -14,10 +14,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from start_sablewire import Display, wait_for  # noqa: E402
+from desktop import Display, environment, stop, title_ending, titles, wait_for  # noqa: E402
 
 RATE = 44100
 TONE_HZ = 1000.0
@@ -40,39 +39,6 @@ def document(path):
     ]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
-
-
-def environment(tmp):
-    env = dict(os.environ)
-    env.pop("QT_QPA_PLATFORM", None)
-    env["HOME"] = tmp
-    env["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")
-    env["XDG_DATA_HOME"] = os.path.join(tmp, "data")
-    env["XDG_RUNTIME_DIR"] = tmp
-    store = os.path.join(tmp, "config", "sablewire", "Software", "Hollowmere", "Sablewire", "0.8")
-    os.makedirs(os.path.join(store, "Don't Request Initial Help"), exist_ok=True)
-    return env
-
-
-def title_ending(x, suffix):
-    found = x.find_where(lambda t: t.endswith(suffix))
-    return found[0] if found else None
-
-
-def titles(x, shown_only=False):
-    """The titles of the windows (only those on the screen when asked)."""
-    return [t for t in (x.title(w) for w in x.windows() if not shown_only or x.shown(w)) if t is not None]
-
-
-def stop(program, x, window):
-    if window:
-        x.close(window)
-    try:
-        return program.wait(timeout=20)
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
 
 
 def tone_frequency(samples):
