@@ -13,8 +13,9 @@ same place:
   reaches the plug-in (its Master slider follows the drag);
 - with the pointer over the plug-in's window, Ctrl+S saves, Ctrl+E opens the
   export window and F1 the help, and none of these keys reaches the plug-in;
-  a key that no shortcut uses ("a"), and Ctrl+C while Copy has nothing to
-  copy, still reach it.
+  a key that no shortcut uses ("a"), and Ctrl+C and Del while the press has
+  taken the keyboard from the patcher's selection (Copy and Clear have
+  nothing to act on), still reach it.
 With amsynth's editor, after a click in it, Ctrl+N reaches the program (it
 asks whether to save the changed document) and not the plug-in, while "a"
 reaches the plug-in.
@@ -198,6 +199,10 @@ def equaliser_and_testgen(x, exe, env, tmp):
         xdotool("mousemove", tg[0] + 40, tg[1] + 8, "click", 1)
         on_top(testgen, overlap, "after a click on the TestGen editor")
 
+        # The patcher takes the keyboard, with every node selected.
+        pane = s.rect(s.pane)
+        xdotool("mousemove", pane[0] - 60, pane[1] + pane[3] - 60, "click", 1, "key", "ctrl+a")
+
         # A drag in the plug-in's window brings its editor back on top, and
         # the plug-in moves its Master slider down.
         knob = s.at_plugin(MASTER_KNOB)
@@ -209,8 +214,12 @@ def equaliser_and_testgen(x, exe, env, tmp):
         x.watch_keys(s.plugin_windows())
         s.press_key("a")
         s.check_reached("a", "a", True)
+        # The keyboard is the plug-in's now, not the patcher's: Copy and
+        # Clear have nothing to act on, and their keys go on to the plug-in.
         s.press_key("ctrl+c")
         s.check_reached("Ctrl+C with nothing to copy", "c", True)
+        s.press_key("Delete")
+        s.check_reached("Del with nothing to clear", "Delete", True)
 
         before = os.stat(doc).st_mtime_ns, open(doc).read()
         s.forget_keys()
@@ -218,7 +227,10 @@ def equaliser_and_testgen(x, exe, env, tmp):
         if not wait_for(lambda: (os.stat(doc).st_mtime_ns, open(doc).read()) != before):
             s.fail("Ctrl+S did not save the document")
         s.check_reached("Ctrl+S", "s", False)
-        line = [ln for ln in open(doc).read().splitlines() if ln.startswith("\t3BandEQ-vst\t")][0]
+        saved = open(doc).read().splitlines()
+        if not all(any(ln.startswith("\t%s\t" % kind) for ln in saved) for kind in ("TestGen", "3BandEQ-vst")):
+            s.fail("a contraption went from the saved document")
+        line = [ln for ln in saved if ln.startswith("\t3BandEQ-vst\t")][0]
         master = float(line.split("\t")[3].strip("{} ").split(",")[MASTER_INDEX])
         if not master < 0.45:
             s.fail("the drag did not reach the plug-in: Master is %g" % master)
