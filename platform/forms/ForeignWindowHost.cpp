@@ -266,13 +266,14 @@ private:
         QWidget* top = holder_->window();
         if (!top->isVisible() || !top->isEnabled() || TApplication::ModalShowing() || QApplication::activePopupWidget())
             return nullptr;
-        for (QShortcut* s : WindowShortcuts(top)) {
-            if (!s->isEnabled() || s->key() != key) continue;
-            auto* form = dynamic_cast<TForm*>(top);
-            TMainMenu* menu = form ? form->Menu() : nullptr;
-            if (menu && FindShortCut(menu->Items(), KeyText(key)) && !menu->ShortCutItem(KeyText(key))) return nullptr;
-            return s;
-        }
+        // A menu item's key: the menus that hold the item hear of it first
+        // and set its state, as when the key runs it.
+        auto* form = dynamic_cast<TForm*>(top);
+        TMainMenu* menu = form ? form->Menu() : nullptr;
+        if (menu && FindShortCut(menu->Items(), KeyText(key)) && !menu->ShortCutItem(KeyText(key))) return nullptr;
+        // Looked for afterwards: those handlers may have rebuilt the menu's shortcuts.
+        for (QShortcut* s : WindowShortcuts(top))
+            if (s->isEnabled() && s->key() == key) return s;
         return nullptr;
     }
 
