@@ -23,6 +23,7 @@
 #include "platform/forms/Labels.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/ParentNotify.h"
+#include "platform/forms/WindowHooks.h"
 #include "platform/forms/ScrollBox.h"
 #include "platform/seams/messages.h"
 
@@ -123,10 +124,8 @@ void TContraptionForm::BuildHeader() {
     };
     CloseButton->OnClick = [this](TObject*) { Close(); };
 
-    auto down = [this](TObject* s, TMouseButton, TShiftState, int x, int y) {
-        HeaderMouseDown(static_cast<TControl*>(s), x, y);
-    };
-    auto move = [this](TObject* s, TShiftState, int x, int y) { HeaderMouseMove(static_cast<TControl*>(s), x, y); };
+    auto down = [this](TObject*, TMouseButton, TShiftState, int, int) { HeaderMouseDown(); };
+    auto move = [this](TObject*, TShiftState, int, int) { HeaderMouseMove(); };
     for (TControl* c : {static_cast<TControl*>(HeaderPanel), static_cast<TControl*>(FormLabel),
                         static_cast<TControl*>(HeaderControlsPanel)}) {
         c->OnMouseDown = down;
@@ -489,46 +488,35 @@ void TContraptionForm::Dispatch(TMessage& msg) {
 
 void TContraptionForm::WMParentNotify(TMessage&) { BringToFront(); }
 
-TPoint TContraptionForm::HeaderPoint(TControl* sender, int x, int y) const {
-    // The label and the controls panel lie inside the header panel.
-    if (sender == FormLabel || sender == HeaderControlsPanel) return {x + sender->Left(), y + sender->Top()};
-    return {x, y};
-}
-
-void TContraptionForm::HeaderMouseDown(TControl* sender, int x, int y) {
+void TContraptionForm::HeaderMouseDown() {
     BringToFront();
-    TPoint p = HeaderPoint(sender, x, y);
+    // The drag is followed on the screen: the header moves under the mouse,
+    // and a move reported in the header's own coordinates may have been
+    // measured before or after the editor's last step (its window moves on
+    // the display in its own time). Nor does a scroll the move causes move
+    // the mouse on the screen.
+    const TPoint p = plat::CursorPos();
     lastX_ = p.x;
     lastY_ = p.y;
     remainderX_ = remainderY_ = 0;
 }
 
-void TContraptionForm::HeaderMouseMove(TControl* sender, int x, int y) {
+void TContraptionForm::HeaderMouseMove() {
     // Only while the header holds the mouse (the label has no window of its
     // own: a press on it counts as the header's).
     TControl* capture = plat::CaptureControl();
     if (capture != HeaderPanel && capture != HeaderControlsPanel && capture != FormLabel) return;
-    TPoint p = HeaderPoint(sender, x, y);
-    int hBefore, vBefore;
-    ScrollPositions(hBefore, vBefore);
+    const TPoint p = plat::CursorPos();
     remainderX_ += p.x - lastX_;
     remainderY_ += p.y - lastY_;
+    lastX_ = p.x;
+    lastY_ = p.y;
     if (std::abs(remainderX_) >= kGrid || std::abs(remainderY_) >= kGrid) {
         int stepX = WholeSteps(remainderX_), stepY = WholeSteps(remainderY_);
         remainderX_ -= stepX;
         remainderY_ -= stepY;
         SetBounds(Left() + stepX, Top() + stepY, Width(), Height());
-        lastX_ = p.x - stepX;
-        lastY_ = p.y - stepY;
-    } else {
-        lastX_ = p.x;
-        lastY_ = p.y;
     }
-    // A scroll that the move caused is no movement of the mouse.
-    int hAfter, vAfter;
-    ScrollPositions(hAfter, vAfter);
-    lastX_ += hAfter - hBefore;
-    lastY_ += vAfter - vBefore;
 }
 
 // ---- the value hint --------------------------------------------------------------------

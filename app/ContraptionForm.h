@@ -236,9 +236,8 @@ private:
     void TellFormState();
 
     // Header drag (the header panel, the label and the controls panel).
-    void HeaderMouseDown(TControl* sender, int x, int y);
-    void HeaderMouseMove(TControl* sender, int x, int y);
-    TPoint HeaderPoint(TControl* sender, int x, int y) const;
+    void HeaderMouseDown();
+    void HeaderMouseMove();
     void PresetButtonMouseDown();
     void ArmPopupForEditor();
 

@@ -13,6 +13,7 @@ packages=(
   python3 sox
   xvfb xauth xdotool imagemagick desktop-file-utils shared-mime-info libx11-6
   dpf-plugins-vst zam-plugins
+  amsynth
   openbox
 )
 

@@ -7,6 +7,7 @@
 #include "modules/common/EditorParts.h"
 #include "modules/vst/VSTSignalProcessor.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/ForeignWindowHost.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Labels.h"
 #include "platform/forms/StringGrid.h"
@@ -105,7 +106,8 @@ void TVSTContraptionForm::FormShow() {
         processor_->DispatchUnlocked(effEditGetRect, 0, 0, &rect);
         auto empty = [&] { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; };
         const bool wasEmpty = empty();
-        processor_->DispatchUnlocked(effEditOpen, 0, 0, reinterpret_cast<void*>(Panel1->NativeWindowId()));
+        editorHost_ = std::make_unique<plat::ForeignWindowHost>(*Panel1);
+        processor_->DispatchUnlocked(effEditOpen, 0, 0, reinterpret_cast<void*>(editorHost_->WindowId()));
         editorOpen_ = true;
         if (wasEmpty) {
             rect = nullptr;
@@ -130,6 +132,7 @@ void TVSTContraptionForm::CloseEditor() {
         editorOpen_ = false;
         processor_->DispatchUnlocked(effEditClose);
     }
+    editorHost_.reset();
 }
 
 void TVSTContraptionForm::DoClose(TCloseAction& action) {

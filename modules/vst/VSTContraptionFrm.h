@@ -9,6 +9,8 @@
 // processor), so it never runs beside Process. The plug-in hears that its
 // editor closes however the form goes: closed by the user, or destroyed with
 // its contraption, the document or the program.
+#include <memory>
+
 #include "app/ContraptionForm.h"
 
 class KWDWSlider;
@@ -17,6 +19,9 @@ class TPanel;
 class TStringGrid;
 class TTimer;
 class VSTSignalProcessor;
+namespace plat {
+class ForeignWindowHost;
+}
 
 class TVSTContraptionForm : public TContraptionForm {
 public:
@@ -69,6 +74,9 @@ private:
     void CloseEditor();
 
     VSTSignalProcessor* processor_;
+    // Panel1 while it holds the plug-in's window: the window's keys and the
+    // presses in it reach the program.
+    std::unique_ptr<plat::ForeignWindowHost> editorHost_;
     bool pluginEditor_ = false;
     bool editorOpen_ = false;
     bool formShown_ = false;

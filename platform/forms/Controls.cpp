@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 #include <unordered_map>
@@ -512,8 +513,20 @@ void TControl::Repaint() {
     else update();
 }
 
+namespace {
+// A control with a window of its own on the display (one that holds a
+// foreign window, and its siblings, which the toolkit makes native with it).
+QWindow* NativeChildWindow(QWidget* w) {
+    return !w->isWindow() && w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() ? w->windowHandle()
+                                                                                          : nullptr;
+}
+}  // namespace
+
 void TControl::BringToFront() {
     raise();
+    // The toolkit restacks a native window only when its own order changes;
+    // the display's order may differ from it (see NativeWindowId).
+    if (QWindow* w = NativeChildWindow(this)) w->raise();
     if (parent_) {
         auto& v = parent_->controls_;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -522,6 +535,7 @@ void TControl::BringToFront() {
 }
 void TControl::SendToBack() {
     lower();
+    if (QWindow* w = NativeChildWindow(this)) w->lower();
     if (parent_) {
         auto& v = parent_->controls_;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -761,7 +775,20 @@ void TWinControl::SetTabOrder(int order) {
     for (std::size_t i = 1; i < wins.size(); ++i) QWidget::setTabOrder(wins[i - 1], wins[i]);
 }
 
-std::uintptr_t TWinControl::NativeWindowId() { return static_cast<std::uintptr_t>(winId()); }
+std::uintptr_t TWinControl::NativeWindowId() {
+    const bool had = internalWinId() != 0;
+    const auto id = static_cast<std::uintptr_t>(winId());
+    if (had) return id;
+    // The toolkit makes the window's ancestors native, and their siblings, in
+    // an order of its own: a sibling made after this one would cover it on
+    // the display although it lies below it among the controls. Stack them
+    // on the display as they lie among the controls, bottom first.
+    for (QWidget* w = this; w && !w->isWindow(); w = w->parentWidget())
+        for (QObject* o : w->parentWidget()->children())
+            if (auto* sibling = qobject_cast<QWidget*>(o))
+                if (QWindow* native = NativeChildWindow(sibling)) native->raise();
+    return id;
+}
 
 std::intptr_t TWinControl::Perform(unsigned msg, std::intptr_t w, std::intptr_t l) {
     TMessage m{msg, w, l, 0};

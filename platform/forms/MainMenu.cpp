@@ -120,19 +120,24 @@ void TMainMenu::Rebuild() {
 }
 
 bool TMainMenu::PerformShortCut(const std::string& key) {
-    TMenuItem* item = plat::FindShortCut(*items_, key);
+    TMenuItem* item = ShortCutItem(key);
     if (!item) return false;
+    item->Click();
+    return true;
+}
+
+TMenuItem* TMainMenu::ShortCutItem(const std::string& key) {
+    TMenuItem* item = plat::FindShortCut(*items_, key);
+    if (!item) return nullptr;
     // The menus that hold the item hear of it first, outermost first, as when
     // they open: their handlers set the states of what they hold.
     std::vector<TMenuItem*> chain;
     for (TMenuItem* p = item->Parent(); p && p != items_; p = p->Parent()) chain.insert(chain.begin(), p);
     for (TMenuItem* p : chain) {
-        if (!p->Visible() || !p->Enabled()) return false;
+        if (!p->Visible() || !p->Enabled()) return nullptr;
         p->Click();
     }
     // A handler may have rebuilt the menu.
     item = plat::FindShortCut(*items_, key);
-    if (!item || !Reachable(item)) return false;
-    item->Click();
-    return true;
+    return item && Reachable(item) ? item : nullptr;
 }

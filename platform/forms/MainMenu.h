@@ -30,6 +30,9 @@ public:
     // after the OnClick of each menu that holds it (outermost first, as when
     // they open, so that they can set its state); false when there is none.
     bool PerformShortCut(const std::string& key);
+    // The item that the key would run now: the menus that hold it hear of it
+    // as above; nullptr when no enabled, visible item has the shortcut.
+    TMenuItem* ShortCutItem(const std::string& key);
 
 private:
     friend class TForm;

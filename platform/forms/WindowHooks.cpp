@@ -185,6 +185,11 @@ TControl* ControlAtPos(TPoint screen) {
 
 bool ApplicationActive() { return QApplication::activeWindow() != nullptr || (g_filter && g_active); }
 
+void NotifyForeignMouseDown(QWidget* holder, std::intptr_t button, TPoint screen) {
+    TrackCursor(screen);
+    Fire(hkMouseDown, holder, button, PackPoint(screen));
+}
+
 void NotifyWindowDestroying(QWidget* window) {
     if (!Users().empty()) Fire(hkDestroyWindow, window, 0, 0);
 }

@@ -50,6 +50,11 @@ bool ApplicationActive();
 // The layer's own input filters report the mouse events they take away.
 void TrackCursor(TPoint screen);
 
+// A press in a window of other code inside `holder`, which the toolkit never
+// sees (ForeignWindowHost): the procs hear of it as of a press on holder
+// (button: the Qt::MouseButton).
+void NotifyForeignMouseDown(QWidget* holder, std::intptr_t button, TPoint screen);
+
 // The layer calls this when a windowed control is about to be destroyed,
 // before its children go.
 void NotifyWindowDestroying(QWidget* window);

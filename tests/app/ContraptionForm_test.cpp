@@ -2,6 +2,9 @@
 // of every kind, opened in a properties pane of the test's own.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -253,6 +256,24 @@ TEST_F(ContraptionFormTest, HeaderDragMovesInGridSteps) {
     EXPECT_EQ(e->Left(), 140);
     Release(e->FormLabel, mbLeft, 25, 5);
     EXPECT_TRUE(doc->IsModified());
+
+    // The display may report a move in the header's place of before the last
+    // step (the editor's window moves on the display in its own time): the
+    // mouse counts where it is on the screen.
+    Press(header, mbLeft, 10, 5);
+    const QPointF pressed = header->mapToGlobal(QPointF(10, 5));
+    auto reported = [&](double headerX, double screenDx) {
+        QMouseEvent ev(QEvent::MouseMove, QPointF(headerX, 5), pressed + QPointF(screenDx, 0), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header, &ev);
+    };
+    reported(22, 12);
+    EXPECT_EQ(e->Left(), 150);
+    reported(25, 15);  // in the header's place before that step
+    EXPECT_EQ(e->Left(), 150) << "3 more pixels on the screen make no step";
+    reported(20, 20);
+    EXPECT_EQ(e->Left(), 160);
+    Release(header, mbLeft, 20, 5);
 }
 
 // The close button frees the editor; the layout record forgets it and keeps

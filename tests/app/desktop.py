@@ -38,6 +38,17 @@ class WindowAttributes(ctypes.Structure):
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
+class KeyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("x_root", ctypes.c_int), ("y_root", ctypes.c_int), ("state", ctypes.c_uint),
+                ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int),
+                ("pad", ctypes.c_long * 24)]  # an XEvent is larger than this part of it
+
+
+KEY_PRESS = 2
+KEY_PRESS_MASK = 1
 IS_VIEWABLE = 2
 NORMAL_STATE = 1
 
@@ -81,21 +92,33 @@ class Display:
             ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
             ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XPending.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(KeyEvent)]
+        x.XStringToKeysym.restype = ctypes.c_ulong
+        x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x.XGetAtomName.restype = ctypes.c_void_p
         x.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.root = x.XDefaultRootWindow(self.dpy)
 
-    def windows(self, w=None):
-        w = self.x.XDefaultRootWindow(self.dpy) if w is None else w
+    def tree(self, w):
+        """The window's parent and its children, bottom of the stack first: (parent, [children]),
+        None when the window is gone."""
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
         children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
         if not self.x.XQueryTree(self.dpy, w, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
                                  ctypes.byref(count)):
-            return
+            return None
         found = [children[i] for i in range(count.value)]
         if children:
             self.x.XFree(children)
-        for c in found:
+        return parent.value, found
+
+    def windows(self, w=None):
+        got = self.tree(self.root if w is None else w)
+        for c in got[1] if got else []:
             yield c
             yield from self.windows(c)
 
@@ -216,37 +239,59 @@ class Display:
     def top_window(self, w):
         """The window right below the root that holds w: w itself, or the frame a
         window manager put around it."""
-        root = self.root
         while True:
-            top, parent = ctypes.c_ulong(), ctypes.c_ulong()
-            children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-            if not self.x.XQueryTree(self.dpy, w, ctypes.byref(top), ctypes.byref(parent), ctypes.byref(children),
-                                     ctypes.byref(count)):
+            got = self.tree(w)
+            if not got or got[0] in (0, self.root):
                 return w
-            if children:
-                self.x.XFree(children)
-            if parent.value in (0, root):
-                return w
-            w = parent.value
+            w = got[0]
 
     def shown_top_windows(self):
         """The windows on the screen right below the root, the desktop's own."""
-        root = self.root
         shown = []
-        for w in self.windows(root):
-            parent, top = ctypes.c_ulong(), ctypes.c_ulong()
-            children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-            if not self.x.XQueryTree(self.dpy, w, ctypes.byref(top), ctypes.byref(parent), ctypes.byref(children),
-                                     ctypes.byref(count)):
-                continue
-            if children:
-                self.x.XFree(children)
-            a = WindowAttributes()
+        for w in self.tree(self.root)[1]:
+            a = self.attributes(w)
             # A window manager's own helpers are a pixel large, off the screen.
-            if parent.value == root and self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(a)) and \
-                    a.map_state == IS_VIEWABLE and a.width > 1 and a.height > 1:
+            if a and a.map_state == IS_VIEWABLE and a.width > 1 and a.height > 1:
                 shown.append(w)
         return shown
+
+    def window_at(self, point):
+        """The deepest window on the screen at a screen point: the one whose pixels show there."""
+        w = self.root
+        while True:
+            wx, wy, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+            if not self.x.XTranslateCoordinates(self.dpy, self.root, w, point[0], point[1], ctypes.byref(wx),
+                                                ctypes.byref(wy), ctypes.byref(child)) or not child.value:
+                return w
+            w = child.value
+
+    def holds(self, ancestor, w):
+        """Whether w is the ancestor or lies inside it."""
+        while w and w != ancestor:
+            got = self.tree(w)
+            w = got[0] if got else 0
+        return w == ancestor
+
+    def watch_keys(self, windows):
+        """From now on, the key presses that the display gives these windows are seen by keys_seen."""
+        for w in windows:
+            self.x.XSelectInput(self.dpy, w, KEY_PRESS_MASK)
+        self.x.XSync(self.dpy, 0)
+
+    def keys_seen(self):
+        """The key presses given to the watched windows since the last call, as (key code, state)."""
+        self.x.XSync(self.dpy, 0)
+        seen = []
+        event = KeyEvent()
+        while self.x.XPending(self.dpy):
+            self.x.XNextEvent(self.dpy, ctypes.byref(event))
+            if event.type == KEY_PRESS:
+                seen.append((event.keycode, event.state))
+        return seen
+
+    def keycode(self, name):
+        """The key code of a key symbol's name ("s", "F1")."""
+        return self.x.XKeysymToKeycode(self.dpy, self.x.XStringToKeysym(name.encode()))
 
 
 def xdotool(*args):

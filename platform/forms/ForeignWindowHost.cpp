@@ -1,0 +1,354 @@
+#include "platform/forms/ForeignWindowHost.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QEvent>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MainMenu.h"
+#include "platform/forms/WindowHooks.h"
+
+namespace plat {
+namespace {
+
+// The modifiers a shortcut names, and the locks that must not change it.
+constexpr std::uint16_t kShift = XCB_MOD_MASK_SHIFT;
+constexpr std::uint16_t kControl = XCB_MOD_MASK_CONTROL;
+constexpr std::uint16_t kAlt = XCB_MOD_MASK_1;
+constexpr std::uint16_t kMeta = XCB_MOD_MASK_4;
+constexpr std::uint16_t kNamed = kShift | kControl | kAlt | kMeta;
+constexpr std::uint32_t kNumLockSym = 0xff7f;
+
+xcb_connection_t* Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The display's symbol of a key as the toolkit names it; 0 for one that no
+// window of ours uses as a shortcut.
+std::uint32_t KeySym(int key) {
+    if (key >= 0x20 && key <= 0x7e) return static_cast<std::uint32_t>(std::tolower(key));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return 0xffbe + static_cast<std::uint32_t>(key - Qt::Key_F1);
+    switch (key) {
+        case Qt::Key_Escape: return 0xff1b;
+        case Qt::Key_Tab: return 0xff09;
+        case Qt::Key_Backspace: return 0xff08;
+        case Qt::Key_Return: return 0xff0d;
+        case Qt::Key_Enter: return 0xff8d;
+        case Qt::Key_Insert: return 0xff63;
+        case Qt::Key_Delete: return 0xffff;
+        case Qt::Key_Home: return 0xff50;
+        case Qt::Key_End: return 0xff57;
+        case Qt::Key_Left: return 0xff51;
+        case Qt::Key_Up: return 0xff52;
+        case Qt::Key_Right: return 0xff53;
+        case Qt::Key_Down: return 0xff54;
+        case Qt::Key_PageUp: return 0xff55;
+        case Qt::Key_PageDown: return 0xff56;
+        default: return 0;
+    }
+}
+
+std::uint16_t ModifierMask(Qt::KeyboardModifiers m) {
+    std::uint16_t mask = 0;
+    if (m & Qt::ShiftModifier) mask |= kShift;
+    if (m & Qt::ControlModifier) mask |= kControl;
+    if (m & Qt::AltModifier) mask |= kAlt;
+    if (m & Qt::MetaModifier) mask |= kMeta;
+    return mask;
+}
+
+// The display's keyboard: which key codes give a symbol, and which modifier
+// Num Lock is.
+class KeyboardMap {
+public:
+    explicit KeyboardMap(xcb_connection_t* c) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        first_ = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        if (auto* r = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first_, std::uint8_t(count)),
+                                                     nullptr)) {
+            perCode_ = r->keysyms_per_keycode;
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+            syms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(r));
+            std::free(r);
+        }
+        if (auto* r = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr)) {
+            const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(r);
+            const std::vector<xcb_keycode_t> numLock = Codes(kNumLockSym);
+            for (int m = 0; m < 8; ++m)
+                for (int i = 0; i < r->keycodes_per_modifier; ++i) {
+                    const xcb_keycode_t code = codes[m * r->keycodes_per_modifier + i];
+                    if (code && std::find(numLock.begin(), numLock.end(), code) != numLock.end())
+                        numLockMask_ = std::uint16_t(1u << m);
+                }
+            std::free(r);
+        }
+    }
+
+    std::vector<xcb_keycode_t> Codes(std::uint32_t sym) const {
+        std::vector<xcb_keycode_t> codes;
+        if (!perCode_) return codes;
+        for (std::size_t i = 0; i < syms_.size(); ++i)
+            if (syms_[i] == sym) {
+                const auto code = xcb_keycode_t(first_ + i / perCode_);
+                if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+            }
+        return codes;
+    }
+
+    // The lock combinations a grab is repeated for: none, Caps Lock, Num Lock, both.
+    std::vector<std::uint16_t> Locks() const {
+        std::vector<std::uint16_t> locks{0, XCB_MOD_MASK_LOCK};
+        if (numLockMask_ && !(numLockMask_ & kNamed)) {
+            locks.push_back(numLockMask_);
+            locks.push_back(std::uint16_t(numLockMask_ | XCB_MOD_MASK_LOCK));
+        }
+        return locks;
+    }
+
+private:
+    xcb_keycode_t first_ = 0;
+    int perCode_ = 0;
+    std::vector<xcb_keysym_t> syms_;
+    std::uint16_t numLockMask_ = 0;
+};
+
+std::string KeyText(const QKeySequence& key) { return key.toString(QKeySequence::PortableText).toStdString(); }
+
+// The window's own keys: the shortcuts that belong to the window itself (its
+// menu's and those of AddWindowShortcut), not those of controls inside it.
+std::vector<QShortcut*> WindowShortcuts(QWidget* window) {
+    std::vector<QShortcut*> out;
+    for (QObject* o : window->children())
+        if (auto* s = qobject_cast<QShortcut*>(o); s && s->context() != Qt::WidgetShortcut) out.push_back(s);
+    return out;
+}
+
+Qt::MouseButton QtButton(int button) {
+    switch (button) {
+        case 1: return Qt::LeftButton;
+        case 2: return Qt::MiddleButton;
+        case 3: return Qt::RightButton;
+        default: return Qt::NoButton;
+    }
+}
+
+}  // namespace
+
+class ForeignWindowHost::Grabs {
+public:
+    Grabs(TWinControl& holder, xcb_connection_t* c, xcb_window_t window)
+        : holder_(&holder), c_(c), window_(window) {
+        QWidget* top = holder.window();
+        const KeyboardMap map(c);
+        std::set<std::pair<xcb_keycode_t, std::uint16_t>> done;
+        for (QShortcut* s : WindowShortcuts(top)) {
+            const QKeySequence key = s->key();
+            if (key.count() != 1) continue;
+            const std::uint32_t sym = KeySym(key[0].key());
+            if (!sym) continue;
+            const std::uint16_t mods = ModifierMask(key[0].keyboardModifiers());
+            for (xcb_keycode_t code : map.Codes(sym)) {
+                if (!done.insert({code, mods}).second) continue;
+                keys_.push_back({code, mods, key});
+                for (std::uint16_t lock : map.Locks())
+                    Check(xcb_grab_key_checked(c, 0, window, std::uint16_t(mods | lock), code, XCB_GRAB_MODE_ASYNC,
+                                               XCB_GRAB_MODE_SYNC));
+            }
+        }
+        for (std::uint8_t button = 1; button <= 3; ++button)
+            Check(xcb_grab_button_checked(c, 0, window, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
+                                          XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, XCB_MOD_MASK_ANY));
+        Hosts()[window_] = this;
+        Filter::Install();
+    }
+
+    ~Grabs() {
+        Hosts().erase(window_);
+        // The grabs go with the window; a window that lives on loses them.
+        if (holder_) {
+            xcb_ungrab_key(c_, XCB_GRAB_ANY, window_, XCB_MOD_MASK_ANY);
+            xcb_ungrab_button(c_, XCB_BUTTON_INDEX_ANY, window_, XCB_MOD_MASK_ANY);
+            xcb_flush(c_);
+        }
+    }
+
+    int Count() const { return int(keys_.size()); }
+
+private:
+    struct Key {
+        xcb_keycode_t code;
+        std::uint16_t mods;
+        QKeySequence key;
+    };
+
+    // Sees the display's events before the toolkit does.
+    class Filter : public QAbstractNativeEventFilter {
+    public:
+        static void Install() {
+            static Filter* filter = nullptr;
+            if (filter) return;
+            filter = new Filter;
+            qApp->installNativeEventFilter(filter);
+            QObject::connect(qApp, &QObject::destroyed, [] {
+                delete filter;
+                filter = nullptr;
+            });
+        }
+
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            if (type != "xcb_generic_event_t") return false;
+            auto* e = static_cast<xcb_generic_event_t*>(message);
+            switch (e->response_type & 0x7f) {
+                case XCB_KEY_PRESS: {
+                    auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+                    Grabs* g = Find(k->event);
+                    return g && g->KeyPressed(*k);
+                }
+                case XCB_KEY_RELEASE: {
+                    auto* k = reinterpret_cast<xcb_key_release_event_t*>(e);
+                    Grabs* g = Find(k->event);
+                    return g && g->KeyReleased(*k);
+                }
+                case XCB_BUTTON_PRESS: {
+                    auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+                    Grabs* g = Find(b->event);
+                    return g && g->ButtonPressed(*b);
+                }
+                default: return false;
+            }
+        }
+    };
+
+    static std::map<xcb_window_t, Grabs*>& Hosts() {
+        static std::map<xcb_window_t, Grabs*> hosts;
+        return hosts;
+    }
+    static Grabs* Find(xcb_window_t w) {
+        auto it = Hosts().find(w);
+        return it == Hosts().end() ? nullptr : it->second;
+    }
+
+    void Check(xcb_void_cookie_t cookie) {
+        // Another client may hold the same grab: that key stays its own.
+        std::free(xcb_request_check(c_, cookie));
+    }
+
+    const Key* Match(xcb_keycode_t code, std::uint16_t state) const {
+        for (const Key& k : keys_)
+            if (k.code == code && k.mods == (state & kNamed)) return &k;
+        return nullptr;
+    }
+
+    // The window's shortcut that would run something with the key now.
+    QShortcut* Taker(const QKeySequence& key) const {
+        if (!holder_) return nullptr;
+        QWidget* top = holder_->window();
+        if (!top->isVisible() || !top->isEnabled() || TApplication::ModalShowing() || QApplication::activePopupWidget())
+            return nullptr;
+        // A menu item's key: the menus that hold the item hear of it first
+        // and set its state, as when the key runs it.
+        auto* form = dynamic_cast<TForm*>(top);
+        TMainMenu* menu = form ? form->Menu() : nullptr;
+        if (menu && FindShortCut(menu->Items(), KeyText(key)) && !menu->ShortCutItem(KeyText(key))) return nullptr;
+        // Looked for afterwards: those handlers may have rebuilt the menu's shortcuts.
+        for (QShortcut* s : WindowShortcuts(top))
+            if (s->isEnabled() && s->key() == key) return s;
+        return nullptr;
+    }
+
+    bool KeyPressed(const xcb_key_press_event_t& e) {
+        const Key* key = Match(e.detail, e.state);
+        // Not grabbed: a key typed into our own window, the toolkit's. The
+        // same goes for a key given back that comes to our window after all.
+        if (!key || (e.time == replayedTime_ && e.detail == replayedCode_)) return false;
+        // The display holds the keyboard until it hears what to do with the
+        // key: nothing that could wait (a box) comes before the answer.
+        QShortcut* taker = nullptr;
+        std::exception_ptr failed;
+        try {
+            taker = Taker(key->key);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        xcb_allow_events(c_, taker ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD, e.time);
+        xcb_flush(c_);
+        if (failed) QMetaObject::invokeMethod(qApp, [failed] { HandleException(failed); }, Qt::QueuedConnection);
+        if (!taker) {
+            replayedTime_ = e.time;
+            replayedCode_ = e.detail;
+            return true;
+        }
+        kept_.insert(e.detail);
+        // Run as the toolkit runs a shortcut, once this event is done: the
+        // command may open a modal window.
+        QCoreApplication::postEvent(taker, new QShortcutEvent(key->key, 0));
+        return true;
+    }
+
+    bool KeyReleased(const xcb_key_release_event_t& e) {
+        // The release of a key the program kept ends its grab; the toolkit
+        // never saw the press.
+        return kept_.erase(e.detail) > 0;
+    }
+
+    bool ButtonPressed(const xcb_button_press_event_t& e) {
+        xcb_allow_events(c_, XCB_ALLOW_REPLAY_POINTER, e.time);
+        xcb_flush(c_);
+        // On our own window (no foreign window under the pointer) the toolkit
+        // gets the press as it is given back.
+        if (!e.child || !holder_) return true;
+        // Told once this event is done, as the toolkit tells its own presses.
+        const Qt::MouseButton button = QtButton(e.detail);
+        const TPoint at{e.root_x, e.root_y};
+        QMetaObject::invokeMethod(
+            holder_.data(),
+            [holder = holder_, button, at] {
+                Guard([&] {
+                    if (!holder) return;
+                    holder->setFocus(Qt::MouseFocusReason);
+                    NotifyForeignMouseDown(holder, button, at);
+                });
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+    QPointer<TWinControl> holder_;
+    xcb_connection_t* c_;
+    xcb_window_t window_;
+    std::vector<Key> keys_;
+    std::set<xcb_keycode_t> kept_;
+    xcb_timestamp_t replayedTime_ = 0;
+    xcb_keycode_t replayedCode_ = 0;
+};
+
+ForeignWindowHost::ForeignWindowHost(TWinControl& holder) : id_(holder.NativeWindowId()) {
+    if (xcb_connection_t* c = Connection()) grabs_ = std::make_unique<Grabs>(holder, c, xcb_window_t(id_));
+}
+
+ForeignWindowHost::~ForeignWindowHost() = default;
+
+int ForeignWindowHost::GrabbedKeys() const { return grabs_ ? grabs_->Count() : 0; }
+
+}  // namespace plat

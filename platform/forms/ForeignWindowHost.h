@@ -1,0 +1,52 @@
+#pragma once
+// A control that holds a window of other code: a plug-in's own editor, drawn
+// by its own toolkit through its own connection to the X display. Nothing
+// that happens inside that window reaches the toolkit, so while the host
+// lives it stands in for it:
+//
+// - Keys. The display gives a key to the foreign window while that window has
+//   the keyboard focus, and also while the pointer is over it and our window
+//   has the focus. The keys of the control's window (its menu's shortcuts and
+//   those added with AddWindowShortcut) reach the program there as well,
+//   whenever the window would run something with them now; every other key,
+//   and a shortcut whose menu item is disabled, goes on to the foreign window.
+// - Mouse presses. A press in the foreign window is told to the window hooks
+//   as a press on the control (the editor around it comes to the front), the
+//   control takes the program's keyboard focus (so that the edit commands act
+//   on it, not on the control that had the focus before), and the press goes
+//   on to the foreign window.
+//
+// The means: passive grabs of those keys and buttons on the control's own
+// window, in the synchronous mode, so that the display holds each one until
+// the program either keeps it or has it delivered as if nothing had grabbed
+// it. The keys grabbed are the window's keys when the host is made.
+//
+// Only on an X11 display; elsewhere the host only gives the window's id.
+// User-interface thread only.
+#include <cstdint>
+#include <memory>
+
+class TWinControl;
+
+namespace plat {
+
+class ForeignWindowHost {
+public:
+    explicit ForeignWindowHost(TWinControl& holder);
+    ~ForeignWindowHost();
+    ForeignWindowHost(const ForeignWindowHost&) = delete;
+    ForeignWindowHost& operator=(const ForeignWindowHost&) = delete;
+
+    // The display's id of the control's window: the parent to give the
+    // foreign window.
+    std::uintptr_t WindowId() const { return id_; }
+    // How many key combinations are grabbed (0 off X11).
+    int GrabbedKeys() const;
+
+private:
+    class Grabs;
+    std::uintptr_t id_;
+    std::unique_ptr<Grabs> grabs_;
+};
+
+}  // namespace plat

@@ -1,0 +1,325 @@
+// A window of another X client inside a control of ours, as a plug-in's own
+// editor is: the keys of our window reach us over it, other keys reach it, a
+// press in it raises its form and still reaches it; and controls with windows
+// of their own on the display stack there as they stack among the controls.
+//
+// These need an X11 display: they run on a virtual one under a window manager
+// (the ctest entry sw_forms_foreign_windows) and are skipped offscreen. Keys
+// and clicks are synthetic input through xdotool, as a user's would be.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Accelerator.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/ForeignWindowHost.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MainMenu.h"
+#include "platform/forms/WindowHooks.h"
+#include "tests/platform/WaitUntil.h"
+
+namespace {
+
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Runs the application's events while waiting for a condition.
+template <typename Pred>
+bool Within(Pred p, int ms = 5000) {
+    return testkit::WaitUntil(
+        [&] {
+            QApplication::processEvents();
+            return p();
+        },
+        ms);
+}
+
+// Synthetic input on the display; false when xdotool failed.
+bool XInput(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+
+// The other client: a connection of its own to the display, a window inside
+// one of ours, and what the display gives that window.
+class ForeignClient {
+public:
+    ForeignClient(std::uintptr_t parent, int width, int height) : c_(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        const std::uint32_t values[] = {screen->white_pixel,
+                                        XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, xcb_window_t(parent), 0, 0, std::uint16_t(width),
+                          std::uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(c_, window_);
+        Sync();
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        first_ = setup->min_keycode;
+        if (auto* r = xcb_get_keyboard_mapping_reply(
+                c_, xcb_get_keyboard_mapping(c_, first_, std::uint8_t(setup->max_keycode - first_ + 1)), nullptr)) {
+            perCode_ = r->keysyms_per_keycode;
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+            syms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(r));
+            std::free(r);
+        }
+    }
+    ~ForeignClient() { xcb_disconnect(c_); }
+    ForeignClient(const ForeignClient&) = delete;
+    ForeignClient& operator=(const ForeignClient&) = delete;
+
+    // Its middle on the screen.
+    std::string Middle() {
+        auto* r = xcb_translate_coordinates_reply(
+            c_, xcb_translate_coordinates(c_, window_, xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root, 0, 0),
+            nullptr);
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window_), nullptr);
+        const std::string at = std::to_string(r->dst_x + g->width / 2) + " " + std::to_string(r->dst_y + g->height / 2);
+        std::free(r);
+        std::free(g);
+        return at;
+    }
+
+    void TakeFocus() {
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
+        Sync();
+    }
+
+    // Takes what the display has given the window since the last call.
+    void Receive() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            const int type = e->response_type & 0x7f;
+            if (type == XCB_KEY_PRESS) keys.push_back(Sym(reinterpret_cast<xcb_key_press_event_t*>(e)->detail));
+            if (type == XCB_BUTTON_PRESS) ++presses;
+            std::free(e);
+        }
+    }
+    bool Got(std::uint32_t sym) {
+        Receive();
+        return std::find(keys.begin(), keys.end(), sym) != keys.end();
+    }
+
+    std::vector<std::uint32_t> keys;  // key symbols of the presses (unshifted)
+    int presses = 0;
+
+private:
+    void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+    std::uint32_t Sym(xcb_keycode_t code) const {
+        const std::size_t at = std::size_t(code - first_) * std::size_t(perCode_);
+        return perCode_ && at < syms_.size() ? syms_[at] : 0;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t window_ = 0;
+    xcb_keycode_t first_ = 0;
+    int perCode_ = 0;
+    std::vector<xcb_keysym_t> syms_;
+};
+
+constexpr std::uint32_t kA = 'a', kC = 'c', kS = 's', kF1 = 0xffbe;
+
+// A window with a menu (File > Save, Ctrl+S; Edit > Copy, Ctrl+C, disabled)
+// and a key of its own (F1), holding the control that holds the foreign window.
+class ForeignWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnX11()) GTEST_SKIP() << "needs an X11 display";
+        ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is installed by tools/setup.sh";
+        form = new TForm(nullptr);
+        form->SetBounds(100, 100, 420, 320);
+        auto* menu = new TMainMenu(form);
+        auto item = [](TMenuItem& parent, const char* caption, const char* key, int* runs) {
+            auto* i = new TMenuItem(nullptr);
+            i->SetCaption(caption);
+            i->SetShortCut(key);
+            i->OnClick = [runs](TObject*) { ++*runs; };
+            parent.Add(i);
+            return i;
+        };
+        auto* file = new TMenuItem(nullptr);
+        file->SetCaption("&File");
+        menu->Items().Add(file);
+        item(*file, "&Save", "Ctrl+S", &saves);
+        auto* edit = new TMenuItem(nullptr);
+        edit->SetCaption("&Edit");
+        menu->Items().Add(edit);
+        item(*edit, "&Copy", "Ctrl+C", &copies)->SetEnabled(false);
+        form->SetMenu(menu);
+        plat::AddWindowShortcut(*form, "F1", [this] { ++helps; });
+        holder = new TPanel(form);
+        holder->SetParent(form);
+        holder->SetBounds(20, 20, 200, 150);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(Within([&] { return QApplication::activeWindow() == form; })) << "the window comes up active";
+        host = std::make_unique<plat::ForeignWindowHost>(*holder);
+        other = std::make_unique<ForeignClient>(host->WindowId(), 200, 150);
+    }
+    void TearDown() override {
+        other.reset();
+        host.reset();
+        delete form;
+    }
+
+    void Type(const std::string& key) { ASSERT_TRUE(XInput("key " + key)); }
+
+    TForm* form = nullptr;
+    TPanel* holder = nullptr;
+    std::unique_ptr<plat::ForeignWindowHost> host;
+    std::unique_ptr<ForeignClient> other;
+    int saves = 0, copies = 0, helps = 0;
+};
+
+}  // namespace
+
+TEST_F(ForeignWindowTest, TheWindowsKeysReachItOverTheForeignWindowAndOtherKeysGoOn) {
+    EXPECT_GE(host->GrabbedKeys(), 3);
+    // The pointer rests over the foreign window while our window has the
+    // keyboard: the display would give every key to the foreign window.
+    ASSERT_TRUE(XInput("mousemove " + other->Middle()));
+    Type("a");
+    EXPECT_TRUE(Within([&] { return other->Got(kA); })) << "a key no shortcut uses goes on";
+
+    struct Case {
+        const char* key;
+        std::uint32_t sym;
+        int* runs;
+        const char* what;
+    };
+    const Case cases[] = {{"ctrl+s", kS, &saves, "a menu item's key"},
+                          {"F1", kF1, &helps, "the window's own key"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int before = *k.runs;
+        Type(k.key);
+        EXPECT_TRUE(Within([&] { return *k.runs == before + 1; }));
+        EXPECT_FALSE(other->Got(k.sym)) << "nor does it reach the foreign window";
+    }
+    // With a lock on, the key is the same shortcut.
+    for (const char* lock : {"Caps_Lock", "Num_Lock"}) {
+        SCOPED_TRACE(lock);
+        Type(lock);
+        Type("ctrl+s");
+        const int before = saves;
+        EXPECT_TRUE(Within([&] { return saves == before + 1; }));
+        Type(lock);
+    }
+    EXPECT_FALSE(other->Got(kS));
+
+    // A disabled item does not use its key: the foreign window gets it.
+    Type("ctrl+c");
+    EXPECT_TRUE(Within([&] { return other->Got(kC); }));
+    EXPECT_EQ(copies, 0);
+    // Another modifier makes another key.
+    other->keys.clear();
+    const int before = saves;
+    Type("ctrl+shift+s");
+    EXPECT_TRUE(Within([&] { return other->Got(kS); }));
+    EXPECT_EQ(saves, before);
+}
+
+TEST_F(ForeignWindowTest, TheKeysReachItWhileTheForeignWindowHasTheFocusAndNoLongerOnceTheHostGoes) {
+    // The pointer away from it, over our window.
+    ASSERT_TRUE(XInput("mousemove --window " + std::to_string(form->NativeWindowId()) + " 350 250"));
+    other->TakeFocus();
+    Type("ctrl+s");
+    EXPECT_TRUE(Within([&] { return saves == 1; }));
+    Type("a");
+    EXPECT_TRUE(Within([&] { return other->Got(kA); }));
+    EXPECT_FALSE(other->Got(kS));
+
+    host.reset();
+    Type("ctrl+s");
+    EXPECT_TRUE(Within([&] { return other->Got(kS); })) << "the grabs went with the host";
+    EXPECT_EQ(saves, 1);
+}
+
+namespace {
+std::vector<QWidget*> g_pressed;
+void RecordPress(plat::THookEvent event, QWidget* window, std::intptr_t button, std::intptr_t) {
+    if (event == plat::hkMouseDown && button == Qt::LeftButton) g_pressed.push_back(window);
+}
+}  // namespace
+
+TEST_F(ForeignWindowTest, APressInTheForeignWindowIsToldAsAPressOnTheHolderAndGoesOn) {
+    auto* other2 = new TPanel(form);  // the control that has the focus before
+    other2->SetParent(form);
+    other2->SetBounds(250, 20, 100, 100);
+    other2->setFocusPolicy(Qt::ClickFocus);
+    other2->setFocus();
+    ASSERT_TRUE(Within([&] { return QApplication::focusWidget() == other2; }));
+    g_pressed.clear();
+    plat::RegisterHookUser(&RecordPress, plat::HookSet(plat::hkMouseDown));
+    ASSERT_TRUE(XInput("mousemove " + other->Middle() + " click 1"));
+    EXPECT_TRUE(Within([&] {
+        other->Receive();
+        return other->presses == 1 && !g_pressed.empty();
+    })) << "the foreign window got the press (" << other->presses << ") and the hooks heard of it";
+    plat::UnregisterHookUser(&RecordPress);
+    ASSERT_EQ(g_pressed.size(), 1u);
+    EXPECT_EQ(g_pressed[0], holder);
+    EXPECT_EQ(form->focusWidget(), holder) << "the keyboard is the foreign window's, not the other control's";
+}
+
+// Controls with windows of their own on the display (one that holds a
+// foreign window, and its siblings, which the toolkit makes native with it in
+// an order of its own) lie on the display as they lie among the controls:
+// bringing one to the front or sending it back moves its window there too,
+// also when it is in its place among the controls already, and making a
+// control's window restacks its native siblings.
+TEST(ForeignWindowStacking, NativeSiblingsLieOnTheDisplayAsAmongTheControls) {
+    if (!OnX11()) GTEST_SKIP() << "needs an X11 display";
+    auto* form = new TForm(nullptr);
+    form->SetBounds(50, 50, 300, 200);
+    auto* below = new TPanel(form);
+    below->SetParent(form);
+    below->SetBounds(10, 10, 150, 100);
+    auto* above = new TPanel(form);
+    above->SetParent(form);
+    above->SetBounds(60, 40, 150, 100);
+    auto* holder = new TPanel(form);
+    holder->SetParent(above);
+    holder->SetBounds(5, 5, 50, 50);
+    form->Show();
+    QApplication::processEvents();
+    const auto low = xcb_window_t(below->NativeWindowId()), high = xcb_window_t(above->NativeWindowId());
+
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11);
+    xcb_connection_t* c = x11->connection();
+    auto order = [&] {
+        // Bottom first, as the display stacks them.
+        std::vector<xcb_window_t> out;
+        auto* r = xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(form->NativeWindowId())), nullptr);
+        const xcb_window_t* kids = xcb_query_tree_children(r);
+        for (int i = 0; i < xcb_query_tree_children_length(r); ++i)
+            if (kids[i] == low || kids[i] == high) out.push_back(kids[i]);
+        std::free(r);
+        return out;
+    };
+    // The display's order turned against the controls' (as the toolkit may
+    // leave it): the lower control's window on top.
+    auto misstack = [&] {
+        const std::uint32_t mode = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, low, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+        ASSERT_EQ(order(), (std::vector<xcb_window_t>{high, low}));
+    };
+    const std::vector<xcb_window_t> asControls{low, high};
+    EXPECT_EQ(order(), asControls);
+
+    misstack();
+    above->BringToFront();
+    EXPECT_EQ(order(), asControls) << "brought to the front where it was already";
+    misstack();
+    below->SendToBack();
+    EXPECT_EQ(order(), asControls) << "sent back where it was already";
+    misstack();
+    holder->NativeWindowId();
+    EXPECT_EQ(order(), asControls) << "a window made for a control restacks its native siblings";
+    delete form;
+}
