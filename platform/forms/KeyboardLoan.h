@@ -8,7 +8,6 @@
 // User-interface thread only.
 class QEvent;
 class QObject;
-class QWidget;
 
 namespace plat {
 
