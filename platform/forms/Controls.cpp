@@ -528,6 +528,7 @@ void TControl::MakeHintWindow() {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
+
 void TControl::Repaint() {
     if (isVisible()) repaint();
     else update();

@@ -305,7 +305,7 @@ public:
     bool MouseCapture() const;
     void SetMouseCapture(bool v);
     // Every key goes to this control while it holds the keyboard (a drop-down
-    // waiting for Escape); hiding the control gives it back.
+    // waiting for Escape), until it lets go; hiding it does not.
     void SetKeyboardCapture(bool v);
     TControlCanvas& Canvas() { return canvas_; }
 
