@@ -36,6 +36,11 @@ std::string ExpandLongPathName(const std::string& path) {
 }
 
 void ParseCommandLine(const std::vector<std::string>& args, SWCommandLineOptions& options) {
+    ParseCommandLine(args, options, IsFile);
+}
+
+void ParseCommandLine(const std::vector<std::string>& args, SWCommandLineOptions& options,
+                      const std::function<bool(const std::string&)>& isFile) {
     options = SWCommandLineOptions{};
     bool dacs = false, adcs = false, clock = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -49,7 +54,7 @@ void ParseCommandLine(const std::vector<std::string>& args, SWCommandLineOptions
             adcs = true;
         } else if (name == "STARTCLOCK") {
             clock = true;
-        } else if (LooksLikeSwitch(arg) && !IsFile(arg)) {
+        } else if (LooksLikeSwitch(arg) && !isFile(arg)) {
             // An unknown switch, unless it names a document at the root.
             bad = true;
         } else if (!options.documentPath.empty()) {

@@ -5,6 +5,7 @@
 // an argument written like a switch ("/FOO": '/' and no further '/') that
 // names no file, which is reported as a bad parameter. So "/startdacs" is a
 // switch, "/home/u/song.swh" and an existing "/song.swh" are documents.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct SWCommandLineOptions {
 // (ReportBadCommandLineParameter) and ends the parsing; what was parsed
 // before it stays. The start flags count only with /STARTDACS.
 void ParseCommandLine(const std::vector<std::string>& args, SWCommandLineOptions& options);
+// The same, asking `isFile` whether an argument written like a switch names a
+// file instead of the file system (so a test needs no file at the root).
+void ParseCommandLine(const std::vector<std::string>& args, SWCommandLineOptions& options,
+                      const std::function<bool(const std::string&)>& isFile);
 // "Bad command line parameter number <index>: "<argument>"" in a box of its
 // own; index counts from 1.
 void ReportBadCommandLineParameter(int index, const std::string& argument);

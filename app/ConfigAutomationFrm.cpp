@@ -1,6 +1,7 @@
 #include "app/ConfigAutomationFrm.h"
 
 #include "app/ContraptionForm.h"
+#include "app/HelpContexts.h"
 #include "app/Pictures.h"
 #include "controls/toolbars/DockKitButtons.h"
 #include "core/document/SWDocument.h"
@@ -288,4 +289,4 @@ void TConfigAutomationForm::OKButtonClick() {
     SetModalResult(mrOk);
 }
 
-void TConfigAutomationForm::HelpButtonClick() { plat::Help().ShowContext(kHelpContext); }
+void TConfigAutomationForm::HelpButtonClick() { plat::Help().ShowContext(sw::help::kModulation); }

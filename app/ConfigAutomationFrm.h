@@ -24,8 +24,6 @@ class TTreeView;
 
 class TConfigAutomationForm : public TMidiSourceDialog {
 public:
-    static constexpr int kHelpContext = 2001;
-
     explicit TConfigAutomationForm(TComponent* owner);
     ~TConfigAutomationForm() override;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/ExportRenderer.h"
+#include "app/HelpContexts.h"
 #include "app/ProgressFrm.h"
 #include "app/SoundFilePaths.h"
 #include "controls/KWNumberEdit.h"
@@ -189,7 +190,7 @@ void TExportAsWaveForm::PatternRadioButtonClick() {
     }
 }
 
-void TExportAsWaveForm::HelpButtonClick() { plat::Help().ShowContext(2002); }
+void TExportAsWaveForm::HelpButtonClick() { plat::Help().ShowContext(sw::help::kExportAsWave); }
 
 void TExportAsWaveForm::ExportButtonClick() {
     SWDocument* doc = SWDocument::Instance();

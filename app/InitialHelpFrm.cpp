@@ -1,5 +1,6 @@
 #include "app/InitialHelpFrm.h"
 
+#include "app/HelpContexts.h"
 #include "app/Pictures.h"
 #include "app/SettingsKeys.h"
 #include "platform/registry/Registry.h"
@@ -72,7 +73,7 @@ TInitialHelpForm::~TInitialHelpForm() {
 }
 
 void TInitialHelpForm::Button1Click(TObject*) {
-    plat::Help().ShowContext(kIntroductionContext);
+    plat::Help().ShowContext(sw::help::kIntroduction);
     SetModalResult(mrYes);
 }
 

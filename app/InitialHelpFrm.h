@@ -8,8 +8,6 @@
 
 class TInitialHelpForm : public TForm {
 public:
-    static constexpr int kIntroductionContext = 2000;
-
     explicit TInitialHelpForm(TComponent* owner);
     ~TInitialHelpForm() override;
 

@@ -68,13 +68,13 @@ private:
 // The window is not repainted while it lives: a rebuilt view shows at once.
 class UpdatesHeld {
 public:
-    explicit UpdatesHeld(QWidget& w) : w_(w), was_(w.updatesEnabled()) { w_.setUpdatesEnabled(false); }
-    ~UpdatesHeld() { w_.setUpdatesEnabled(was_); }
+    explicit UpdatesHeld(TControl& c) : c_(c), was_(c.Redraw()) { c_.SetRedraw(false); }
+    ~UpdatesHeld() { c_.SetRedraw(was_); }
     UpdatesHeld(const UpdatesHeld&) = delete;
     UpdatesHeld& operator=(const UpdatesHeld&) = delete;
 
 private:
-    QWidget& w_;
+    TControl& c_;
     bool was_;
 };
 
@@ -831,12 +831,12 @@ void TMainForm::UpdateCaption() {
     SetCaption((title.empty() ? std::string("Untitled") : title) + " - Sablewire");
 }
 
-bool TMainForm::PatcherHasFocus() const { return plat::FocusedWidget() == PatcherPanel; }
+bool TMainForm::PatcherHasFocus() const { return PatcherPanel->Focused(); }
 
 void TMainForm::UpdateEditControls(TObject*) {
-    QWidget* focus = plat::FocusedWidget();
-    const bool patcher = focus == PatcherPanel;
-    plat::TextEditActions text(patcher ? nullptr : focus);
+    const bool patcher = PatcherHasFocus();
+    // The patcher is no text control: its text actions answer 0.
+    const plat::TextEditActions text = plat::TextEditActions::OfFocus();
     UndoItem->SetEnabled(text.CanUndo());
     bool cut, clear, paste;
     if (patcher) {
@@ -988,7 +988,7 @@ void TMainForm::FileExitItemClick(TObject*) { Close(); }
 void TMainForm::EditMenuClick(TObject* sender) { UpdateEditControls(sender); }
 
 void TMainForm::UndoItemClick(TObject*) {
-    if (!PatcherHasFocus()) plat::TextEditActions(plat::FocusedWidget()).Undo();
+    if (!PatcherHasFocus()) plat::TextEditActions::OfFocus().Undo();
     UpdateEditControls(nullptr);
 }
 
@@ -1001,7 +1001,7 @@ void TMainForm::CutItemClick(TObject*) {
         PatcherPanel->DeleteSelection();
         if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
     } else {
-        plat::TextEditActions(plat::FocusedWidget()).Cut();
+        plat::TextEditActions::OfFocus().Cut();
     }
     UpdateEditControls(nullptr);
 }
@@ -1014,7 +1014,7 @@ void TMainForm::CopyItemClick(TObject*) {
             pasteOffsetY_ += 25;
         }
     } else {
-        plat::TextEditActions(plat::FocusedWidget()).Copy();
+        plat::TextEditActions::OfFocus().Copy();
     }
     UpdateEditControls(nullptr);
 }
@@ -1027,7 +1027,7 @@ void TMainForm::PasteItemClick(TObject*) {
             UpdateTransportState();
         }
     } else {
-        plat::TextEditActions(plat::FocusedWidget()).Paste();
+        plat::TextEditActions::OfFocus().Paste();
     }
     UpdateEditControls(nullptr);
 }
@@ -1037,14 +1037,14 @@ void TMainForm::ClearItemClick(TObject*) {
         PatcherPanel->DeleteSelection();
         if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
     } else {
-        plat::TextEditActions(plat::FocusedWidget()).Clear();
+        plat::TextEditActions::OfFocus().Clear();
     }
     UpdateEditControls(nullptr);
 }
 
 void TMainForm::SelectAllItemClick(TObject*) {
     if (PatcherHasFocus()) PatcherPanel->SelectAll();
-    else plat::TextEditActions(plat::FocusedWidget()).SelectAll();
+    else plat::TextEditActions::OfFocus().SelectAll();
     UpdateEditControls(nullptr);
 }
 

@@ -12,10 +12,7 @@ TPresetMenuForm::TPresetMenuForm(TComponent* owner) : TForm(owner) {
     SetName("PresetMenuForm");
     SetBorderStyle(bsNone);
     SetStayOnTop(true);
-    // A drop-down: no task bar entry, never activated, never focused.
-    setWindowFlag(Qt::Tool, true);
-    setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    SetNoActivate(true);
     OnDeactivate = [this](TObject*) { Hide(); };
 
     PresetPopupMenu = new TPopupMenu(this);
@@ -91,13 +88,12 @@ bool TPresetMenuForm::Execute(int x, int y) {
     // The grid holds the mouse, so that a press outside it reaches it, and
     // the keys, for Escape.
     SetMouseCapture(true);
-    grabKeyboard();
+    SetKeyboardCapture(true);
     // The menu runs its own loop; the popup and the item handlers run inside.
     while (alive && Visible() && Application && !Application->Terminated()) Application->HandleMessage();
     if (!alive) return false;
-    releaseKeyboard();
+    SetKeyboardCapture(false);
     SetMouseCapture(false);
-    releaseMouse();
     Hide();
     return command_ != cmdNone;
 }
@@ -160,9 +156,7 @@ void TPresetMenuForm::KeyDown(std::uint16_t& key, TShiftState shift) {
 }
 
 void TPresetMenuForm::DrawCell(int slot) {
-    if (slot < 1) return;
-    TRect r = CellRect(slot);
-    update(r.Left, r.Top, r.Width(), r.Height());
+    if (slot >= 1) InvalidateRect(CellRect(slot));
 }
 
 void TPresetMenuForm::Paint() {

@@ -69,7 +69,7 @@ void TProgressForm::Start() {
     fraction_ = 0.0f;
     cancelled_ = false;
     // While the work runs only this window takes the user's input.
-    setWindowModality(Qt::ApplicationModal);
+    SetApplicationModal(true);
     Show();
     Repaint();
     kw::RegisterProgramClips();
@@ -88,7 +88,7 @@ void TProgressForm::SetProgress(float fraction) {
 void TProgressForm::Finish() {
     Animate1->SetActive(false);
     Hide();
-    setWindowModality(Qt::NonModal);
+    SetApplicationModal(false);
 }
 
 void TProgressForm::Button1Click() { cancelled_ = true; }

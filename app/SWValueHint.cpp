@@ -6,10 +6,7 @@
 
 SWValueHintWindow::SWValueHintWindow(TComponent* owner) : TCustomControl(owner) {
     // A window of its own, above everything, that never activates.
-    isForm_ = true;
-    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    MakeHintWindow();
     SetParentColor(false);
     SetColor(clInfoBk);
     SetParentFont(false);

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/EngineModule.h"
+#include "app/HelpContexts.h"
 #include "app/SelectDirectoryFrm.h"
 #include "app/SoundFilePaths.h"
 #include "platform/forms/Buttons.h"
@@ -201,7 +202,7 @@ TSettingsForm::TSettingsForm(TComponent* owner) : TForm(owner) {
         return b;
     };
     HelpButton = button("HelpButton", "&Help", 8);
-    HelpButton->OnClick = [](TObject*) { plat::Help().ShowContext(2003); };
+    HelpButton->OnClick = [](TObject*) { plat::Help().ShowContext(sw::help::kSettings); };
     OkButton = button("OkButton", "OK", 158);
     OkButton->SetDefault(true);
     OkButton->OnClick = [this](TObject*) { OkButtonClick(); };

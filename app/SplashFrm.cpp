@@ -71,7 +71,7 @@ void TSplashForm::HideSplashTimerTimer(TObject*) {
     // command line): the splash then stays until the main window is up, out
     // of the way of that box.
     TForm* main = Application ? Application->MainForm() : nullptr;
-    if (!main || !main->isVisible()) {
+    if (!main || !main->Visible()) {
         if (TApplication::ModalShowing() && Visible()) Hide();
         HideSplashTimer->SetInterval(100);
         return;

@@ -132,8 +132,6 @@ public:
     TPoint ScrollOffset() const { return scrollOffset_; }
 
     void RenderScene(bool withoutSelected);
-    // How often the whole scene was drawn so far: the measure of a rebuild's work.
-    long SceneRenderCount() const { return sceneRenders_; }
     // Shows the scene on the window.
     void ShowScene();
     // The scroll range from the nodes, then render and show.
@@ -198,6 +196,9 @@ private:
     KWPatcherNode* anchorNode_ = nullptr;
     bool modified_ = false;
     TPoint scrollOffset_{0, 0};
+    // How often the whole scene was drawn so far, the measure of a rebuild's
+    // work: tests read it through the probe.
+    friend struct KWPatcherPanelProbe;
     long sceneRenders_ = 0;
     int batches_ = 0;           // open batches
     bool drawingHeld_ = false;  // something was to be drawn during them

@@ -88,6 +88,199 @@ private:
     std::string what_;
 };
 
+// What reading leaves to be done or told once the text is read.
+struct ReadResult {
+    Damage damage;
+    std::vector<std::string> unknownTypes;
+    std::vector<SWContraption*> editorsWanted;
+    bool unmade = false;  // a known type made no contraption
+};
+
+// The header: ".swh" and the version. A 0.5 text is upgraded in place (what
+// could not be upgraded is damage); an older version looks for a header on
+// the next line. The index of the current header, or none after telling why
+// the text is no document this program can open.
+std::optional<std::size_t> ReadHeader(std::vector<std::string>& lines, Damage& damage) {
+    std::size_t first = 0;
+    for (;;) {
+        std::istringstream header(first < lines.size() ? lines[first] : std::string());
+        std::string word;
+        float version = 0.0f;
+        std::getline(header, word, ' ');
+        if (word != ".swh" || !proptext::ReadFloat(header, version)) {
+            ShowOk(SWDocument::kReadErrorCaption, "The specified file is not an Sablewire document.");
+            return std::nullopt;
+        }
+        if (version > 0.6f) {
+            ShowOk(SWDocument::kReadErrorCaption,
+                   "The specified document was created by a newer version of Sablewire and cannot be opened.");
+            return std::nullopt;
+        }
+        if (version == 0.6f) return first;
+        if (version == 0.5f) {
+            std::vector<std::size_t> bad;
+            const std::vector<std::string> old(lines.begin() + static_cast<std::ptrdiff_t>(first) + 1, lines.end());
+            lines = SplitLines(UpgradeOldDocument(old, bad));
+            for (std::size_t b : bad) damage.Add(b + 1, "a contraption could not be upgraded");
+            first = 0;
+            continue;
+        }
+        ++first;
+    }
+}
+
+// The connections wait for one rebuild of the order, when everything is in.
+class OrderHeld {
+public:
+    explicit OrderHeld(MGDynSigContext& context) : context_(context) {
+        SWGraphLocks locks(context_);
+        context_.HoldOrder();
+    }
+    ~OrderHeld() {
+        SWGraphLocks locks(context_);
+        context_.ReleaseOrder();
+    }
+    OrderHeld(const OrderHeld&) = delete;
+    OrderHeld& operator=(const OrderHeld&) = delete;
+
+private:
+    MGDynSigContext& context_;
+};
+
+// A section: its header line and the lines below it that start with a tab.
+struct Section {
+    std::string name;             // the header without trailing blanks
+    std::size_t header;           // the header's line
+    std::size_t begin, end;       // the lines below it
+    std::optional<double> tempo;  // the value of "tempo:", when it could be read
+};
+
+// The section whose header is at `at`. The tempo is read from the next line
+// whether or not it starts with a tab; a line that holds no number is left to
+// be read as a header.
+Section SectionAt(const std::vector<std::string>& lines, std::size_t at) {
+    Section s{TrimEnd(lines[at]), at, at + 1, at + 1, std::nullopt};
+    if (s.name == "tempo:" && s.begin < lines.size()) {
+        std::istringstream ls(lines[s.begin]);
+        double bpm = 0.0;
+        if (proptext::ReadDouble(ls, bpm)) {
+            s.tempo = bpm;
+            s.end = s.begin + 1;
+        }
+    }
+    while (s.end < lines.size() && IsTabLine(lines[s.end])) ++s.end;
+    return s;
+}
+
+void ReadTempo(const Section& s, MGDynSigContext& context, Damage& damage) {
+    if (!s.tempo || !context.SetTempo(*s.tempo))
+        damage.Add(s.begin < s.end ? s.begin : s.header, "the tempo could not be read");
+}
+
+// Whether the windows' application data took the section as its own.
+bool ReadAppDataSection(const std::vector<std::string>& lines, const Section& s, SWDocAppData& appData,
+                        Damage& damage) {
+    std::string body;
+    for (std::size_t k = s.begin; k < s.end; ++k) body += lines[k] + "\n";
+    std::istringstream section(body);
+    if (!appData.ReadSection(lines[s.header], section)) return false;
+    if (section.fail()) damage.Add(s.header, "a window section could not be read");
+    return true;
+}
+
+void ReadContraptions(const std::vector<std::string>& lines, const Section& s, MGDynSigContext& context,
+                      ReadResult& result) {
+    SWContraptionFactory& factory = SWContraptionFactory::Instance();
+    for (std::size_t k = s.begin; k < s.end; ++k) {
+        std::istringstream ls(lines[k]);
+        std::string type;
+        if (std::istringstream peek(lines[k]); ReadToken(peek, type))
+            if (SWContraptionMaker* maker = factory.FindMaker(type)) maker->Prepare();
+        SWContraption* c = nullptr;
+        try {
+            SWGraphLocks locks(context);
+            c = factory.ReadContraption(ls, context);
+        } catch (const SWUnknownContraptionTypeError& e) {
+            result.unknownTypes.push_back(e.GetTypeName());
+            continue;
+        }
+        if (ls.fail()) result.damage.Add(k, "a contraption could not be read");
+        // Its maker said why; saving over the file would drop its line.
+        else if (!c) result.unmade = true;
+        if (c && c->GetFormState().IsFormRequested()) result.editorsWanted.push_back(c);
+    }
+}
+
+void ReadConnections(const std::vector<std::string>& lines, const Section& s, MGDynSigContext& context,
+                     Damage& damage) {
+    SWContraptionFactory& factory = SWContraptionFactory::Instance();
+    for (std::size_t k = s.begin; k < s.end; ++k) {
+        std::istringstream ls(lines[k]);
+        std::string source, destination;
+        std::int32_t outlet = 0, inlet = 0;
+        if (!ReadToken(ls, source) || !proptext::ReadInt(ls, outlet) || !ReadToken(ls, destination) ||
+            !proptext::ReadInt(ls, inlet)) {
+            damage.Add(k, "a connection could not be read");
+            continue;
+        }
+        SWContraption* from = factory.FindContraption(source);
+        SWContraption* to = factory.FindContraption(destination);
+        if (!from || !to) continue;
+        SWGraphLocks locks(context);
+        context.Connect(from->GetProcessor(), outlet, to->GetProcessor(), inlet);
+    }
+}
+
+void ReadControllers(const std::vector<std::string>& lines, const Section& s, Damage& damage) {
+    SWContraptionFactory& factory = SWContraptionFactory::Instance();
+    for (std::size_t k = s.begin; k < s.end; ++k) {
+        std::istringstream ls(lines[k]);
+        std::string name;
+        if (!ReadToken(ls, name)) {
+            damage.Add(k, "a controller line could not be read");
+            continue;
+        }
+        SWContraption* c = factory.FindContraption(name);
+        if (!c || !c->GetControllerTable()) continue;
+        c->GetControllerTable()->ReadFromText(ls);
+        if (ls.fail()) damage.Add(k, "a MIDI controller could not be read");
+    }
+}
+
+// The sections from `first` up to the "end" line. Any section that is not
+// this program's is skipped with its lines.
+void ReadSections(const std::vector<std::string>& lines, std::size_t first, MGDynSigContext& context,
+                  SWDocAppData* appData, ReadResult& result) {
+    for (std::size_t i = first; i < lines.size();) {
+        const Section s = SectionAt(lines, i);
+        i = s.end;
+        if (s.name == "end") return;
+        if (s.name == "tempo:") {
+            ReadTempo(s, context, result.damage);
+            continue;
+        }
+        if (appData && ReadAppDataSection(lines, s, *appData, result.damage)) continue;
+        if (s.name == "contraptions:")
+            ReadContraptions(lines, s, context, result);
+        else if (s.name == "connections:")
+            ReadConnections(lines, s, context, result.damage);
+        else if (s.name == "controllers:")
+            ReadControllers(lines, s, result.damage);
+    }
+    result.damage.AtEnd("it ends before its \"end\" line, so part of it may be missing");
+}
+
+// Editors open only once the text is read, with no graph lock held, for the
+// contraptions still there.
+void OpenRequestedEditors(const std::vector<SWContraption*>& editorsWanted) {
+    if (editorsWanted.empty()) return;
+    const SWContraptionFactory& factory = SWContraptionFactory::Instance();
+    std::unordered_set<const SWContraption*> live;
+    for (int k = 0; k < factory.GetContraptionCount(); ++k) live.insert(factory.GetContraption(k));
+    for (SWContraption* c : editorsWanted)
+        if (live.count(c)) c->ShowRequestedForm();
+}
+
 }  // namespace
 
 SWDocument* SWDocument::CreateInstance(SWDocumentDialogs& dialogs, std::unique_ptr<SWDocAppData> appData) {
@@ -307,158 +500,19 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
     changed = false;
     std::vector<std::string> lines = SplitLines(text);
     text.clear();
-    Damage damage;
-
-    // Header: ".swh" and the version; 0.5 is upgraded, other older versions
-    // look for a header on the next line.
-    std::size_t first = 0;
-    for (;;) {
-        std::istringstream header(first < lines.size() ? lines[first] : std::string());
-        std::string word;
-        float version = 0.0f;
-        std::getline(header, word, ' ');
-        if (word != ".swh" || !proptext::ReadFloat(header, version)) {
-            ShowOk(kReadErrorCaption, "The specified file is not an Sablewire document.");
-            return false;
-        }
-        if (version > 0.6f) {
-            ShowOk(kReadErrorCaption,
-                   "The specified document was created by a newer version of Sablewire and cannot be opened.");
-            return false;
-        }
-        if (version == 0.6f) break;
-        if (version == 0.5f) {
-            std::vector<std::size_t> bad;
-            const std::vector<std::string> old(lines.begin() + static_cast<std::ptrdiff_t>(first) + 1, lines.end());
-            lines = SplitLines(UpgradeOldDocument(old, bad));
-            for (std::size_t b : bad) damage.Add(b + 1, "a contraption could not be upgraded");
-            first = 0;
-            continue;
-        }
-        ++first;
-    }
+    ReadResult result;
+    const std::optional<std::size_t> header = ReadHeader(lines, result.damage);
+    if (!header) return false;
 
     Clear();
     changed = true;
-
-    // The connections wait for one rebuild of the order, when everything is in.
-    struct OrderHeld {
-        MGDynSigContext& context;
-        explicit OrderHeld(MGDynSigContext& c) : context(c) {
-            SWGraphLocks locks(context);
-            context.HoldOrder();
-        }
-        ~OrderHeld() {
-            SWGraphLocks locks(context);
-            context.ReleaseOrder();
-        }
-    };
-    std::optional<OrderHeld> held(std::in_place, *context_);
-
-    SWContraptionFactory& factory = SWContraptionFactory::Instance();
-    std::vector<std::string> unknownTypes;
-    std::vector<SWContraption*> editorsWanted;
-    bool seenEnd = false;
-    bool unmade = false;  // a known type made no contraption
-
-    std::size_t i = first + 1;
-    while (i < lines.size()) {
-        const std::string header = TrimEnd(lines[i]);
-        const std::size_t begin = i + 1;
-        std::size_t end = begin;
-        // The tempo is read from the next line whether or not it starts with a
-        // tab; a line that holds no number is left to be read as a header.
-        double bpm = 0.0;
-        const bool tempo = header == "tempo:";
-        bool tempoRead = false;
-        if (tempo && begin < lines.size()) {
-            std::istringstream ls(lines[begin]);
-            tempoRead = proptext::ReadDouble(ls, bpm);
-            if (tempoRead) end = begin + 1;
-        }
-        while (end < lines.size() && IsTabLine(lines[end])) ++end;
-        i = end;
-
-        if (header == "end") {
-            seenEnd = true;
-            break;
-        }
-        if (tempo) {
-            if (!tempoRead || !context_->SetTempo(bpm))
-                damage.Add(begin < end ? begin : begin - 1, "the tempo could not be read");
-            continue;
-        }
-        if (appData_) {
-            std::string body;
-            for (std::size_t k = begin; k < end; ++k) body += lines[k] + "\n";
-            std::istringstream section(body);
-            if (appData_->ReadSection(lines[begin - 1], section)) {
-                if (section.fail()) damage.Add(begin - 1, "a window section could not be read");
-                continue;
-            }
-        }
-        if (header == "contraptions:") {
-            for (std::size_t k = begin; k < end; ++k) {
-                std::istringstream ls(lines[k]);
-                std::string type;
-                if (std::istringstream peek(lines[k]); ReadToken(peek, type))
-                    if (SWContraptionMaker* maker = factory.FindMaker(type)) maker->Prepare();
-                SWContraption* c = nullptr;
-                try {
-                    SWGraphLocks locks(*context_);
-                    c = factory.ReadContraption(ls, *context_);
-                } catch (const SWUnknownContraptionTypeError& e) {
-                    unknownTypes.push_back(e.GetTypeName());
-                    continue;
-                }
-                if (ls.fail()) damage.Add(k, "a contraption could not be read");
-                // Its maker said why; saving over the file would drop its line.
-                else if (!c) unmade = true;
-                if (c && c->GetFormState().IsFormRequested()) editorsWanted.push_back(c);
-            }
-        } else if (header == "connections:") {
-            for (std::size_t k = begin; k < end; ++k) {
-                std::istringstream ls(lines[k]);
-                std::string source, destination;
-                std::int32_t outlet = 0, inlet = 0;
-                if (!ReadToken(ls, source) || !proptext::ReadInt(ls, outlet) || !ReadToken(ls, destination) ||
-                    !proptext::ReadInt(ls, inlet)) {
-                    damage.Add(k, "a connection could not be read");
-                    continue;
-                }
-                SWContraption* s = factory.FindContraption(source);
-                SWContraption* d = factory.FindContraption(destination);
-                if (!s || !d) continue;
-                SWGraphLocks locks(*context_);
-                context_->Connect(s->GetProcessor(), outlet, d->GetProcessor(), inlet);
-            }
-        } else if (header == "controllers:") {
-            for (std::size_t k = begin; k < end; ++k) {
-                std::istringstream ls(lines[k]);
-                std::string name;
-                if (!ReadToken(ls, name)) {
-                    damage.Add(k, "a controller line could not be read");
-                    continue;
-                }
-                SWContraption* c = factory.FindContraption(name);
-                if (!c || !c->GetControllerTable()) continue;
-                c->GetControllerTable()->ReadFromText(ls);
-                if (ls.fail()) damage.Add(k, "a MIDI controller could not be read");
-            }
-        }
-        // Any other section is not this program's: skipped with its lines.
+    {
+        OrderHeld held(*context_);
+        ReadSections(lines, *header + 1, *context_, appData_.get(), result);
     }
-    if (!seenEnd) damage.AtEnd("it ends before its \"end\" line, so part of it may be missing");
-    held.reset();
+    OpenRequestedEditors(result.editorsWanted);
 
-    // Editors open only now, with no graph lock held, for the contraptions still there.
-    std::unordered_set<const SWContraption*> live;
-    if (!editorsWanted.empty())
-        for (int k = 0; k < factory.GetContraptionCount(); ++k) live.insert(factory.GetContraption(k));
-    for (SWContraption* c : editorsWanted)
-        if (live.count(c)) c->ShowRequestedForm();
-
-    if (!unknownTypes.empty()) docDialogs_.ReportUnknownContraptions(unknownTypes);
-    if (damage.Any()) ShowOk(kReadErrorCaption, damage.Text());
-    return unknownTypes.empty() && !damage.Any() && !unmade;
+    if (!result.unknownTypes.empty()) docDialogs_.ReportUnknownContraptions(result.unknownTypes);
+    if (result.damage.Any()) ShowOk(kReadErrorCaption, result.damage.Text());
+    return result.unknownTypes.empty() && !result.damage.Any() && !result.unmade;
 }

@@ -51,8 +51,6 @@ public:
     // pipes of a whole graph then go one after the other without a look for themselves in
     // the order. For clearing under a hold.
     void ClearOrder();
-    // How often the order was rebuilt so far: the measure of a graph change's work.
-    long GetRebuildCount() const { return rebuilds_; }
 
     void Reset();         // every scheduled pipe, in order
     void ProcessBlock();  // one block of the whole graph; allocates nothing
@@ -96,6 +94,9 @@ private:
     bool IsValidLink(const MGDynSigPipe* source, int outlet, const MGDynSigPipe* destination, int inlet) const;
 
     bool destroying_ = false;
+    // How often the order was rebuilt so far, the measure of a graph change's
+    // work: tests read it through the probe.
+    friend struct MGDynSigContextProbe;
     long rebuilds_ = 0;
     int orderHolds_ = 0;
     bool orderStale_ = false;  // a held change asked for a rebuild

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/HelpContexts.h"
 #include "core/patch/SWContraption.h"
 #include "core/patch/SWContraptionMakerTemplate.h"
 #include "modules/busses/CrossfaderFrm.h"
@@ -38,14 +39,17 @@ const std::vector<SWContraptionMaker*>& BussMakers() {
     // Makers live for the whole run.
     static const std::vector<SWContraptionMaker*>* makers = [] {
         auto* m = new std::vector<SWContraptionMaker*>;
-        for (int w : kSWWidths) m->push_back(new TBussMaker<SWMonoBuss>(WidthName("M", w, "Buss"), 1018, w));
-        for (int w : kSWWidths) m->push_back(new TBussMaker<SWStereoBuss>(WidthName("S", w, "Buss"), 1019, w));
+        for (int w : kSWWidths)
+            m->push_back(new TBussMaker<SWMonoBuss>(WidthName("M", w, "Buss"), sw::help::kMonoBusses, w));
+        for (int w : kSWWidths)
+            m->push_back(new TBussMaker<SWStereoBuss>(WidthName("S", w, "Buss"), sw::help::kStereoBusses, w));
         return m;
     }();
     return *makers;
 }
 
 SWContraptionMaker& CrossfaderMaker() {
-    static SWContraptionMakerTemplate<SWCrossfader, TCrossfaderForm> maker("Crossfader", "Mixers", 1017, false);
+    static SWContraptionMakerTemplate<SWCrossfader, TCrossfaderForm> maker("Crossfader", "Mixers",
+                                                                           sw::help::kCrossfader, false);
     return maker;
 }

@@ -1,5 +1,6 @@
 #include "modules/gains/GainMakers.h"
 
+#include "app/HelpContexts.h"
 #include "core/patch/SWContraptionMakerTemplate.h"
 #include "core/patch/SWFormlessContraptionMakerTemplate.h"
 #include "modules/gains/GainsFrm.h"
@@ -7,11 +8,11 @@
 #include "modules/gains/SWInvert.h"
 
 const std::vector<SWContraptionMaker*>& GainMakers() {
-    static SWFormlessContraptionMakerTemplate<SWInvert> invert("Invert", "Beta", 1028, false);
-    static SWContraptionMakerTemplate<SWMGain, TGainForm> mono("MGain", "Beta", 1029, false);
-    static SWContraptionMakerTemplate<SWSGain, TGainForm> stereo("SGain", "Beta", 1029, false);
-    static SWContraptionMakerTemplate<SWQGain, TGainForm> quad("QGain", "Beta", 1029, false);
-    static SWContraptionMakerTemplate<SWOGain, TGainForm> octo("OGain", "Beta", 1029, false);
+    static SWFormlessContraptionMakerTemplate<SWInvert> invert("Invert", "Beta", sw::help::kInvert, false);
+    static SWContraptionMakerTemplate<SWMGain, TGainForm> mono("MGain", "Beta", sw::help::kGains, false);
+    static SWContraptionMakerTemplate<SWSGain, TGainForm> stereo("SGain", "Beta", sw::help::kGains, false);
+    static SWContraptionMakerTemplate<SWQGain, TGainForm> quad("QGain", "Beta", sw::help::kGains, false);
+    static SWContraptionMakerTemplate<SWOGain, TGainForm> octo("OGain", "Beta", sw::help::kGains, false);
     static const std::vector<SWContraptionMaker*> makers{&invert, &mono, &stereo, &quad, &octo};
     return makers;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/HelpContexts.h"
 #include "core/patch/SWContraptionMakerTemplate.h"
 #include "modules/common/SWWidths.h"
 #include "modules/mixers/MonoMixerFrm.h"
@@ -30,9 +31,9 @@ const std::vector<SWContraptionMaker*>& MixerMakers() {
     static const std::vector<SWContraptionMaker*>* makers = [] {
         auto* m = new std::vector<SWContraptionMaker*>;
         constexpr auto widths = std::make_index_sequence<kSWWidths.size()>();
-        AddKind<SWMonoMixer, TMonoMixerForm>(*m, "M", 1016, widths);
-        AddKind<SWStereoMixer, TStereoMixerForm>(*m, "S", 1014, widths);
-        AddKind<SWPanPotMixer, TPanPotMixerForm>(*m, "P", 1015, widths);
+        AddKind<SWMonoMixer, TMonoMixerForm>(*m, "M", sw::help::kMonoMixers, widths);
+        AddKind<SWStereoMixer, TStereoMixerForm>(*m, "S", sw::help::kStereoMixers, widths);
+        AddKind<SWPanPotMixer, TPanPotMixerForm>(*m, "P", sw::help::kPanPotMixers, widths);
         return m;
     }();
     return *makers;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/HelpContexts.h"
 #include "modules/soundio/SWPortMaker.h"
 
 namespace {
@@ -15,7 +16,8 @@ const std::vector<SWContraptionMaker*>& MakersOf(const char* type) {
     static std::array<std::unique_ptr<Maker>, kAuxPorts> makers = [type] {
         std::array<std::unique_ptr<Maker>, kAuxPorts> m;
         for (int k = 1; k <= kAuxPorts; ++k)
-            m[static_cast<std::size_t>(k - 1)] = std::make_unique<Maker>(type + std::to_string(k), 1024, k);
+            m[static_cast<std::size_t>(k - 1)] =
+                std::make_unique<Maker>(type + std::to_string(k), sw::help::kAuxPorts, k);
         return m;
     }();
     static const std::vector<SWContraptionMaker*> list = [] {

@@ -1,7 +1,7 @@
 #pragma once
 // The auxiliary ports as contraption types: "AuxOut1".."AuxOut7" (output
 // ports 1..7) and "AuxIn1".."AuxIn7" (input ports 1..7), category
-// "Input / Output", help topic 1024, no editor, one at a time each.
+// "Input / Output", the help of the aux ports, no editor, one at a time each.
 #include <vector>
 
 class SWContraptionMaker;

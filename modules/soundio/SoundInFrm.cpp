@@ -4,6 +4,7 @@
 
 #include "app/EditorValues.h"
 #include "app/EngineModule.h"
+#include "app/HelpContexts.h"
 #include "app/MainFrm.h"
 #include "app/SoundFilePaths.h"
 #include "controls/KWNumberEdit.h"
@@ -220,6 +221,6 @@ void TSoundInForm::TrackBar1Change() {
 // ---------------------------------------------------------------------------
 
 SWContraptionMaker& SoundInMaker() {
-    static SWPortMaker<SWSoundInPort, TSoundInForm> maker("SoundIn", 1000, 0);
+    static SWPortMaker<SWSoundInPort, TSoundInForm> maker("SoundIn", sw::help::kSoundIn, 0);
     return maker;
 }

@@ -1,6 +1,7 @@
 #include "modules/soundio/SoundOutFrm.h"
 
 #include "app/EditorValues.h"
+#include "app/HelpContexts.h"
 #include "app/SoundFilePaths.h"
 #include "controls/KWNumberEdit.h"
 #include "core/patch/SWSoundOut.h"
@@ -267,6 +268,6 @@ void TSoundOutForm::RecDurationNumberEditChange(double seconds) {
 // ---------------------------------------------------------------------------
 
 SWContraptionMaker& SoundOutMaker() {
-    static SWPortMaker<SWSoundOutPort, TSoundOutForm> maker("SoundOut", 1001, 0);
+    static SWPortMaker<SWSoundOutPort, TSoundOutForm> maker("SoundOut", sw::help::kSoundOut, 0);
     return maker;
 }

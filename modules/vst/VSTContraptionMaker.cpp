@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/HelpContexts.h"
 #include "core/patch/SWContraption.h"
 #include "modules/vst/VSTContraptionFrm.h"
 #include "modules/vst/VSTHost.h"
@@ -29,7 +30,7 @@ std::string ExceptionText(const std::exception_ptr& thrown) {
 }  // namespace
 
 VSTContraptionMaker::VSTContraptionMaker(std::string_view typeName, std::string libraryPath)
-    : SWContraptionMaker(typeName, kCategory, kHelpContext, false), path_(std::move(libraryPath)) {}
+    : SWContraptionMaker(typeName, kCategory, sw::help::kPlugins, false), path_(std::move(libraryPath)) {}
 
 VSTContraptionMaker::~VSTContraptionMaker() {
     if (prepared_) prepared_->dispatcher(prepared_, effClose, 0, 0, nullptr, 0.0f);

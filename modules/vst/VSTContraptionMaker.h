@@ -25,7 +25,6 @@
 class VSTContraptionMaker : public SWContraptionMaker {
 public:
     static constexpr const char* kCategory = "VST Plugins";
-    static constexpr int kHelpContext = 1025;
     static constexpr const char* kFailureCaption = "Unsupported VST Plugin";
     static constexpr const char* kFailureText = "An error occured while creating a VST Plugin contraption.";
     // The caption of the box that names the library and why it failed.

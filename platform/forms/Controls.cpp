@@ -508,6 +508,28 @@ void TControl::SetCursor(TCursor c) {
 }
 
 void TControl::Invalidate() { update(); }
+
+void TControl::InvalidateRect(const TRect& r) {
+    const TPoint o = ClientOffset();
+    update(o.x + r.Left, o.y + r.Top, r.Width(), r.Height());
+}
+
+bool TControl::Redraw() const { return updatesEnabled(); }
+
+void TControl::SetRedraw(bool v) { setUpdatesEnabled(v); }
+
+void TControl::SetKeyboardCapture(bool v) {
+    if (v) grabKeyboard();
+    else releaseKeyboard();
+}
+
+void TControl::MakeHintWindow() {
+    isForm_ = true;
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 void TControl::Repaint() {
     if (isVisible()) repaint();
     else update();

@@ -293,11 +293,20 @@ public:
     void SetControlStyle(unsigned s) { controlStyle_ = s; }
 
     void Invalidate();
+    // Only the part r (client coordinates) is painted again.
+    void InvalidateRect(const TRect& r);
     void Repaint();
+    // Off, nothing is painted until it is on again: a rebuilt view then shows
+    // at once.
+    bool Redraw() const;
+    void SetRedraw(bool v);
     void BringToFront();
     void SendToBack();
     bool MouseCapture() const;
     void SetMouseCapture(bool v);
+    // Every key goes to this control while it holds the keyboard (a drop-down
+    // waiting for Escape), until it lets go; hiding it does not.
+    void SetKeyboardCapture(bool v);
     TControlCanvas& Canvas() { return canvas_; }
 
     TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
@@ -362,6 +371,9 @@ protected:
     void SetSizeFromWindow(int w, int h);
     // Forms are windows of their own; every other control shows only on a parent.
     bool isForm_ = false;
+    // Makes the control a hint window of its own: no frame, above every
+    // window, never activated nor focused, and the mouse goes through it.
+    void MakeHintWindow();
 
 private:
     friend class TWinControl;

@@ -16,6 +16,8 @@ QWidget* FocusedWidget();
 class TextEditActions {
 public:
     explicit TextEditActions(QWidget* control) : control_(control) {}
+    // The operations on the control that has the keyboard focus.
+    static TextEditActions OfFocus() { return TextEditActions(FocusedWidget()); }
 
     bool CanUndo() const;
     // Start and end of the selection; both 0 when the control is no text

@@ -132,7 +132,10 @@ void TForm::ApplyBorder() {
                                     Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     const Qt::WindowFlags kept = windowFlags() & ~managed;
     const bool shown = isVisible();
-    setWindowFlags(plat::BorderFlags(borderStyle_, borderIcons_) | kept);
+    Qt::WindowFlags flags = plat::BorderFlags(borderStyle_, borderIcons_);
+    // A tool window keeps off the task bar.
+    if (noActivate_) flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
+    setWindowFlags(flags | kept);
     ApplyFixedSize();
     if (shown) QWidget::show();
 }
@@ -158,6 +161,16 @@ void TForm::SetStayOnTop(bool v) {
     stayOnTop_ = v;
     setWindowFlag(Qt::WindowStaysOnTopHint, v);
 }
+
+void TForm::SetNoActivate(bool v) {
+    if (v == noActivate_) return;
+    noActivate_ = v;
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, v);
+    setAttribute(Qt::WA_ShowWithoutActivating, v);
+    ApplyBorder();
+}
+
+void TForm::SetApplicationModal(bool v) { setWindowModality(v ? Qt::ApplicationModal : Qt::NonModal); }
 
 void TForm::SetMenu(TMainMenu* menu) {
     if (menu == menu_) return;
@@ -252,7 +265,7 @@ void TForm::changeEvent(QEvent* e) {
 
 TModalResult TForm::ShowModal() {
     modalResult_ = mrNone;
-    setWindowModality(Qt::ApplicationModal);
+    SetApplicationModal(true);
     QEventLoop loop;
     loop_ = &loop;
     SetVisible(true);
@@ -260,7 +273,7 @@ TModalResult TForm::ShowModal() {
     loop_ = nullptr;
     // Hidden while still modal, so that Qt takes it off its modal stack.
     SetVisible(false);
-    setWindowModality(Qt::NonModal);
+    SetApplicationModal(false);
     return modalResult_;
 }
 

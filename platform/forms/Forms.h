@@ -46,6 +46,10 @@ public:
     void SetKeyPreview(bool v) { keyPreview_ = v; }
     bool StayOnTop() const { return stayOnTop_; }
     void SetStayOnTop(bool v);
+    // A drop-down: no task bar entry, and neither showing it nor a click in
+    // it takes the activation or the focus from the window the user works in.
+    bool NoActivate() const { return noActivate_; }
+    void SetNoActivate(bool v);
     // Maximized or not; set before the form is shown, it applies when it shows.
     TWindowState WindowState() const;
     void SetWindowState(TWindowState s);
@@ -60,6 +64,10 @@ public:
     TModalResult ModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult r);
     bool Modal() const { return loop_ != nullptr; }
+    // Whether only this window takes the user's input while it shows, as in
+    // ShowModal but without a loop of its own (the caller pumps messages).
+    // Set it before the form shows and clear it after it is hidden.
+    void SetApplicationModal(bool v);
     // OnCloseQuery, then OnClose with the close action: hide (default),
     // free later, or nothing. Closing the main form ends the application.
     void Close();
@@ -94,6 +102,7 @@ private:
     TPosition position_ = poDesigned;
     bool keyPreview_ = false;
     bool stayOnTop_ = false;
+    bool noActivate_ = false;
     TModalResult modalResult_ = mrNone;
     QEventLoop* loop_ = nullptr;
     bool placed_ = false;

@@ -46,8 +46,6 @@ bool IsEscape(const QKeyEvent* k) { return k->key() == Qt::Key_Escape && k->modi
 
 }  // namespace
 
-QWidget* KeyboardBorrower() { return g_borrower; }
-
 void EndKeyboardLoan() {
     QPointer<QWidget> w = g_borrower;
     g_borrower = nullptr;

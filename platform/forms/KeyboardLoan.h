@@ -8,15 +8,12 @@
 // User-interface thread only.
 class QEvent;
 class QObject;
-class QWidget;
 
 namespace plat {
 
 // Run by the application's event filter on every event; true when the
 // event was taken (a key passed on to the borrowing control).
 bool KeyboardLoanFilter(QObject* receiver, QEvent* e);
-// The control the keyboard is lent to, nullptr when none.
-QWidget* KeyboardBorrower();
 // Takes the keyboard back; the borrowing control hears it lose the focus.
 void EndKeyboardLoan();
 

@@ -75,7 +75,7 @@ TEST_F(ConfigAutomationTest, TheTreeListsEveryContraptionsModulatableParameters)
         EXPECT_EQ(f.Panel1->Caption(), "Coming Soon...");
         EXPECT_EQ(f.Panel1->Parent(), f.Range);
         ClickOn(f.HelpButton);
-        EXPECT_EQ(help.requests(), std::vector<int>{TConfigAutomationForm::kHelpContext});
+        EXPECT_EQ(help.requests(), std::vector<int>{2001});
         EXPECT_FALSE(doc->IsModified()) << "looking changes nothing";
         ClickOn(f.OKButton);
     });

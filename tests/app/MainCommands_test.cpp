@@ -20,6 +20,11 @@
 using patchwin::PatchWindowTest;
 using plat::MsgResult;
 
+// How often the patcher drew its whole scene.
+struct KWPatcherPanelProbe {
+    static long SceneRenders(const KWPatcherPanel& p) { return p.sceneRenders_; }
+};
+
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -115,10 +120,10 @@ TEST_F(PatchWindowTest, OpeningAPatchDrawsItsViewOnceWithEverythingIn) {
     const std::string path = tmp_.Path("chain.swh");
     std::ofstream(path) << text;
 
-    const long before = Panel()->SceneRenderCount();
+    const long before = KWPatcherPanelProbe::SceneRenders(*Panel());
     files_.Answer(path);
     f->FileOpenItemClick(nullptr);
-    EXPECT_EQ(Panel()->SceneRenderCount() - before, 1);
+    EXPECT_EQ(KWPatcherPanelProbe::SceneRenders(*Panel()) - before, 1);
     ASSERT_EQ(Panel()->NodeCount(), kGens);
     ASSERT_EQ(Panel()->ConnectionCount(), kGens - 1);
     // What the window shows is that one drawing: the last box, selected, and the lines.

@@ -2,10 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <iterator>
-
-#include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "app/FileTypeRegistration.h"
@@ -29,13 +26,9 @@ std::string ReadFile(const fs::path& p) {
 
 TEST(CommandLineTest, SwitchesPathsAndBadArguments) {
     const std::string cwd = fs::current_path().string();
-    // A document at the root of the file system is written like a switch.
-    const std::string rootDoc = "/sablewire-command-line-" + std::to_string(getpid()) + ".swh";
-    if (!std::ofstream(rootDoc)) GTEST_SKIP() << "cannot write " << rootDoc;
-    struct RemoveAfter {
-        std::string path;
-        ~RemoveAfter() { std::remove(path.c_str()); }
-    } removeAfter{rootDoc};
+    // A document at the root of the file system is written like a switch; the
+    // parser asks this stand-in which such names are files.
+    const auto isFile = [](const std::string& path) { return path == "/song.swh"; };
     struct Case {
         std::vector<std::string> args;
         std::string path;
@@ -50,7 +43,8 @@ TEST(CommandLineTest, SwitchesPathsAndBadArguments) {
         {{"/x/a.swh", "/x/b.swh"}, "/x/a.swh", false, false, false,
          "Bad command line parameter number 2: \"/x/b.swh\""},
         {{"/a.swh"}, "", false, false, false, "Bad command line parameter number 1: \"/a.swh\""},  // no such file
-        {{rootDoc, "/startdacs"}, rootDoc, true, false, false, ""},
+        {{"/song.swh", "/startdacs"}, "/song.swh", true, false, false, ""},
+        {{"/SONG.SWH"}, "", false, false, false, "Bad command line parameter number 1: \"/SONG.SWH\""},
         {{"/startdacs", "/FOO"}, "", true, false, false, "Bad command line parameter number 2: \"/FOO\""},
         {{"/STARTDACS", "/x", "/STARTCLOCK"}, "", true, false, false, "Bad command line parameter number 2: \"/x\""},
         {{"/"}, "", false, false, false, "Bad command line parameter number 1: \"/\""},
@@ -61,7 +55,7 @@ TEST(CommandLineTest, SwitchesPathsAndBadArguments) {
         plat::ScopedMessages use(messages);
         SWCommandLineOptions o;
         o.startAudio = true;  // cleared first
-        ParseCommandLine(c.args, o);
+        ParseCommandLine(c.args, o, isFile);
         std::string label = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_EQ(o.documentPath, c.path) << label;
         EXPECT_EQ(o.startAudio, c.audio) << label;
@@ -76,6 +70,19 @@ TEST(CommandLineTest, SwitchesPathsAndBadArguments) {
             EXPECT_EQ(shown[0].text, c.message);
             EXPECT_EQ(shown[0].buttons, plat::MsgButtons::Ok);
         }
+    }
+}
+
+TEST(CommandLineTest, OnTheFileSystemANameLikeASwitchMustBeAFile) {
+    // The root folder is there on every machine and is never a file.
+    for (const std::string arg : {"/", "/."}) {
+        plat::ScriptedMessages messages;
+        plat::ScopedMessages use(messages);
+        SWCommandLineOptions o;
+        ParseCommandLine({arg}, o);
+        EXPECT_EQ(o.documentPath, "") << arg;
+        ASSERT_EQ(messages.shown().size(), 1u) << arg;
+        EXPECT_EQ(messages.shown()[0].text, "Bad command line parameter number 1: \"" + arg + "\"");
     }
 }
 

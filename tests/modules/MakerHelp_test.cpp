@@ -24,7 +24,10 @@ TEST_F(MakerHelpTest, EveryTypeShowsItsPageFromItsEditorsQuestionMark) {
     RegisterModuleMakers();
     helpkit::ProgramHelp h;
     const auto& pages = sw::HelpContextPages();
-    EXPECT_TRUE(pages.count(VSTContraptionMaker::kHelpContext)) << "the hosted plug-ins";
+    const VSTContraptionMaker plugin("Hosted", "/nowhere/hosted.so");  // opens no library
+    const auto pluginPage = pages.find(plugin.GetHelpContext());
+    ASSERT_NE(pluginPage, pages.end()) << "the hosted plug-ins";
+    EXPECT_EQ(pluginPage->second, "plugins.html");
 
     SWContraptionFactory& f = SWContraptionFactory::Instance();
     int withEditor = 0;

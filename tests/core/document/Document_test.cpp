@@ -23,6 +23,11 @@
 using namespace patchtest;
 namespace fs = std::filesystem;
 
+// How often the context rebuilt its order.
+struct MGDynSigContextProbe {
+    static long Rebuilds(const MGDynSigContext& c) { return c.rebuilds_; }
+};
+
 namespace {
 
 // The window sections as the main window writes them.
@@ -389,20 +394,20 @@ TEST_F(Document, ReadingOrClearingAWideFanRebuildsTheOrderOnce) {
 
     MGDynSigContext& context = doc->GetContext();
     bool changed = false;
-    long before = context.GetRebuildCount();
+    long before = MGDynSigContextProbe::Rebuilds(context);
     ASSERT_TRUE(doc->ReadFromString(text, changed));
-    EXPECT_LE(context.GetRebuildCount() - before, 2) << "one for the clearing, one for the reading";
+    EXPECT_LE(MGDynSigContextProbe::Rebuilds(context) - before, 2) << "one for the clearing, one for the reading";
     // Every generator runs, before the sink.
     const std::vector<MGDynSigPipe*>& order = context.GetUpdateList();
     ASSERT_EQ(order.size(), std::size_t(kGens + 1));
     EXPECT_EQ(order.back(), Find("Sink_1")->GetProcessor());
     EXPECT_EQ(Find("Sink_1")->GetConnectionCount(), kGens);
 
-    before = context.GetRebuildCount();
+    before = MGDynSigContextProbe::Rebuilds(context);
     doc->New();
     EXPECT_EQ(Count(), 0);
     EXPECT_TRUE(context.GetUpdateList().empty());
-    EXPECT_LE(context.GetRebuildCount() - before, 1);
+    EXPECT_LE(MGDynSigContextProbe::Rebuilds(context) - before, 1);
 }
 
 TEST_F(Document, AVersion05DocumentIsUpgraded) {

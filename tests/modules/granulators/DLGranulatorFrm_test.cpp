@@ -72,7 +72,8 @@ TEST_F(DLGranulatorFormTest, OpensWithItsControlsShowingTheValues) {
     EXPECT_LT(e->MaxGrainsLabel->Left() + e->MaxGrainsLabel->Width(), e->MaxGrainsNumberEdit->Left());
     EXPECT_GE(e->FreezeCheckBox->Top(), e->AmpSlider->Top() + 111);
 
-    // Bounds from the properties, the scales of the Parts' sliders and their centre ticks.
+    // Each slider spans its property's bounds; pitch moves in octaves, the inter-onset time and
+    // the grain duration on a logarithmic scale, and a tick marks the unchanged pitch and the even skew.
     EXPECT_EQ(e->PitchSlider->Scale(), rscOctave);
     EXPECT_EQ(e->PitchSlider->Min(), 0.25);
     EXPECT_EQ(e->PitchSlider->Max(), 4.0);

@@ -200,3 +200,26 @@ TEST(FormBorderIconsTest, EachBorderStyleGivesItsFrameAndButtons) {
     none.SetBorderStyle(bsNone);
     EXPECT_TRUE(none.windowFlags() & Qt::FramelessWindowHint);
 }
+
+// A drop-down stays a tool window that neither showing nor a click activates,
+// whatever border it is given before or after, and becomes a plain window again.
+TEST(FormBorderIconsTest, ADropDownKeepsOffTheTaskBarAndNeverActivates) {
+    TForm f(nullptr);
+    f.SetBorderStyle(bsNone);
+    f.SetStayOnTop(true);
+    f.SetNoActivate(true);
+    for (TBorderStyle later : {bsNone, bsSingle, bsNone}) {
+        SCOPED_TRACE(later);
+        f.SetBorderStyle(later);
+        EXPECT_EQ(f.windowType(), Qt::Tool);
+        EXPECT_TRUE(f.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+        EXPECT_TRUE(f.testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(bool(f.windowFlags() & Qt::FramelessWindowHint), later == bsNone);
+    }
+    f.SetNoActivate(false);
+    EXPECT_EQ(f.windowType(), Qt::Window);
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_FALSE(f.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+}

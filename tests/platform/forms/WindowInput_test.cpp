@@ -294,10 +294,12 @@ TEST(OwnWindow, AClickOnAnEditInItLendsTheEditTheKeyboardOfTheActiveWindow) {
     other->SetFocus();
     ASSERT_TRUE(other->LineEdit()->hasFocus());
 
-    // Keys typed at the active window reach the edit clicked, until Escape.
+    // Keys typed at the active window reach the edit clicked, until Escape;
+    // the edit hears the keyboard come and go as the focus.
     auto lend = [&] {
         testwin::ClickWidget(edit->LineEdit(), {5, 5});
-        EXPECT_EQ(plat::KeyboardBorrower(), edit->LineEdit());
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "in") << "lent";
     };
     lend();
     EXPECT_EQ(QApplication::activeWindow(), form) << "the owner stays active";
@@ -305,7 +307,6 @@ TEST(OwnWindow, AClickOnAnEditInItLendsTheEditTheKeyboardOfTheActiveWindow) {
     EXPECT_EQ(edit->Text(), "90");
     EXPECT_EQ(other->Text(), "");
     testwin::SendKey(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_EQ(plat::KeyboardBorrower(), nullptr);
     testwin::TypeText(QApplication::focusWidget(), "1");
     EXPECT_EQ(edit->Text(), "90");
     EXPECT_EQ(other->Text(), "1") << "the keyboard is back where it was";
@@ -320,7 +321,7 @@ TEST(OwnWindow, AClickOnAnEditInItLendsTheEditTheKeyboardOfTheActiveWindow) {
         if (way == 2) QApplication::setActiveWindow(nullptr);
         testwin::TypeText(other->LineEdit(), "2");
         EXPECT_EQ(edit->Text(), "90") << way;
-        EXPECT_EQ(plat::KeyboardBorrower(), nullptr) << way;
+        EXPECT_EQ(log.back(), "out") << way;
         w->ShowOwnWindow(true);
         QApplication::setActiveWindow(form);
     }
