@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -740,4 +741,52 @@ TEST_F(VstHostTest, PresetsAndTheDocumentRoundTrip) {
     std::vector<std::string> sent = Without(log.Lines("#2"), "disp");
     EXPECT_EQ(sent, (std::vector<std::string>{"#2 entry", "#2 set 0 0.125", "#2 set 1 0.75", "#2 set 2 0.0625",
                                               "#2 replace 256"}));
+}
+
+// A value the plug-in sets itself, such as 1/3 (one step of a three-way
+// choice), comes back bit for bit from the document, from a preset and from
+// the preset clipboard, so the plug-in is given the very float it had.
+TEST_F(VstHostTest, APluginsOwnValueIsSavedBitForBit) {
+    const std::string path = Add("effect", "Echo.so");
+    SWContraption* c = Create("Echo");
+    ASSERT_NE(c, nullptr);
+    VSTSignalProcessor* p = Processor(c);
+    PluginLog log(path);
+    const float third = 1.0f / 3.0f;
+    log.AutomateNow(0, third);
+    log.AutomateNow(2, 2.0f / 3.0f);
+    posting.RunPending();
+    ASSERT_EQ(p->GetParameter(0)->GetValue(), double(third));
+    c->StorePreset(5);
+    EXPECT_EQ(c->PresetClipboardText(5), "preset: Echo { 0.33333334, 0.5, 0.6666667 }");
+    c->CopyPreset(5);
+    SWContraption* other = Create("Echo");
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->PastePreset(0));
+    other->RecallPreset(0);
+    EXPECT_EQ(Processor(other)->GetParameter(0)->GetValue(), double(third));
+    doc->DeleteContraption(other);
+
+    const std::string file = (folder.dir.path() / "third.swh").string();
+    dialogs.saveNames.push_back(file);
+    ASSERT_TRUE(doc->SaveAs());
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\tEcho\tEcho_1\t{ 0.33333334, 0.5, 0.6666667 }\t{ {  }, {  }, {  }, {  }, {  }, "
+                        "{ 0.33333334, 0.5, 0.6666667 }"),
+              std::string::npos)
+        << text;
+
+    log.Clear();
+    ASSERT_TRUE(doc->OpenPath(file));
+    SWContraption* again = SWContraptionFactory::Instance().FindContraption("Echo_1");
+    ASSERT_NE(again, nullptr);
+    VSTSignalProcessor* q = Processor(again);
+    EXPECT_EQ(q->GetParameter(0)->GetValue(), double(third));
+    EXPECT_EQ(q->GetParameter(2)->GetValue(), double(2.0f / 3.0f));
+    EXPECT_EQ(log.Lines("#3 set"), (std::vector<std::string>{"#3 set 0 0.333333343", "#3 set 1 0.5",
+                                                               "#3 set 2 0.666666687"}))
+        << "the plug-in gets its own floats back";
+    again->RecallPreset(5);
+    EXPECT_EQ(q->GetParameter(2)->GetValue(), double(2.0f / 3.0f));
 }

@@ -186,7 +186,7 @@ static const char* ParamName(int index, char* buffer) {
 
 static void SetParameter(VstEffectRecord* e, int32_t index, float value) {
     Instance* in = (Instance*)e;
-    Log("#%d set %d %g", in->number, index, (double)value);
+    Log("#%d set %d %.9g", in->number, index, (double)value);
     if (index >= 0 && index < TV_PARAMS) in->params[index] = value;
 }
 
