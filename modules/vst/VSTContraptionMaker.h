@@ -4,15 +4,17 @@
 // first creation and stays loaded until the maker goes; the parameter
 // descriptions are read from the first instance and shared by the rest.
 //
-// A library that cannot be made into a contraption is reported in boxes that
-// show once the caller is done: creation runs under the graph locks, and a box
+// A library that cannot be made into a contraption is reported in one box,
+// "Unsupported VST Plugin", with the library's path and the reason, that shows
+// once the caller is done: creation runs under the graph locks, and a box
 // there would stop the audio until the user answers it. For the same reason
 // the document has the library loaded and the effect opened before it takes
-// the locks (Prepare), where it can. A library that does not load and a
-// plug-in that throws an exception while it is made are told alike: a box
-// with the library's path and the reason, then "Unsupported VST Plugin"; the
-// caller gets no contraption and goes on.
+// the locks (Prepare), where it can. A library refused again before its box
+// has shown (a document that names it twice) is not told twice. While a
+// document file is opened the box also says that the document opens without
+// it, untitled. The caller gets no contraption and goes on.
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +29,10 @@ public:
     static constexpr const char* kCategory = "VST Plugins";
     static constexpr int kHelpContext = 1025;
     static constexpr const char* kFailureCaption = "Unsupported VST Plugin";
+    // The first line of the box; the library's path and the reason follow.
     static constexpr const char* kFailureText = "An error occured while creating a VST Plugin contraption.";
-    // The caption of the box that names the library and why it failed.
-    static constexpr const char* kLoadCaption = "bad dll handle";
+    // The names a plug-in library's entry point goes by, in the order they are tried.
+    static constexpr const char* kEntryNames[] = {"main", "Main", "VSTPluginMain"};
 
     VSTContraptionMaker(std::string_view typeName, std::string libraryPath);
     // Unloads the library; every contraption of the type must be gone.
@@ -55,20 +58,22 @@ public:
     static std::string TypeNameOf(std::string_view fileName);
 
 private:
-    // A box that tells why a creation failed.
-    struct Reason {
-        std::string caption, text;
-    };
+    // The text of the refusal box: kFailureText, the library's path, the
+    // reason, and while a document file is opened, that it opens without it.
+    std::string RefusalText(const std::string& reason, bool openingDocument) const;
     // Opens, checks and switches on an effect and reads the parameter names
-    // the type lacks; none, with the reasons added to why, when it cannot.
-    // What the plug-in throws passes.
-    VstEffectRecord* OpenEffect(std::vector<Reason>& why);
+    // the type lacks; none, with the reason in why, when it cannot. What the
+    // plug-in throws passes.
+    VstEffectRecord* OpenEffect(std::string& why);
+    // Why the plug-in's counts cannot be hosted; "" when they can.
+    std::string CountsRefusal(const VstEffectRecord& effect) const;
     // OpenEffect with every failure reported; none on failure.
     VstEffectRecord* OpenReportedEffect();
     void BuildClassInfo(VstEffectRecord* effect);
-    // Shows the reasons, then the failure box, once the caller is done.
-    void ReportFailure(std::vector<Reason> why) const;
-    void ReportException(const std::exception_ptr& thrown) const;
+    // Shows the refusal box once the caller is done, unless one for this
+    // library waits to show.
+    void ReportFailure(const std::string& reason);
+    void ReportException(const std::exception_ptr& thrown);
 
     MGDynamicPropertyTable::ClassInfo classInfo_;
     std::string path_;
@@ -78,4 +83,6 @@ private:
     // failed (and said so).
     VstEffectRecord* prepared_ = nullptr;
     bool preparationFailed_ = false;
+    // Set while a refusal box of this library waits to show (shared with it).
+    std::shared_ptr<bool> reportWaiting_;
 };

@@ -25,7 +25,7 @@ bool PluginLibrary::Open(const std::string& path) {
 
 void* PluginLibrary::Symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
 
-void* PluginLibrary::FirstSymbol(std::initializer_list<const char*> names) const {
+void* PluginLibrary::FirstSymbol(std::span<const char* const> names) const {
     for (const char* name : names)
         if (void* s = Symbol(name)) return s;
     return nullptr;

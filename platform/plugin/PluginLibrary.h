@@ -2,7 +2,7 @@
 // A plug-in library loaded at run time: open by path, look up exported
 // functions, close. No windows, no audio: the host on top decides what a
 // library must export and what a failure shows.
-#include <initializer_list>
+#include <span>
 #include <string>
 
 namespace plat {
@@ -23,7 +23,7 @@ public:
     // The exported symbol, or nullptr.
     void* Symbol(const char* name) const;
     // The first of the names that the library exports, or nullptr.
-    void* FirstSymbol(std::initializer_list<const char*> names) const;
+    void* FirstSymbol(std::span<const char* const> names) const;
     // Unloads the library (nothing when it is not open).
     void Close();
     // Why the last Open or Close failed, in the loader's words without the
