@@ -35,7 +35,8 @@ public:
     static constexpr const char* kEntryNames[] = {"main", "Main", "VSTPluginMain"};
 
     VSTContraptionMaker(std::string_view typeName, std::string libraryPath);
-    // Unloads the library; every contraption of the type must be gone.
+    // Gives the library up (unloaded unless it is kept loaded); every
+    // contraption of the type must be gone.
     ~VSTContraptionMaker() override;
 
     // Loads the library and opens the effect of the next creation ahead of
@@ -51,6 +52,11 @@ public:
     const std::string& GetLibraryPath() const { return path_; }
     const MGDynamicPropertyTable::ClassInfo& GetClassInfo() const { return classInfo_; }
     bool IsLoaded() const { return library_.IsOpen(); }
+    // Before a plug-in's own editor opens: an editor may bring a toolkit of
+    // its own (GTK, with handlers in the event loop the program runs), so
+    // the library then stays loaded until the program ends.
+    void KeepLibraryLoaded() { library_.KeepLoaded(); }
+    bool IsLibraryKeptLoaded() const { return library_.IsKeptLoaded(); }
 
     // The type name a library file gives: the name without its extension,
     // every white-space character and a leading double quote made '_', so

@@ -24,7 +24,14 @@ public:
     void* Symbol(const char* name) const;
     // The first of the names that the library exports, or nullptr.
     void* FirstSymbol(std::span<const char* const> names) const;
-    // Unloads the library (nothing when it is not open).
+    // From now on the library stays loaded until the program ends, whatever
+    // Close does: its code may have left work behind that outlives every
+    // call into it (a toolkit of its own whose handlers sit in the
+    // process's event loop). Nothing when it is not open.
+    void KeepLoaded();
+    bool IsKeptLoaded() const { return kept_; }
+    // Gives the library up (nothing when it is not open); it is unloaded
+    // unless KeepLoaded was called.
     void Close();
     // Why the last Open or Close failed, in the loader's words without the
     // library's path ("file too short", "undefined symbol: x"); "" when it did not.
@@ -32,6 +39,8 @@ public:
 
 private:
     void* handle_ = nullptr;
+    std::string path_;
+    bool kept_ = false;
     std::string error_;
 };
 

@@ -273,6 +273,25 @@ TEST_F(VstHostTest, CreationCallsInOrder) {
     EXPECT_EQ(log.Alive(), 1);
 }
 
+// The library stays loaded while its type is listed: deleting the last
+// instance unloads nothing, and the next creation finds it ready.
+TEST_F(VstHostTest, TheLastInstanceDeletedKeepsTheLibrary) {
+    const std::string path = Add("effect", "Echo.so");
+    SWContraption* a = Create("Echo");
+    SWContraption* b = Create("Echo");
+    ASSERT_TRUE(a && b);
+    doc->DeleteContraption(a);
+    doc->DeleteContraption(b);
+    auto* maker = dynamic_cast<VSTContraptionMaker*>(SWContraptionFactory::Instance().FindMaker("Echo"));
+    ASSERT_NE(maker, nullptr);
+    EXPECT_TRUE(maker->IsLoaded());
+    PluginLog log(path);
+    ASSERT_TRUE(log.Loaded());
+    EXPECT_EQ(log.Alive(), 0);
+    ASSERT_NE(Create("Echo"), nullptr);
+    EXPECT_EQ(log.Lines("#3 entry").size(), 1u) << "the same library, a third instance";
+}
+
 // The document has the library loaded and the effect opened before it takes
 // the graph locks; the creation under them takes that effect.
 TEST_F(VstHostTest, TheEffectIsPreparedAheadOfTheCreation) {
