@@ -1,6 +1,7 @@
 #include "modules/vst/VSTContraptionMaker.h"
 
 #include <cctype>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -26,6 +27,31 @@ std::string ExceptionText(const std::exception_ptr& thrown) {
     } catch (...) {
     }
     return text + ".";
+}
+
+// The refusal boxes that wait to show (user-interface thread).
+struct RefusalBoxes {
+    struct Box {
+        std::string path, text;
+    };
+    std::deque<Box> waiting;
+    bool posted = false;  // a task that shows them is posted or running
+    // Held by that task: when it is done, or dropped unrun (the program
+    // ends), the next refusal posts anew.
+    struct Posted {
+        ~Posted();
+    };
+};
+
+// Never destroyed: a task dropped at exit may end after static destruction.
+RefusalBoxes& Boxes() {
+    static auto* boxes = new RefusalBoxes;
+    return *boxes;
+}
+
+RefusalBoxes::Posted::~Posted() {
+    Boxes().posted = false;
+    Boxes().waiting.clear();
 }
 
 }  // namespace
@@ -54,15 +80,24 @@ std::string VSTContraptionMaker::RefusalText(const std::string& reason, bool ope
 }
 
 void VSTContraptionMaker::ReportFailure(const std::string& reason) {
-    // One message per library for what runs now: a document that names the
-    // library on several lines, or tries it again, is told once.
-    if (reportWaiting_ && *reportWaiting_) return;
+    // One box per library for what runs now: a document that names the
+    // library on several lines, or tries it again, tells it once.
+    RefusalBoxes& boxes = Boxes();
+    for (const RefusalBoxes::Box& waiting : boxes.waiting)
+        if (waiting.path == path_) return;
     const SWDocument* doc = SWDocument::Instance();
-    auto waiting = std::make_shared<bool>(true);
-    reportWaiting_ = waiting;
-    plat::Posting().RunOnUiThread([waiting, text = RefusalText(reason, doc && doc->IsOpeningFile())] {
-        *waiting = false;
-        plat::Messages().Show(kFailureCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+    boxes.waiting.push_back({path_, RefusalText(reason, doc && doc->IsOpeningFile())});
+    if (boxes.posted) return;
+    // One task shows them one after another: a box of its own for each
+    // would open in the modal loop of the box before, on top of it.
+    boxes.posted = true;
+    plat::Posting().RunOnUiThread([done = std::make_shared<RefusalBoxes::Posted>()] {
+        RefusalBoxes& b = Boxes();
+        while (!b.waiting.empty()) {
+            const std::string text = std::move(b.waiting.front().text);
+            b.waiting.pop_front();
+            plat::Messages().Show(kFailureCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+        }
     });
 }
 
@@ -84,7 +119,10 @@ VstEffectRecord* VSTContraptionMaker::OpenEffect(std::string& why) {
 
     vsthost::SetCurrentUniqueId(0);
     VstEffectRecord* effect = entry_(VSTAudioMasterCallback);
-    if (!effect || !effect->dispatcher) return fail(nullptr, "Its entry point gave no plug-in (no dispatcher).");
+    if (!effect || !effect->dispatcher) {
+        if (effect) library_.KeepLoaded();  // an effect nothing can close lives on in it
+        return fail(nullptr, "Its entry point gave no plug-in (no dispatcher).");
+    }
     vsthost::SetCurrentUniqueId(effect->uniqueID);
 
     if (effect->magic != VST_EFFECT_MAGIC) return fail(effect, "What its entry point gave is no VST 2 plug-in (bad magic).");
@@ -131,7 +169,9 @@ VstEffectRecord* VSTContraptionMaker::OpenReportedEffect() {
     try {
         effect = OpenEffect(why);
     } catch (...) {
-        // An instance that threw is not called again, not even to close it.
+        // An instance that threw is not called again, not even to close it:
+        // what it left lives on in the library, which stays loaded.
+        library_.KeepLoaded();
         ReportException(std::current_exception());
         return nullptr;
     }
@@ -170,6 +210,7 @@ SWContraption* VSTContraptionMaker::CreateContraption(std::string_view requested
     try {
         processor = std::make_unique<VSTSignalProcessor>(effect, classInfo_);  // reads the plug-in's values
     } catch (...) {
+        library_.KeepLoaded();
         ReportException(std::current_exception());
         return nullptr;
     }

@@ -9,8 +9,9 @@
 // once the caller is done: creation runs under the graph locks, and a box
 // there would stop the audio until the user answers it. For the same reason
 // the document has the library loaded and the effect opened before it takes
-// the locks (Prepare), where it can. A library refused again before its box
-// has shown (a document that names it twice) is not told twice. While a
+// the locks (Prepare), where it can. Boxes show one after another; a library
+// refused again before its box has shown (a document that names it twice) is
+// not told twice. While a
 // document file is opened the box also says that the document opens without
 // it, untitled. The caller gets no contraption and goes on.
 #include <exception>
@@ -54,7 +55,9 @@ public:
     bool IsLoaded() const { return library_.IsOpen(); }
     // Before a plug-in's own editor opens: an editor may bring a toolkit of
     // its own (GTK, with handlers in the event loop the program runs), so
-    // the library then stays loaded until the program ends.
+    // the library then stays loaded until the program ends. So does a
+    // library that made an effect the host cannot close (one without a
+    // dispatcher, one that threw): what it made lives on in it.
     void KeepLibraryLoaded() { library_.KeepLoaded(); }
     bool IsLibraryKeptLoaded() const { return library_.IsKeptLoaded(); }
 
@@ -76,8 +79,8 @@ private:
     // OpenEffect with every failure reported; none on failure.
     VstEffectRecord* OpenReportedEffect();
     void BuildClassInfo(VstEffectRecord* effect);
-    // Shows the refusal box once the caller is done, unless one for this
-    // library waits to show.
+    // Shows the refusal box once the caller is done, after any other that
+    // waits, unless one for this library waits already.
     void ReportFailure(const std::string& reason);
     void ReportException(const std::exception_ptr& thrown);
 
@@ -89,6 +92,4 @@ private:
     // failed (and said so).
     VstEffectRecord* prepared_ = nullptr;
     bool preparationFailed_ = false;
-    // Set while a refusal box of this library waits to show (shared with it).
-    std::shared_ptr<bool> reportWaiting_;
 };

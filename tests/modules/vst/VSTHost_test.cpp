@@ -371,18 +371,19 @@ TEST_F(VstHostTest, EachRefusalIsOneBoxWithThePathAndTheReason) {
         const char* reason;
         bool closed;
         bool opened;
+        bool keptLoaded;  // once given up: it holds an effect that could not be closed
     } cases[] = {
-        {"noentry", "The library exports no plug-in entry point (main, Main or VSTPluginMain).", false, false},
-        {"nullrecord", "Its entry point gave no plug-in (no dispatcher).", false, false},
-        {"nodispatcher", "Its entry point gave no plug-in (no dispatcher).", false, false},
-        {"badmagic", "What its entry point gave is no VST 2 plug-in (bad magic).", true, false},
-        {"badid", "The plug-in does not identify itself as a VST 2 plug-in (bad id).", true, false},
-        {"toomany", "The plug-in has 100000 outputs; at most 256 are supported.", true, false},
-        {"huge", "The plug-in has 5000 parameters; at most 4096 are supported.", true, false},
-        {nullptr, "The library could not be loaded: file too short", false, false},
-        {"unresolved", "The library could not be loaded: undefined symbol: testvst_missing", false, false},
-        {"throwentry", "The plug-in failed with an exception: no licence for this machine", false, false},
-        {"throwopen", "The plug-in failed with an exception: effOpen failed", false, true},
+        {"noentry", "The library exports no plug-in entry point (main, Main or VSTPluginMain).", false, false, false},
+        {"nullrecord", "Its entry point gave no plug-in (no dispatcher).", false, false, false},
+        {"nodispatcher", "Its entry point gave no plug-in (no dispatcher).", false, false, true},
+        {"badmagic", "What its entry point gave is no VST 2 plug-in (bad magic).", true, false, false},
+        {"badid", "The plug-in does not identify itself as a VST 2 plug-in (bad id).", true, false, false},
+        {"toomany", "The plug-in has 100000 outputs; at most 256 are supported.", true, false, false},
+        {"huge", "The plug-in has 5000 parameters; at most 4096 are supported.", true, false, false},
+        {nullptr, "The library could not be loaded: file too short", false, false, false},
+        {"unresolved", "The library could not be loaded: undefined symbol: testvst_missing", false, false, false},
+        {"throwentry", "The plug-in failed with an exception: no licence for this machine", false, false, true},
+        {"throwopen", "The plug-in failed with an exception: effOpen failed", false, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.variant ? k.variant : "text");
@@ -422,6 +423,15 @@ TEST_F(VstHostTest, EachRefusalIsOneBoxWithThePathAndTheReason) {
     EXPECT_EQ(Create("Bad_throwentry"), nullptr);
     EXPECT_EQ(posting.RunPending(), 1);
     EXPECT_EQ(boxes.shown().size(), 1u);
+
+    // Given up, a library is unloaded, but one that holds an effect nothing
+    // could close (it had no dispatcher, or it threw): that lives on in it.
+    ReleaseVSTPluginMakers();
+    for (const Case& k : cases) {
+        if (!k.variant) continue;
+        const std::string path = (folder.dir.path() / (std::string("Bad_") + k.variant + ".so")).string();
+        EXPECT_EQ(PluginLog(path).Loaded(), k.keptLoaded) << k.variant;
+    }
 }
 
 // A library with no plug-in entry point (the shared core of a family of
@@ -468,7 +478,7 @@ TEST_F(VstHostTest, ADocumentTellsEachRefusedLibraryOnce) {
 
     boxes.clear();
     EXPECT_TRUE(doc->OpenPath(file));
-    EXPECT_EQ(posting.RunPending(), 5);
+    EXPECT_EQ(posting.RunPending(), 1) << "one task shows them one after another";
     ASSERT_EQ(boxes.shown().size(), 5u) << "one for each library";
     for (std::size_t i = 0; i < 5; ++i) {
         const std::string path = (folder.dir.path() / (std::string("Bad_") + broken[i] + ".so")).string();
