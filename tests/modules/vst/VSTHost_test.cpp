@@ -214,6 +214,11 @@ TEST_F(VstHostTest, TheProgramFindsTheSystemsPlugins) {
     testkit::ScopedEnv vstPath("VST_PATH");
     testkit::ScopedEnv home("HOME", folder.Path());
     EXPECT_EQ(VSTPluginFolders().back(), "/usr/lib/lxvst");
+    // The user's own folders under both names.
+    folder.Add("effect", ".vst/Own.so");
+    folder.Add("effect", ".lxvst/AlsoOwn.so");
+    EXPECT_TRUE(listed("Own"));
+    EXPECT_TRUE(listed("AlsoOwn"));
     if (!installed) GTEST_SKIP() << "no plug-in package is installed";
     EXPECT_TRUE(listed("3BandEQ-vst"));
 }
