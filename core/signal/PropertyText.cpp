@@ -170,7 +170,8 @@ std::string FormatDouble(double value) {
 }
 
 std::string FormatShortestFloat(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max())) return FormatDouble(value);
+    if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
+        return FormatDouble(value);
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(value));
     return std::string(buf, ec == std::errc() ? end : buf);

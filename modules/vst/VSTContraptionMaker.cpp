@@ -125,7 +125,8 @@ VstEffectRecord* VSTContraptionMaker::OpenEffect(std::string& why) {
     }
     vsthost::SetCurrentUniqueId(effect->uniqueID);
 
-    if (effect->magic != VST_EFFECT_MAGIC) return fail(effect, "What its entry point gave is no VST 2 plug-in (bad magic).");
+    if (effect->magic != VST_EFFECT_MAGIC)
+        return fail(effect, "What its entry point gave is no VST 2 plug-in (bad magic).");
     // Plug-ins of today leave this old opcode unanswered (0); only another
     // answer marks a record that is not what it claims.
     const intptr_t identity = effect->dispatcher(effect, effIdentify, 0, 0, nullptr, 0.0f);
@@ -147,9 +148,8 @@ VstEffectRecord* VSTContraptionMaker::OpenEffect(std::string& why) {
 
 std::string VSTContraptionMaker::CountsRefusal(const VstEffectRecord& effect) const {
     auto outside = [](const char* what, int count, int most) {
-        return "The plug-in has " + std::to_string(count) + " " + what + "; " +
-               (count < 0 ? std::string("no count below 0 is possible.")
-                          : "at most " + std::to_string(most) + " are supported.");
+        const std::string has = "The plug-in has " + std::to_string(count) + " " + what;
+        return count < 0 ? has + "." : has + "; at most " + std::to_string(most) + " are supported.";
     };
     if (effect.numInputs < 0 || effect.numInputs > VSTSignalProcessor::kMaxChannels)
         return outside("inputs", effect.numInputs, VSTSignalProcessor::kMaxChannels);
@@ -158,8 +158,8 @@ std::string VSTContraptionMaker::CountsRefusal(const VstEffectRecord& effect) co
     if (effect.numParams < 0 || effect.numParams > VSTSignalProcessor::kMaxParameters)
         return outside("parameters", effect.numParams, VSTSignalProcessor::kMaxParameters);
     if (classInfo_.IsBuilt() && effect.numParams != classInfo_.GetCount())
-        return "This instance of the plug-in has " + std::to_string(effect.numParams) + " parameters where the first had " +
-               std::to_string(classInfo_.GetCount()) + ".";
+        return "This instance of the plug-in has " + std::to_string(effect.numParams) +
+               " parameters where the first had " + std::to_string(classInfo_.GetCount()) + ".";
     return {};
 }
 

@@ -11,14 +11,12 @@
 // the document has the library loaded and the effect opened before it takes
 // the locks (Prepare), where it can. Boxes show one after another; a library
 // refused again before its box has shown (a document that names it twice) is
-// not told twice. While a
-// document file is opened the box also says that the document opens without
-// it, untitled. The caller gets no contraption and goes on.
+// not told twice. While a document file is opened the box also says that the
+// document opens without it, untitled. The caller gets no contraption and
+// goes on.
 #include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/patch/SWContraptionMaker.h"
 #include "core/signal/MGDynamicPropertyTable.h"
@@ -59,7 +57,6 @@ public:
     // library that made an effect the host cannot close (one without a
     // dispatcher, one that threw): what it made lives on in it.
     void KeepLibraryLoaded() { library_.KeepLoaded(); }
-    bool IsLibraryKeptLoaded() const { return library_.IsKeptLoaded(); }
 
     // The type name a library file gives: the name without its extension,
     // every white-space character and a leading double quote made '_', so
