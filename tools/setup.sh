@@ -4,6 +4,10 @@
 # run costs only the check.
 set -euo pipefail
 
+# Plug-in packages the tests host and listen to (any other plug-ins a machine
+# has are hosted too, but their sound is theirs). The tests read this line.
+plugin_packages=(dpf-plugins-vst zam-plugins amsynth)
+
 packages=(
   g++ clang cmake ninja-build make pkg-config
   qt6-base-dev libgl-dev libxcb1-dev
@@ -12,8 +16,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   python3 sox
   xvfb xauth xdotool imagemagick desktop-file-utils shared-mime-info libx11-6
-  dpf-plugins-vst zam-plugins
-  amsynth
+  "${plugin_packages[@]}"
   openbox
 )
 

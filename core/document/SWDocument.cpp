@@ -486,7 +486,14 @@ bool SWDocument::Read(const std::string& path, bool& changed) {
     int error = 0;
     std::string reason;
     switch (plat::ReadRegularFile(path, kMaxDocumentBytes, text, error)) {
-        case plat::ReadWholeResult::Read: return ReadFromString(std::move(text), changed);
+        case plat::ReadWholeResult::Read: {
+            struct Opening {
+                bool& flag;
+                explicit Opening(bool& f) : flag(f) { flag = true; }
+                ~Opening() { flag = false; }
+            } opening(openingFile_);
+            return ReadFromString(std::move(text), changed);
+        }
         case plat::ReadWholeResult::NotAFile: reason = kNotAFileReason; break;
         case plat::ReadWholeResult::TooLarge: reason = kTooLargeReason; break;
         case plat::ReadWholeResult::CannotOpen:

@@ -29,6 +29,11 @@ public:
     static constexpr std::size_t kMaxDocumentBytes = std::size_t(128) << 20;
     static constexpr const char* kNotAFileReason = "It is not a file but a folder, a pipe or a device.";
     static constexpr const char* kTooLargeReason = "It is larger than 128 MB, more than any document holds.";
+    // What a maker that refuses a contraption of a document file being opened
+    // adds to its message: the document then opens untitled.
+    static constexpr const char* kOpenedWithoutItNote =
+        "The document has been opened without it, as an untitled document, so that saving it cannot replace "
+        "the original file.";
 
     // Makes the single document when there is none; appData (owned) may be
     // none, and then no application-data sections are written or read.
@@ -76,6 +81,10 @@ public:
     // is held within 1..999 beats per minute.
     bool SetTempo(double bpm);
 
+    // True while a document file is read (Open, Reopen, Revert): a contraption
+    // that cannot be made then leaves the document untitled.
+    bool IsOpeningFile() const { return openingFile_; }
+
     SWDocAppData* GetAppData() const { return appData_.get(); }
     SWDocumentDialogs& GetDocDialogs() const { return docDialogs_; }
 
@@ -96,4 +105,5 @@ private:
     SWDocumentDialogs& docDialogs_;
     std::unique_ptr<MGDynSigContext> context_;
     std::unique_ptr<SWDocAppData> appData_;
+    bool openingFile_ = false;
 };

@@ -2,7 +2,7 @@
 
 MGDynamicPropertyTable::MGDynamicPropertyTable(const ClassInfo& info) : classInfo_(&info) {
     properties_.reserve(static_cast<std::size_t>(info.GetCount()));
-    for (int i = 0; i < info.GetCount(); ++i) properties_.push_back(std::make_unique<MGDoubleProperty>(0.0));
+    for (int i = 0; i < info.GetCount(); ++i) properties_.push_back(std::make_unique<MGFloatValueProperty>(0.0));
 }
 
 MGDoubleProperty* MGDynamicPropertyTable::GetParameter(int index) const {

@@ -2,12 +2,14 @@
 // A property table made at run time: one double property (0..1, abstract
 // units, stored) per named parameter, for processors whose parameters are
 // known only once they exist (hosted plug-ins). Every instance of one type
-// shares one ClassInfo, built when the first instance is made.
+// shares one ClassInfo, built when the first instance is made. The values
+// are the plug-in's floats, written as such (MGFloatValueProperty).
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/signal/MGFloatValueProperty.h"
 #include "core/signal/MGPropertyTable.h"
 
 class MGDynamicPropertyTable : public MGPropertyTable {
@@ -44,5 +46,5 @@ public:
 
 private:
     const ClassInfo* classInfo_;
-    std::vector<std::unique_ptr<MGDoubleProperty>> properties_;
+    std::vector<std::unique_ptr<MGFloatValueProperty>> properties_;
 };

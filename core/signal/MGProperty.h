@@ -115,7 +115,9 @@ private:
     std::atomic<std::int32_t> value_;
 };
 
-class MGDoubleProperty final : public MGProperty {
+// Not final: a hosted plug-in's value (MGFloatValueProperty) is a double of
+// its own text form.
+class MGDoubleProperty : public MGProperty {
 public:
     constexpr explicit MGDoubleProperty(double value) : MGProperty(KindDouble), value_(value) {}
     MGDoubleProperty(const MGDoubleProperty& other) : MGProperty(other), value_(other.GetValue()) {}

@@ -1,6 +1,7 @@
 #include "core/signal/PropertyText.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "core/signal/MGProperty.h"
@@ -117,6 +118,29 @@ bool ReadFloat(std::istream& is, float& value) {
     return ReadNumber(is, value, true, std::chars_format::general);
 }
 
+bool ReadFloatValue(std::istream& is, double& value) {
+    const std::string token = NumberToken(is, true);
+    if (!token.empty()) {
+        const char* end = token.data() + token.size();
+        float single = 0.0f;
+        auto [ptr, ec] = std::from_chars(token.data(), end, single, std::chars_format::general);
+        if (ec == std::errc() && ptr == end) {
+            value = single;
+            return true;
+        }
+        double wide = 0.0;
+        if (ec == std::errc::result_out_of_range) {
+            auto [wptr, wec] = std::from_chars(token.data(), end, wide, std::chars_format::general);
+            if (wec == std::errc() && wptr == end) {
+                value = wide;
+                return true;
+            }
+        }
+    }
+    is.setstate(std::ios::failbit);
+    return false;
+}
+
 bool ReadQuoted(std::istream& is, std::string& value) {
     char c;
     if (!GetNonBlank(is, c)) return false;
@@ -142,6 +166,14 @@ bool ReadQuoted(std::istream& is, std::string& value) {
 std::string FormatDouble(double value) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    return std::string(buf, ec == std::errc() ? end : buf);
+}
+
+std::string FormatShortestFloat(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
+        return FormatDouble(value);
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(value));
     return std::string(buf, ec == std::errc() ? end : buf);
 }
 

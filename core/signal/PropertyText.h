@@ -40,6 +40,10 @@ bool SkipPastClose(std::istream& is);
 bool ReadInt(std::istream& is, std::int32_t& value);
 bool ReadDouble(std::istream& is, double& value);
 bool ReadFloat(std::istream& is, float& value);
+// A number rounded once to the nearest float, so that FormatShortestFloat's
+// text gives the same float back; a number beyond the float's range keeps its
+// double value.
+bool ReadFloatValue(std::istream& is, double& value);
 
 // Reads a double-quoted text with backslash escapes (the quote is preceded by
 // blanks at most). A first character other than '"' puts the stream into its
@@ -49,6 +53,10 @@ bool ReadQuoted(std::istream& is, std::string& value);
 
 // The number as %g with six significant digits would print it in the C locale.
 std::string FormatDouble(double value);
+// The shortest text that reads back as the same float as the value (at most
+// nine significant digits); a value beyond the float's range, or not a
+// number, as FormatDouble gives it.
+std::string FormatShortestFloat(double value);
 // The number as %.<decimals>f would print it in the C locale.
 std::string FormatFixed(double value, int decimals);
 std::string FormatInt(long long value);

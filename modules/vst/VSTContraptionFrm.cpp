@@ -5,6 +5,7 @@
 #include "controls/KWDWSlider.h"
 #include "core/patch/SWContraption.h"
 #include "modules/common/EditorParts.h"
+#include "modules/vst/VSTContraptionMaker.h"
 #include "modules/vst/VSTSignalProcessor.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ForeignWindowHost.h"
@@ -106,6 +107,7 @@ void TVSTContraptionForm::FormShow() {
         processor_->DispatchUnlocked(effEditGetRect, 0, 0, &rect);
         auto empty = [&] { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; };
         const bool wasEmpty = empty();
+        if (auto* maker = dynamic_cast<VSTContraptionMaker*>(&GetContraption()->GetMaker())) maker->KeepLibraryLoaded();
         editorHost_ = std::make_unique<plat::ForeignWindowHost>(*Panel1);
         processor_->DispatchUnlocked(effEditOpen, 0, 0, reinterpret_cast<void*>(editorHost_->WindowId()));
         editorOpen_ = true;

@@ -1,11 +1,14 @@
 #include "modules/vst/VSTContraptionMaker.h"
 
 #include <cctype>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/HelpContexts.h"
+#include "core/document/SWDocument.h"
 #include "core/patch/SWContraption.h"
 #include "modules/vst/VSTContraptionFrm.h"
 #include "modules/vst/VSTHost.h"
@@ -27,6 +30,31 @@ std::string ExceptionText(const std::exception_ptr& thrown) {
     return text + ".";
 }
 
+// The refusal boxes that wait to show (user-interface thread).
+struct RefusalBoxes {
+    struct Box {
+        std::string path, text;
+    };
+    std::deque<Box> waiting;
+    bool posted = false;  // a task that shows them is posted or running
+    // Held by that task: when it is done, or dropped unrun (the program
+    // ends), the next refusal posts anew.
+    struct Posted {
+        ~Posted();
+    };
+};
+
+// Never destroyed: a task dropped at exit may end after static destruction.
+RefusalBoxes& Boxes() {
+    static auto* boxes = new RefusalBoxes;
+    return *boxes;
+}
+
+RefusalBoxes::Posted::~Posted() {
+    Boxes().posted = false;
+    Boxes().waiting.clear();
+}
+
 }  // namespace
 
 VSTContraptionMaker::VSTContraptionMaker(std::string_view typeName, std::string libraryPath)
@@ -46,60 +74,69 @@ std::string VSTContraptionMaker::TypeNameOf(std::string_view fileName) {
     return name;
 }
 
-void VSTContraptionMaker::ReportFailure(std::vector<Reason> why) const {
-    plat::Posting().RunOnUiThread([why = std::move(why)] {
-        for (const Reason& r : why) plat::Messages().Show(r.caption, r.text, plat::MsgButtons::Ok, plat::MsgIcon::None);
-        plat::Messages().Show(kFailureCaption, kFailureText, plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+std::string VSTContraptionMaker::RefusalText(const std::string& reason, bool openingDocument) const {
+    std::string text = std::string(kFailureText) + "\n\n" + path_ + "\n" + reason;
+    if (openingDocument) text += std::string("\n\n") + SWDocument::kOpenedWithoutItNote;
+    return text;
+}
+
+void VSTContraptionMaker::ReportFailure(const std::string& reason) {
+    // One box per library for what runs now: a document that names the
+    // library on several lines, or tries it again, tells it once.
+    RefusalBoxes& boxes = Boxes();
+    for (const RefusalBoxes::Box& waiting : boxes.waiting)
+        if (waiting.path == path_) return;
+    const SWDocument* doc = SWDocument::Instance();
+    boxes.waiting.push_back({path_, RefusalText(reason, doc && doc->IsOpeningFile())});
+    if (boxes.posted) return;
+    // One task shows them one after another: a box of its own for each
+    // would open in the modal loop of the box before, on top of it.
+    boxes.posted = true;
+    plat::Posting().RunOnUiThread([done = std::make_shared<RefusalBoxes::Posted>()] {
+        RefusalBoxes& b = Boxes();
+        while (!b.waiting.empty()) {
+            const std::string text = std::move(b.waiting.front().text);
+            b.waiting.pop_front();
+            plat::Messages().Show(kFailureCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+        }
     });
 }
 
-void VSTContraptionMaker::ReportException(const std::exception_ptr& thrown) const {
-    ReportFailure({{kLoadCaption, path_ + "\n" + ExceptionText(thrown)}});
-}
+void VSTContraptionMaker::ReportException(const std::exception_ptr& thrown) { ReportFailure(ExceptionText(thrown)); }
 
-VstEffectRecord* VSTContraptionMaker::OpenEffect(std::vector<Reason>& why) {
-    auto fail = [&](VstEffectRecord* opened) -> VstEffectRecord* {
+VstEffectRecord* VSTContraptionMaker::OpenEffect(std::string& why) {
+    auto fail = [&](VstEffectRecord* opened, std::string reason) -> VstEffectRecord* {
+        why = std::move(reason);
         if (opened) opened->dispatcher(opened, effClose, 0, 0, nullptr, 0.0f);
         return nullptr;
     };
 
     plat::MaskFloatingPointExceptions();
-    if (!library_.IsOpen() && !library_.Open(path_)) {
-        why.push_back({kLoadCaption, library_.Error().empty() ? path_ : path_ + "\n" + library_.Error()});
-        return fail(nullptr);
-    }
-    if (!entry_) entry_ = reinterpret_cast<VstEntryProc>(library_.FirstSymbol({"main", "Main", "VSTPluginMain"}));
-    if (!entry_) {
-        why.push_back({"", "main didn't return a ptr"});
-        return fail(nullptr);
-    }
+    if (!library_.IsOpen() && !library_.Open(path_))
+        return fail(nullptr, library_.Error().empty() ? "The library could not be loaded."
+                                                      : "The library could not be loaded: " + library_.Error());
+    if (!entry_) entry_ = reinterpret_cast<VstEntryProc>(library_.FirstSymbol(kEntryNames));
+    if (!entry_) return fail(nullptr, "The library exports no plug-in entry point (main, Main or VSTPluginMain).");
 
     vsthost::SetCurrentUniqueId(0);
     VstEffectRecord* effect = entry_(VSTAudioMasterCallback);
     if (!effect || !effect->dispatcher) {
-        why.push_back({"", "no dispatcher"});
-        return fail(nullptr);
+        if (effect) library_.KeepLoaded();  // an effect nothing can close lives on in it
+        return fail(nullptr, "Its entry point gave no plug-in (no dispatcher).");
     }
     vsthost::SetCurrentUniqueId(effect->uniqueID);
 
-    if (effect->magic != VST_EFFECT_MAGIC) {
-        why.push_back({"", "bad magic"});
-        return fail(effect);
-    }
+    if (effect->magic != VST_EFFECT_MAGIC)
+        return fail(effect, "What its entry point gave is no VST 2 plug-in (bad magic).");
     // Plug-ins of today leave this old opcode unanswered (0); only another
     // answer marks a record that is not what it claims.
     const intptr_t identity = effect->dispatcher(effect, effIdentify, 0, 0, nullptr, 0.0f);
-    if (identity != VST_IDENTIFY_ANSWER && identity != 0) {
-        why.push_back({"", "bad id"});
-        return fail(effect);
-    }
+    if (identity != VST_IDENTIFY_ANSWER && identity != 0)
+        return fail(effect, "The plug-in does not identify itself as a VST 2 plug-in (bad id).");
     // Counts no pipe or table could hold, or parameters that differ from the
     // descriptions the type already has.
-    const bool countsOk = effect->numInputs >= 0 && effect->numInputs <= VSTSignalProcessor::kMaxChannels &&
-                          effect->numOutputs >= 0 && effect->numOutputs <= VSTSignalProcessor::kMaxChannels &&
-                          effect->numParams >= 0 && effect->numParams <= VSTSignalProcessor::kMaxParameters &&
-                          (!classInfo_.IsBuilt() || effect->numParams == classInfo_.GetCount());
-    if (!countsOk) return fail(effect);
+    const std::string counts = CountsRefusal(*effect);
+    if (!counts.empty()) return fail(effect, counts);
 
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(MGSampleRate));
@@ -110,17 +147,36 @@ VstEffectRecord* VSTContraptionMaker::OpenEffect(std::vector<Reason>& why) {
     return effect;
 }
 
+std::string VSTContraptionMaker::CountsRefusal(const VstEffectRecord& effect) const {
+    auto outside = [](const char* what, int count, int most) {
+        const std::string has = "The plug-in has " + std::to_string(count) + " " + what;
+        return count < 0 ? has + "." : has + "; at most " + std::to_string(most) + " are supported.";
+    };
+    if (effect.numInputs < 0 || effect.numInputs > VSTSignalProcessor::kMaxChannels)
+        return outside("inputs", effect.numInputs, VSTSignalProcessor::kMaxChannels);
+    if (effect.numOutputs < 0 || effect.numOutputs > VSTSignalProcessor::kMaxChannels)
+        return outside("outputs", effect.numOutputs, VSTSignalProcessor::kMaxChannels);
+    if (effect.numParams < 0 || effect.numParams > VSTSignalProcessor::kMaxParameters)
+        return outside("parameters", effect.numParams, VSTSignalProcessor::kMaxParameters);
+    if (classInfo_.IsBuilt() && effect.numParams != classInfo_.GetCount())
+        return "This instance of the plug-in has " + std::to_string(effect.numParams) +
+               " parameters where the first had " + std::to_string(classInfo_.GetCount()) + ".";
+    return {};
+}
+
 VstEffectRecord* VSTContraptionMaker::OpenReportedEffect() {
-    std::vector<Reason> why;
+    std::string why;
     VstEffectRecord* effect = nullptr;
     try {
         effect = OpenEffect(why);
     } catch (...) {
-        // An instance that threw is not called again, not even to close it.
+        // An instance that threw is not called again, not even to close it:
+        // what it left lives on in the library, which stays loaded.
+        library_.KeepLoaded();
         ReportException(std::current_exception());
         return nullptr;
     }
-    if (!effect) ReportFailure(std::move(why));
+    if (!effect) ReportFailure(why);
     return effect;
 }
 
@@ -155,6 +211,7 @@ SWContraption* VSTContraptionMaker::CreateContraption(std::string_view requested
     try {
         processor = std::make_unique<VSTSignalProcessor>(effect, classInfo_);  // reads the plug-in's values
     } catch (...) {
+        library_.KeepLoaded();
         ReportException(std::current_exception());
         return nullptr;
     }

@@ -4,18 +4,19 @@
 // first creation and stays loaded until the maker goes; the parameter
 // descriptions are read from the first instance and shared by the rest.
 //
-// A library that cannot be made into a contraption is reported in boxes that
-// show once the caller is done: creation runs under the graph locks, and a box
+// A library that cannot be made into a contraption is reported in one box,
+// "Unsupported VST Plugin", with the library's path and the reason, that shows
+// once the caller is done: creation runs under the graph locks, and a box
 // there would stop the audio until the user answers it. For the same reason
 // the document has the library loaded and the effect opened before it takes
-// the locks (Prepare), where it can. A library that does not load and a
-// plug-in that throws an exception while it is made are told alike: a box
-// with the library's path and the reason, then "Unsupported VST Plugin"; the
-// caller gets no contraption and goes on.
+// the locks (Prepare), where it can. Boxes show one after another; a library
+// refused again before its box has shown (a document that names it twice) is
+// not told twice. While a document file is opened the box also says that the
+// document opens without it, untitled. The caller gets no contraption and
+// goes on.
 #include <exception>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/patch/SWContraptionMaker.h"
 #include "core/signal/MGDynamicPropertyTable.h"
@@ -26,12 +27,14 @@ class VSTContraptionMaker : public SWContraptionMaker {
 public:
     static constexpr const char* kCategory = "VST Plugins";
     static constexpr const char* kFailureCaption = "Unsupported VST Plugin";
+    // The first line of the box; the library's path and the reason follow.
     static constexpr const char* kFailureText = "An error occured while creating a VST Plugin contraption.";
-    // The caption of the box that names the library and why it failed.
-    static constexpr const char* kLoadCaption = "bad dll handle";
+    // The names a plug-in library's entry point goes by, in the order they are tried.
+    static constexpr const char* kEntryNames[] = {"main", "Main", "VSTPluginMain"};
 
     VSTContraptionMaker(std::string_view typeName, std::string libraryPath);
-    // Unloads the library; every contraption of the type must be gone.
+    // Gives the library up (unloaded unless it is kept loaded); every
+    // contraption of the type must be gone.
     ~VSTContraptionMaker() override;
 
     // Loads the library and opens the effect of the next creation ahead of
@@ -47,6 +50,12 @@ public:
     const std::string& GetLibraryPath() const { return path_; }
     const MGDynamicPropertyTable::ClassInfo& GetClassInfo() const { return classInfo_; }
     bool IsLoaded() const { return library_.IsOpen(); }
+    // Before a plug-in's own editor opens: an editor may bring a toolkit of
+    // its own (GTK, with handlers in the event loop the program runs), so
+    // the library then stays loaded until the program ends. So does a
+    // library that made an effect the host cannot close (one without a
+    // dispatcher, one that threw): what it made lives on in it.
+    void KeepLibraryLoaded() { library_.KeepLoaded(); }
 
     // The type name a library file gives: the name without its extension,
     // every white-space character and a leading double quote made '_', so
@@ -54,20 +63,22 @@ public:
     static std::string TypeNameOf(std::string_view fileName);
 
 private:
-    // A box that tells why a creation failed.
-    struct Reason {
-        std::string caption, text;
-    };
+    // The text of the refusal box: kFailureText, the library's path, the
+    // reason, and while a document file is opened, that it opens without it.
+    std::string RefusalText(const std::string& reason, bool openingDocument) const;
     // Opens, checks and switches on an effect and reads the parameter names
-    // the type lacks; none, with the reasons added to why, when it cannot.
-    // What the plug-in throws passes.
-    VstEffectRecord* OpenEffect(std::vector<Reason>& why);
+    // the type lacks; none, with the reason in why, when it cannot. What the
+    // plug-in throws passes.
+    VstEffectRecord* OpenEffect(std::string& why);
+    // Why the plug-in's counts cannot be hosted; "" when they can.
+    std::string CountsRefusal(const VstEffectRecord& effect) const;
     // OpenEffect with every failure reported; none on failure.
     VstEffectRecord* OpenReportedEffect();
     void BuildClassInfo(VstEffectRecord* effect);
-    // Shows the reasons, then the failure box, once the caller is done.
-    void ReportFailure(std::vector<Reason> why) const;
-    void ReportException(const std::exception_ptr& thrown) const;
+    // Shows the refusal box once the caller is done, after any other that
+    // waits, unless one for this library waits already.
+    void ReportFailure(const std::string& reason);
+    void ReportException(const std::exception_ptr& thrown);
 
     MGDynamicPropertyTable::ClassInfo classInfo_;
     std::string path_;

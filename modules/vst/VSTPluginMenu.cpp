@@ -10,6 +10,7 @@
 #include "modules/vst/VSTContraptionMaker.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
+#include "platform/plugin/ElfExports.h"
 #include "platform/plugin/PluginFolders.h"
 
 namespace fs = std::filesystem;
@@ -113,9 +114,13 @@ void CollectLibraries(const fs::path& root, std::size_t rootIndex, const fs::pat
     for (const Entry& d : dirs) CollectLibraries(root, rootIndex, d.path, extension, depth + 1, visited, out);
     for (const Entry& f : files) {
         if (!HasExtension(f.name, extension)) continue;
+        // A library that only serves plug-ins (a shared core) is none; one
+        // whose table cannot be read is tried, and says why when it fails.
+        const std::string path = f.path.string();
+        if (plat::ExportsAnyOf(path, VSTContraptionMaker::kEntryNames) == plat::ExportAnswer::DoesNotExport) continue;
         const fs::path relative = f.path.lexically_relative(root);
         const fs::path stem = relative.parent_path() / VSTContraptionMaker::TypeNameOf(f.name);
-        out.push_back({f.path.string(), f.name, relative.generic_string(), stem.generic_string(), rootIndex, depth});
+        out.push_back({path, f.name, relative.generic_string(), stem.generic_string(), rootIndex, depth});
     }
 }
 

@@ -4,7 +4,9 @@
 // system's plug-in folders (plat::PluginSearchFolders), becomes a
 // VSTContraptionMaker, registered after the static makers, with an item in
 // the New menu's plug-in submenu; each subfolder that holds a library becomes
-// a submenu of its own. Libraries are not loaded by the scan.
+// a submenu of its own. Libraries are not loaded by the scan; a library whose
+// symbol table shows no plug-in entry point (the shared core of a plug-in
+// family) is not listed.
 //
 // Makers live for the whole run (a plug-in's teardown at exit has crashed
 // hosts before, so they are never unloaded then).

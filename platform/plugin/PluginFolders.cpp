@@ -27,9 +27,12 @@ std::vector<std::string> PluginSearchFolders(const std::string& programFolder) {
         }
     }
     if (!named) {
-        if (const char* home = std::getenv("HOME"); home && *home) AddOnce(folders, std::string(home) + "/.vst");
-        AddOnce(folders, "/usr/local/lib/vst");
-        AddOnce(folders, "/usr/lib/vst");
+        // Both names are in use for the same kind of library.
+        const char* home = std::getenv("HOME");
+        for (const char* kind : {"vst", "lxvst"})
+            if (home && *home) AddOnce(folders, std::string(home) + "/." + kind);
+        for (const char* prefix : {"/usr/local/lib/", "/usr/lib/"})
+            for (const char* kind : {"vst", "lxvst"}) AddOnce(folders, std::string(prefix) + kind);
     }
     return folders;
 }

@@ -19,16 +19,27 @@ bool PluginLibrary::Open(const std::string& path) {
         if (error_.size() > named.size() && error_.compare(0, named.size(), named) == 0) error_.erase(0, named.size());
         return false;
     }
+    path_ = path;
     error_.clear();
     return true;
 }
 
 void* PluginLibrary::Symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
 
-void* PluginLibrary::FirstSymbol(std::initializer_list<const char*> names) const {
+void* PluginLibrary::FirstSymbol(std::span<const char* const> names) const {
     for (const char* name : names)
         if (void* s = Symbol(name)) return s;
     return nullptr;
+}
+
+void PluginLibrary::KeepLoaded() {
+    if (!handle_ || kept_) return;
+    // Opening the loaded library again with this flag marks it for the
+    // loader: no dlclose unloads it any more.
+    if (void* again = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+        dlclose(again);
+        kept_ = true;
+    }
 }
 
 void PluginLibrary::Close() {

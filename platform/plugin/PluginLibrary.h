@@ -2,7 +2,7 @@
 // A plug-in library loaded at run time: open by path, look up exported
 // functions, close. No windows, no audio: the host on top decides what a
 // library must export and what a failure shows.
-#include <initializer_list>
+#include <span>
 #include <string>
 
 namespace plat {
@@ -23,8 +23,15 @@ public:
     // The exported symbol, or nullptr.
     void* Symbol(const char* name) const;
     // The first of the names that the library exports, or nullptr.
-    void* FirstSymbol(std::initializer_list<const char*> names) const;
-    // Unloads the library (nothing when it is not open).
+    void* FirstSymbol(std::span<const char* const> names) const;
+    // From now on the library stays loaded until the program ends, whatever
+    // Close does: its code may have left work behind that outlives every
+    // call into it (a toolkit of its own whose handlers sit in the
+    // process's event loop). Nothing when it is not open.
+    void KeepLoaded();
+    bool IsKeptLoaded() const { return kept_; }
+    // Gives the library up (nothing when it is not open); it is unloaded
+    // unless KeepLoaded was called.
     void Close();
     // Why the last Open or Close failed, in the loader's words without the
     // library's path ("file too short", "undefined symbol: x"); "" when it did not.
@@ -32,6 +39,8 @@ public:
 
 private:
     void* handle_ = nullptr;
+    std::string path_;
+    bool kept_ = false;
     std::string error_;
 };
 

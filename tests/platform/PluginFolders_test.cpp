@@ -1,5 +1,6 @@
 // Where plug-in libraries are looked for: the program's own folder, then the
-// folders VST_PATH names, or else the user's and the system's.
+// folders VST_PATH names, or else the user's and the system's, under both
+// names in use (vst and lxvst).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,7 +11,10 @@
 TEST(PluginFolders, TheProgramsFolderThenVstPathOrTheUsual) {
     using Folders = std::vector<std::string>;
     const std::string own = "/opt/sw/VSTplugins";
-    const Folders usual = {own, "/home/ann/.vst", "/usr/local/lib/vst", "/usr/lib/vst"};
+    const Folders system = {"/usr/local/lib/vst", "/usr/local/lib/lxvst", "/usr/lib/vst", "/usr/lib/lxvst"};
+    const Folders usual = {own,           "/home/ann/.vst",       "/home/ann/.lxvst", system[0],
+                           system[1],     system[2],              system[3]};
+    const Folders homeless = {own, system[0], system[1], system[2], system[3]};
     struct Case {
         std::optional<std::string> vstPath;  // none: unset
         std::optional<std::string> home;
@@ -22,8 +26,8 @@ TEST(PluginFolders, TheProgramsFolderThenVstPathOrTheUsual) {
         {"/a/vst", "/home/ann", {own, "/a/vst"}},
         {"/a/vst::/b/vst:/a/vst:", "/home/ann", {own, "/a/vst", "/b/vst"}},
         {own, "/home/ann", {own}},  // named, if only the program's own
-        {std::nullopt, std::nullopt, {own, "/usr/local/lib/vst", "/usr/lib/vst"}},
-        {std::nullopt, "", {own, "/usr/local/lib/vst", "/usr/lib/vst"}},
+        {std::nullopt, std::nullopt, homeless},
+        {std::nullopt, "", homeless},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.vstPath.value_or("(unset)") + " " + k.home.value_or("(unset)"));

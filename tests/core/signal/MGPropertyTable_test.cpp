@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "core/signal/MGDynamicPropertyTable.h"
+#include "core/signal/MGPreset.h"
 #include "core/signal/MGPropertyTable.h"
 #include "tests/core/signal/PropertyFixture.h"
 
@@ -246,3 +250,68 @@ TEST(MGDynamicPropertyTable, OneDoublePerParameter) {
     EXPECT_EQ(TextOf(MGDynamicPropertyTable(none)), "{  }");
 }
 
+
+// A plug-in's values are floats: the table text and the preset text give each
+// one back bit for bit, with the shortest text that does (six digits would
+// move 1/3 to the float below it). Native doubles keep their six digits.
+TEST(MGDynamicPropertyTable, PluginValuesReadBackBitForBit) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0f / 3.0f, "0.33333334"},
+        {2.0f / 3.0f, "0.6666667"},
+        {0.1f, "0.1"},
+        {1e-7f, "1e-07"},
+        {std::nextafter(1.0f, 0.0f), "0.99999994"},
+        {0.5f, "0.5"},
+        {0.0f, "0"},
+        {1.0f, "1"},
+    };
+    const std::size_t n = std::size(cases);
+    MGDynamicPropertyTable::ClassInfo info;
+    for (std::size_t i = 0; i < n; ++i) info.AddProperty("P" + std::to_string(i));
+    info.MarkBuilt();
+    MGDynamicPropertyTable written(info), read(info), recalled(info);
+    std::string expected = "{ ";
+    for (std::size_t i = 0; i < n; ++i) {
+        written.GetParameter(int(i))->SetValue(cases[i].value);
+        expected += std::string(i ? ", " : "") + cases[i].text;
+    }
+    expected += " }";
+    ASSERT_EQ(TextOf(written), expected);
+
+    std::istringstream is(TextOf(written));
+    read.Read(is);
+    ASSERT_FALSE(is.fail());
+    MGPreset stored(written), copied(recalled);
+    stored.Store();
+    std::istringstream presetText(TextOf(stored));
+    copied.Read(presetText);
+    ASSERT_FALSE(presetText.fail());
+    EXPECT_EQ(TextOf(copied), expected) << "a preset's clones keep the text";
+    copied.Recall();
+    for (std::size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(cases[i].text);
+        for (MGDynamicPropertyTable* t : {&read, &recalled}) {
+            const double v = t->GetParameter(int(i))->GetValue();
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(float(v)), std::bit_cast<std::uint32_t>(cases[i].value));
+            EXPECT_EQ(v, double(cases[i].value)) << "rounded once, to the float itself";
+        }
+    }
+
+    // A text of six digits, as documents of before hold, reads as the
+    // nearest float; a value beyond the floats stays what it is.
+    std::istringstream old("{ 0.333333, 1e+300, 2.5 }");
+    read.Read(old);
+    ASSERT_FALSE(old.fail());
+    EXPECT_EQ(read.GetParameter(0)->GetValue(), double(0.333333f));
+    EXPECT_EQ(read.GetParameter(1)->GetValue(), 1e300);
+    EXPECT_EQ(TextOf(read).substr(0, 30), "{ 0.333333, 1e+300, 2.5, 1e-07");
+
+    MGDoubleProperty native(1.0 / 3.0);
+    std::ostringstream os;
+    native.Write(os);
+    EXPECT_EQ(os.str(), "0.333333");
+}

@@ -1,23 +1,33 @@
-// The plug-ins users have: every library in the install folder of Debian's
-// VST 2 plug-in packages goes through the same scan. Each one that loads
-// gives its name, its parameters and its sound (an effect changes a test
-// tone), survives a document round trip and unloads; one that cannot be
-// hosted is reported with its path and skipped. On an X11 display their own
+// The plug-ins users have: every library in the folders the program scans
+// without VST_PATH goes through the same scan. Each one loads or is refused
+// with one box that names it and the reason; each one that loads gives its
+// name, its parameters and finite output, survives a document round trip
+// with its values bit for bit and unloads. The libraries of the plug-in
+// packages that tools/setup.sh installs are listened to as well: an effect
+// changes a test tone, and the reopened patch sounds the same sample for
+// sample. Any other plug-in's sound is its own. On an X11 display their own
 // editors open, and a setting made in one with the mouse survives the
-// document. Quietly skipped when no such package is installed.
+// document. Quietly skipped when no plug-in is installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <set>
 
 #include "app/ExportRenderer.h"
 #include "modules/ModuleMakers.h"
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "modules/vst/VSTContraptionFrm.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/plugin/PluginFolders.h"
 #include "platform/sync/DenormalGuard.h"
+#include "tests/ScopedEnv.h"
 #include "tests/app/EditorFixture.h"
 #include "tests/modules/ModuleRig.h"
 #include "tests/modules/vst/VstTestKit.h"
@@ -27,8 +37,57 @@ using namespace vsttest;
 
 namespace {
 
-// Where Debian's packages put their VST 2 libraries.
-const char* const kInstallFolders[] = {"/usr/lib/vst", "/usr/local/lib/vst"};
+// Plug-ins write their settings and caches into the user's folders: here,
+// into the test's own.
+class OwnHome {
+public:
+    OwnHome()
+        : home_("HOME", dir_.str()),
+          config_("XDG_CONFIG_HOME", dir_.Path(".config")),
+          data_("XDG_DATA_HOME", dir_.Path(".local/share")),
+          cache_("XDG_CACHE_HOME", dir_.Path(".cache")),
+          vstPath_("VST_PATH") {
+        for (const char* folder : {".config", ".local/share", ".cache"})
+            std::filesystem::create_directories(dir_.path() / folder);
+    }
+
+private:
+    testkit::TempDir dir_;
+    testkit::ScopedEnv home_, config_, data_, cache_, vstPath_;
+};
+
+// The folders the program scans when VST_PATH is not set (the user's are
+// the test's own, and empty).
+std::vector<std::string> SystemFolders() { return plat::PluginSearchFolders(""); }
+
+// The libraries of the plug-in packages that tools/setup.sh installs, by
+// their real paths: the script's line "plugin_packages=(...)" names them.
+std::set<std::string> SetUpLibraries() {
+    std::ifstream script(std::string(SW_SOURCE_DIR) + "/tools/setup.sh");
+    std::string line, packages;
+    while (std::getline(script, line))
+        if (line.rfind("plugin_packages=(", 0) == 0) packages = line.substr(17, line.find(')') - 17);
+    std::set<std::string> libraries;
+    if (packages.empty()) return libraries;
+    FILE* pipe = popen(("dpkg-query -L " + packages + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return libraries;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, pipe)) {
+        std::string path(buffer);
+        while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::canonical(path, ec);
+        if (!ec && real.extension() == ".so") libraries.insert(real.string());
+    }
+    pclose(pipe);
+    return libraries;
+}
+
+bool IsSetUpLibrary(const std::set<std::string>& setUp, const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(path, ec);
+    return !ec && setUp.count(real.string()) > 0;
+}
 
 // The plug-in's outlets while the tone feeds every inlet, over a fresh rig.
 struct Rendered {
@@ -48,34 +107,55 @@ Rendered Render(VSTSignalProcessor& p, int blocks) {
     return r;
 }
 
+bool AllFinite(const Rendered& r) {
+    for (const auto& out : r.outs)
+        if (!testkit::AllFinite(out)) return false;
+    return true;
+}
+
 float Distance(const std::vector<float>& a, const std::vector<float>& b, std::size_t from) {
     float d = 0.0f;
     for (std::size_t i = from; i < a.size() && i < b.size(); ++i) d = std::max(d, std::fabs(a[i] - b[i]));
     return d;
 }
 
-class RealPluginsTest : public HostFixture {};
+// Values of every kind of float a plug-in holds: thirds and twelfths, which
+// no six digits carry, and quarters, which any do.
+double FractionalValue(int i) { return double(float(double((i * 5) % 11 + 1) / 12.0)); }
+
+class RealPluginsTest : public HostFixture {
+protected:
+    OwnHome home;
+};
 
 }  // namespace
 
 TEST_F(RealPluginsTest, EveryInstalledLibrary) {
-    for (const char* folder : kInstallFolders)
+    for (const std::string& folder : SystemFolders())
         if (std::filesystem::is_directory(folder)) scanned.Scan(folder);
     const std::vector<VSTContraptionMaker*> makers = VSTPluginMakers();
     if (makers.empty()) GTEST_SKIP() << "no VST 2 plug-in package is installed";
+    const std::set<std::string> setUp = SetUpLibraries();
 
     const std::size_t settle = 32 * MGBlockSize;  // past the plug-ins' own ramps
     std::vector<std::string> loaded, refused;
+    int listened = 0;
     for (VSTContraptionMaker* maker : makers) {
         SCOPED_TRACE(maker->GetLibraryPath());
+        const bool ours = IsSetUpLibrary(setUp, maker->GetLibraryPath());
         messages.clear();
         SWContraption* c = doc->CreateContraptionByType(maker->GetTypeName());
         if (!c) {
             posting.RunPending();
-            std::string why;
-            for (const auto& box : messages.shown()) why += " [" + box.caption + ": " + box.text + "]";
-            refused.push_back(maker->GetLibraryPath() + why);
-            EXPECT_FALSE(messages.shown().empty()) << "a refusal is reported";
+            const auto shown = messages.shown();
+            ASSERT_EQ(shown.size(), 1u) << "a refusal is one box";
+            EXPECT_EQ(shown[0].caption, "Unsupported VST Plugin");
+            EXPECT_NE(shown[0].text.find("\n" + maker->GetLibraryPath() + "\n"), std::string::npos)
+                << "it names the library: " << shown[0].text;
+            std::string named = shown[0].text.substr(shown[0].text.find('\n') + 2);
+            std::replace(named.begin(), named.end(), '\n', ' ');
+            refused.push_back(named);
+            EXPECT_FALSE(ours) << "a plug-in of the set-up packages is refused";
             continue;
         }
         VSTSignalProcessor* p = Processor(c);
@@ -91,36 +171,65 @@ TEST_F(RealPluginsTest, EveryInstalledLibrary) {
             EXPECT_TRUE(std::isfinite(p->GetParameter(i)->GetValue())) << table.GetInfo(i).name;
         }
 
-        // Its sound: an effect changes the tone, as it is or with every
-        // parameter moved, and gives something that is not silence; an
-        // analyser passes the tone on as it came. An instrument without
+        // Its sound. Any plug-in gives finite output, as it is or with every
+        // parameter moved. One of the set-up packages is listened to: an
+        // effect changes the tone and gives something that is not silence;
+        // an analyser passes the tone on as it came. An instrument without
         // inputs (nothing plays it here) renders.
         std::string sound = "instrument";
-        if (p->GetInletCount() > 0 && p->GetOutletCount() > 0) {
-            const Rendered first = Render(*p, 64);
+        const int blocks = ours ? 64 : 8;  // enough to see every output finite
+        if (p->GetOutletCount() > 0) {
+            const Rendered first = Render(*p, blocks);
             for (int i = 0; i < count; ++i) {
                 const double v = p->GetParameter(i)->GetValue();
                 p->GetParameter(i)->SetValue(v < 0.5 ? 0.9 : 0.1);
             }
-            const Rendered moved = Render(*p, 64);
-            float change = 0.0f, peak = 0.0f;
-            bool passed = false;
-            for (std::size_t o = 0; o < first.outs.size(); ++o) {
-                change = std::max(change, Distance(first.outs[o], first.tone, settle));
-                change = std::max(change, Distance(moved.outs[o], first.outs[o], settle));
-                peak = std::max({peak, testkit::Peak(first.outs[o], settle), testkit::Peak(moved.outs[o], settle)});
-                passed = passed || Distance(first.outs[o], first.tone, 0) < 1e-6f;
+            const Rendered moved = Render(*p, blocks);
+            EXPECT_TRUE(AllFinite(first) && AllFinite(moved)) << "its output is finite";
+            if (!ours) {
+                sound = "sound not judged";
+            } else if (p->GetInletCount() > 0) {
+                float change = 0.0f, peak = 0.0f;
+                bool passed = false;
+                for (std::size_t o = 0; o < first.outs.size(); ++o) {
+                    change = std::max(change, Distance(first.outs[o], first.tone, settle));
+                    change = std::max(change, Distance(moved.outs[o], first.outs[o], settle));
+                    peak = std::max({peak, testkit::Peak(first.outs[o], settle), testkit::Peak(moved.outs[o], settle)});
+                    passed = passed || Distance(first.outs[o], first.tone, 0) < 1e-6f;
+                }
+                EXPECT_GT(peak, 1e-3f) << "no sound at all";
+                EXPECT_TRUE(change > 1e-3f || passed) << "neither changed nor passed on";
+                sound = change > 1e-3f ? "changes the tone" : "passes the tone on unchanged";
             }
-            EXPECT_GT(peak, 1e-3f) << "no sound at all";
-            EXPECT_TRUE(change > 1e-3f || passed) << "neither changed nor passed on";
-            sound = change > 1e-3f ? "changes the tone" : "passes the tone on unchanged";
-        } else if (p->GetOutletCount() > 0) {
-            const Rendered r = Render(*p, 8);
-            EXPECT_TRUE(testkit::AllFinite(r.outs[0]));
         }
+        doc->DeleteContraption(c);
 
-        // A document round trip keeps the type and the parameters.
-        for (int i = 0; i < count; ++i) p->GetParameter(i)->SetValue(double(i % 7 + 1) / 8.0);
+        // A fresh instance set to values no six digits carry, saved and
+        // opened again: the same values bit for bit, and the same sound as a
+        // fresh instance so set (when the plug-in sounds the same twice: one
+        // that draws noise of its own does not).
+        auto freshlySet = [&]() -> SWContraption* {
+            SWContraption* made = doc->CreateContraptionByType(maker->GetTypeName());
+            if (!made) return nullptr;
+            for (int i = 0; i < count; ++i) Processor(made)->GetParameter(i)->SetValue(FractionalValue(i));
+            Processor(made)->Reset();  // as reading does: switched off and on, with the values sent
+            return made;
+        };
+        const int compared = ours ? 32 : 4;
+        Rendered before;
+        bool reproducible = false;
+        if (ours) {
+            c = freshlySet();
+            ASSERT_NE(c, nullptr) << "made once, made again";
+            before = Render(*Processor(c), compared);
+            doc->DeleteContraption(c);
+            c = freshlySet();
+            ASSERT_NE(c, nullptr);
+            reproducible = Render(*Processor(c), compared).outs == before.outs;
+            doc->DeleteContraption(c);
+        }
+        c = freshlySet();
+        ASSERT_NE(c, nullptr);
         c->StorePreset(4);
         const std::string text = doc->WriteToString();
         bool changed = false;
@@ -130,8 +239,19 @@ TEST_F(RealPluginsTest, EveryInstalledLibrary) {
         EXPECT_EQ(&again->GetMaker(), maker);
         VSTSignalProcessor* q = Processor(again);
         ASSERT_EQ(q->GetParameterCount(), count);
-        for (int i = 0; i < count; ++i) EXPECT_DOUBLE_EQ(q->GetParameter(i)->GetValue(), double(i % 7 + 1) / 8.0);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(q->GetParameter(i)->GetValue()),
+                      std::bit_cast<std::uint64_t>(FractionalValue(i)))
+                << q->GetPropertyTable().GetInfo(i).name;
         EXPECT_EQ(again->IsPresetStored(4), count > 0) << "a preset of no values is no preset";
+        const Rendered after = Render(*q, compared);
+        EXPECT_TRUE(AllFinite(after));
+        if (ours && reproducible) {
+            ++listened;
+            EXPECT_EQ(after.outs, before.outs) << "the reopened patch sounds the same, sample for sample";
+        } else if (ours) {
+            sound += "; not the same twice";
+        }
         loaded.push_back(maker->GetTypeName() + " (" + std::to_string(count) + " parameters, " +
                          std::to_string(q->GetInletCount()) + " in, " + std::to_string(q->GetOutletCount()) +
                          " out; " + sound + ")");
@@ -140,19 +260,32 @@ TEST_F(RealPluginsTest, EveryInstalledLibrary) {
     // Unloading every library: none may take the program down with it.
     ReleaseVSTPluginMakers();
 
-    std::cout << "plug-ins loaded: " << loaded.size() << "\n";
+    std::cout << "plug-ins loaded: " << loaded.size() << " (" << listened << " reopened and compared)\n";
     for (const auto& l : loaded) std::cout << "  " << l << "\n";
     std::cout << "plug-ins refused: " << refused.size() << "\n";
     for (const auto& r : refused) std::cout << "  " << r << "\n";
     EXPECT_FALSE(loaded.empty());
+    EXPECT_EQ(listened > 0, !setUp.empty());
 }
 
-// On an X11 display, every installed plug-in with an editor of its own shows
-// it inside the form, sized to its rectangle, and closes it with the form.
-// Skipped elsewhere (the offscreen tests); run under a virtual X display.
+// On an X11 display, every plug-in of the set-up packages with an editor of
+// its own shows it inside the form, sized to its rectangle, and closes it
+// with the form. (Other packages' editors are theirs, and many: a machine
+// with a family of a hundred plug-ins would spend minutes on them.) Skipped
+// elsewhere (the offscreen tests); run under a virtual X display.
 namespace {
 class RealPluginEditorsTest : public edtest::EditorFixture {
 protected:
+    // Runs the event loop, as the program's does between a user's actions.
+    void RunEventLoop(int milliseconds) {
+        for (int waited = 0; waited < milliseconds; waited += 10) {
+            QApplication::processEvents();
+            posting.RunPending();
+            plat::SleepMs(10);
+        }
+    }
+
+    OwnHome home;
     ScannedMakers scanned;
     plat::QueuedPosting posting;
     plat::ScopedPosting usePosting{posting};
@@ -161,15 +294,15 @@ protected:
 
 TEST_F(RealPluginEditorsTest, OwnEditorsOnX11) {
     if (!TVSTContraptionForm::EmbeddingAvailable()) GTEST_SKIP() << "no X11 display";
-    for (const char* folder : kInstallFolders)
+    for (const std::string& folder : SystemFolders())
         if (std::filesystem::is_directory(folder)) scanned.Scan(folder);
-    const std::vector<VSTContraptionMaker*> makers = VSTPluginMakers();
-    if (makers.empty()) GTEST_SKIP() << "no VST 2 plug-in package is installed";
+    const std::set<std::string> setUp = SetUpLibraries();
     int shown = 0;
-    for (VSTContraptionMaker* maker : makers) {
+    for (VSTContraptionMaker* maker : VSTPluginMakers()) {
+        if (!IsSetUpLibrary(setUp, maker->GetLibraryPath())) continue;
         SCOPED_TRACE(maker->GetLibraryPath());
         SWContraption* c = doc->CreateContraptionByType(maker->GetTypeName());
-        if (!c) continue;
+        ASSERT_NE(c, nullptr);
         VSTSignalProcessor* p = Processor(c);
         c->ShowForm();
         auto* e = dynamic_cast<TVSTContraptionForm*>(c->GetFormState().GetForm());
@@ -187,7 +320,33 @@ TEST_F(RealPluginEditorsTest, OwnEditorsOnX11) {
         doc->DeleteContraption(c);  // closes the editor, then the plug-in
         QApplication::processEvents();
     }
+    if (setUp.empty()) GTEST_SKIP() << "no plug-in package of tools/setup.sh is installed";
     std::cout << "plug-in editors shown: " << shown << "\n";
+    EXPECT_GT(shown, 0);
+}
+
+// amsynth draws its editor with a toolkit of its own (GTK), whose handlers
+// sit in the event loop that the program runs. Shown, deleted, and its type
+// given up (the only way the program unloads a library, in these tests): the
+// library stays loaded, and the event loop goes on without calling into code
+// that is gone.
+TEST_F(RealPluginEditorsTest, AToolkitsEditorShownAndDeletedLeavesTheEventLoopWhole) {
+    if (!TVSTContraptionForm::EmbeddingAvailable()) GTEST_SKIP() << "no X11 display";
+    const std::string library = "/usr/lib/vst/amsynth_vst.so";
+    if (!std::filesystem::exists(library)) GTEST_SKIP() << library << " is not installed (tools/setup.sh installs it)";
+    PluginFolder folder;
+    std::filesystem::create_symlink(library, folder.dir.path() / "amsynth_vst.so");
+    scanned.Scan(folder.Path());
+    SWContraption* c = doc->CreateContraptionByType("amsynth_vst");
+    ASSERT_NE(c, nullptr);
+    c->ShowForm();
+    auto* e = dynamic_cast<TVSTContraptionForm*>(c->GetFormState().GetForm());
+    ASSERT_TRUE(e && e->IsPluginEditorOpen());
+    RunEventLoop(300);
+    doc->DeleteContraption(c);
+    ReleaseVSTPluginMakers();
+    RunEventLoop(500);
+    EXPECT_TRUE(PluginLog(library).Loaded()) << "kept loaded once its editor was shown";
 }
 
 // The user drags the Master slider of Debian's 3 Band EQ down in the
@@ -309,7 +468,7 @@ TEST_F(RealPluginEditorsTest, ASettingMadeInThePluginsEditorSurvivesTheDocument)
     SWContraption* again = SWContraptionFactory::Instance().FindContraption("3BandEQ-vst_1");
     ASSERT_NE(again, nullptr);
     VSTSignalProcessor* q = Processor(again);
-    EXPECT_NEAR(q->GetParameter(master)->GetValue(), set, 1e-6) << "as the document writes it";
+    EXPECT_EQ(q->GetParameter(master)->GetValue(), set) << "the plug-in's own float, bit for bit";
     const std::vector<std::int16_t> reopened = RenderDocument(*doc);
     EXPECT_NEAR(std::stod(q->ParameterText(effGetParamDisplay, master, 20)), std::stod(shown), 1e-3)
         << "the plug-in has the setting back";

@@ -285,6 +285,12 @@ TEST_F(VSTFormTest, ThePluginsOwnEditor) {
     delete doc;
     doc = SWDocument::CreateInstance(dialogs, nullptr);
     EXPECT_EQ(log->Lines(), (std::vector<std::string>{"#2 disp 15 0 0 0", "#2 disp 1 0 0 0"}));
+
+    // A library whose editor was opened stays loaded when its maker goes:
+    // the editor may have left a toolkit of its own running.
+    log.reset();
+    ReleaseVSTPluginMakers();
+    EXPECT_TRUE(PluginLog(path).Loaded());
 }
 
 // Where no plug-in window can be embedded, the grid stands in.
@@ -300,4 +306,7 @@ TEST_F(VSTFormTest, WithoutX11TheGridStandsIn) {
     EXPECT_TRUE(log->Lines("#1 disp 14").empty());
     doc->DeleteContraption(c);
     EXPECT_TRUE(log->Lines("#1 disp 15").empty()) << "nothing was opened";
+    log.reset();
+    ReleaseVSTPluginMakers();
+    EXPECT_FALSE(PluginLog(path).Loaded()) << "unloaded: its editor never opened";
 }

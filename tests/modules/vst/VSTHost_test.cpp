@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "core/document/GraphLocks.h"
@@ -211,7 +213,12 @@ TEST_F(VstHostTest, TheProgramFindsTheSystemsPlugins) {
     }
     testkit::ScopedEnv vstPath("VST_PATH");
     testkit::ScopedEnv home("HOME", folder.Path());
-    EXPECT_EQ(VSTPluginFolders().back(), "/usr/lib/vst");
+    EXPECT_EQ(VSTPluginFolders().back(), "/usr/lib/lxvst");
+    // The user's own folders under both names.
+    folder.Add("effect", ".vst/Own.so");
+    folder.Add("effect", ".lxvst/AlsoOwn.so");
+    EXPECT_TRUE(listed("Own"));
+    EXPECT_TRUE(listed("AlsoOwn"));
     if (!installed) GTEST_SKIP() << "no plug-in package is installed";
     EXPECT_TRUE(listed("3BandEQ-vst"));
 }
@@ -269,6 +276,25 @@ TEST_F(VstHostTest, CreationCallsInOrder) {
     doc->DeleteContraption(c);
     EXPECT_EQ(log.Lines("#1"), (std::vector<std::string>{"#1 disp 1 0 0 0"})) << "closed when it goes";
     EXPECT_EQ(log.Alive(), 1);
+}
+
+// The library stays loaded while its type is listed: deleting the last
+// instance unloads nothing, and the next creation finds it ready.
+TEST_F(VstHostTest, TheLastInstanceDeletedKeepsTheLibrary) {
+    const std::string path = Add("effect", "Echo.so");
+    SWContraption* a = Create("Echo");
+    SWContraption* b = Create("Echo");
+    ASSERT_TRUE(a && b);
+    doc->DeleteContraption(a);
+    doc->DeleteContraption(b);
+    auto* maker = dynamic_cast<VSTContraptionMaker*>(SWContraptionFactory::Instance().FindMaker("Echo"));
+    ASSERT_NE(maker, nullptr);
+    EXPECT_TRUE(maker->IsLoaded());
+    PluginLog log(path);
+    ASSERT_TRUE(log.Loaded());
+    EXPECT_EQ(log.Alive(), 0);
+    ASSERT_NE(Create("Echo"), nullptr);
+    EXPECT_EQ(log.Lines("#3 entry").size(), 1u) << "the same library, a third instance";
 }
 
 // The document has the library loaded and the effect opened before it takes
@@ -339,53 +365,52 @@ TEST_F(VstHostTest, OtherEntryPointNames) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-// A library that cannot be hosted: its boxes in order, once the locks are
-// free; no contraption; the plug-in closed when it was opened. A library that
-// does not load and a plug-in that throws are told alike: the library's path
-// and why, then the failure box.
-TEST_F(VstHostTest, FailuresAreShownAfterTheLocks) {
+// A library that cannot be hosted: one box, once the locks are free, with
+// the library's path and the reason; no contraption; the plug-in closed when
+// it was opened.
+TEST_F(VstHostTest, EachRefusalIsOneBoxWithThePathAndTheReason) {
     const std::string failure = "An error occured while creating a VST Plugin contraption.";
     std::ofstream(folder.dir.path() / "Bad_text.so") << "not a library";
     struct Case {
         const char* variant;  // nullptr: the text file above
-        const char* firstCaption;
-        const char* firstText;  // nullptr: only the failure box; "@" starts the library's path
+        const char* reason;
         bool closed;
         bool opened;
+        bool keptLoaded;  // once given up: it holds an effect that could not be closed
     } cases[] = {
-        {"noentry", "", "main didn't return a ptr", false, false},
-        {"nullrecord", "", "no dispatcher", false, false},
-        {"nodispatcher", "", "no dispatcher", false, false},
-        {"badmagic", "", "bad magic", true, false},
-        {"badid", "", "bad id", true, false},
-        {"toomany", nullptr, nullptr, true, false},
-        {nullptr, "bad dll handle", "@\nfile too short", false, false},
-        {"unresolved", "bad dll handle", "@\nundefined symbol: testvst_missing", false, false},
-        {"throwentry", "bad dll handle", "@\nThe plug-in failed with an exception: no licence for this machine",
-         false, false},
-        {"throwopen", "bad dll handle", "@\nThe plug-in failed with an exception: effOpen failed", false, true},
+        {"noentry", "The library exports no plug-in entry point (main, Main or VSTPluginMain).", false, false, false},
+        {"nullrecord", "Its entry point gave no plug-in (no dispatcher).", false, false, false},
+        {"nodispatcher", "Its entry point gave no plug-in (no dispatcher).", false, false, true},
+        {"badmagic", "What its entry point gave is no VST 2 plug-in (bad magic).", true, false, false},
+        {"badid", "The plug-in does not identify itself as a VST 2 plug-in (bad id).", true, false, false},
+        {"toomany", "The plug-in has 100000 outputs; at most 256 are supported.", true, false, false},
+        {"huge", "The plug-in has 5000 parameters; at most 4096 are supported.", true, false, false},
+        {nullptr, "The library could not be loaded: file too short", false, false, false},
+        {"unresolved", "The library could not be loaded: undefined symbol: testvst_missing", false, false, false},
+        {"throwentry", "The plug-in failed with an exception: no licence for this machine", false, false, true},
+        {"throwopen", "The plug-in failed with an exception: effOpen failed", false, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.variant ? k.variant : "text");
         const std::string file = std::string("Bad_") + (k.variant ? k.variant : "text") + ".so";
+        const std::string type = VSTContraptionMaker::TypeNameOf(file);
         const std::string path = k.variant ? Add(k.variant, file) : (folder.dir.path() / file).string();
         if (!k.variant) scanned.Scan(folder.Path());
+        // A library without an entry point is not listed; made all the same, it is refused.
+        std::optional<VSTContraptionMaker> unlisted;
+        if (!SWContraptionFactory::Instance().FindMaker(type)) {
+            unlisted.emplace(type, path);
+            SWContraptionFactory::Instance().RegisterMaker(*unlisted);
+        }
         boxes.clear();
-        EXPECT_EQ(Create(VSTContraptionMaker::TypeNameOf(file)), nullptr);
+        EXPECT_EQ(Create(type), nullptr);
         EXPECT_TRUE(boxes.shown().empty()) << "not while creating";
         EXPECT_EQ(posting.RunPending(), 1);
-        auto shown = boxes.shown();
-        ASSERT_EQ(shown.size(), k.firstText ? 2u : 1u);
-        if (k.firstText) {
-            std::string text = k.firstText;
-            if (text[0] == '@') text = path + text.substr(1);
-            EXPECT_EQ(shown[0].caption, k.firstCaption);
-            EXPECT_EQ(shown[0].text, text);
-            EXPECT_EQ(shown[0].icon, plat::MsgIcon::None);
-        }
-        EXPECT_EQ(shown.back().caption, "Unsupported VST Plugin");
-        EXPECT_EQ(shown.back().text, failure);
-        EXPECT_EQ(shown.back().icon, plat::MsgIcon::Warning);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const auto box = boxes.shown()[0];
+        EXPECT_EQ(box.caption, "Unsupported VST Plugin");
+        EXPECT_EQ(box.text, failure + "\n\n" + path + "\n" + k.reason);
+        EXPECT_EQ(box.icon, plat::MsgIcon::Warning);
         PluginLog log(path);
         if (k.closed) {
             EXPECT_EQ(log.Lines("#1 disp 1 "), (std::vector<std::string>{"#1 disp 1 0 0 0"}));
@@ -398,11 +423,88 @@ TEST_F(VstHostTest, FailuresAreShownAfterTheLocks) {
     EXPECT_EQ(boxes.underLock, 0);
     EXPECT_EQ(doc->GetContraptionCount(), 0);
 
-    // The next try is a try like the first.
+    // The next try is a try like the first, and is told again.
     boxes.clear();
     EXPECT_EQ(Create("Bad_throwentry"), nullptr);
     EXPECT_EQ(posting.RunPending(), 1);
-    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+
+    // Given up, a library is unloaded, but one that holds an effect nothing
+    // could close (it had no dispatcher, or it threw): that lives on in it.
+    ReleaseVSTPluginMakers();
+    for (const Case& k : cases) {
+        if (!k.variant) continue;
+        const std::string path = (folder.dir.path() / (std::string("Bad_") + k.variant + ".so")).string();
+        EXPECT_EQ(PluginLog(path).Loaded(), k.keptLoaded) << k.variant;
+    }
+}
+
+// A library with no plug-in entry point (the shared core of a family of
+// plug-ins) is no contraption type; a file that cannot be read as a library
+// is listed, and says why when it is made.
+TEST_F(VstHostTest, ALibraryWithoutAnEntryPointIsNotListed) {
+    folder.Add("noentry", "Core.so");
+    folder.Add("effect", "Family/Member.so");
+    std::ofstream(folder.dir.path() / "Odd.so") << "not a library";
+    ASSERT_TRUE(scanned.Scan(folder.Path()));
+    const TMenuItem& items = scanned.menu.Items();
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_EQ(items.Items(0)->Caption(), "Family");
+    EXPECT_EQ(items.Items(1)->Caption(), "Odd");
+    EXPECT_EQ(SWContraptionFactory::Instance().FindMaker("Core"), nullptr);
+    EXPECT_FALSE(PluginLog(folder.Path() + "/Core.so").Loaded()) << "read, not loaded";
+}
+
+// A document that names broken libraries: one box for each library (not for
+// each line), each with the library's path and the reason, and saying that
+// the document opens without it, untitled, so that a save keeps the file
+// that holds its lines. The rest of the document opens.
+TEST_F(VstHostTest, ADocumentTellsEachRefusedLibraryOnce) {
+    Add("effect", "Echo.so");
+    const char* broken[] = {"badmagic", "nodispatcher", "badid", "throwentry", "huge"};
+    for (const char* b : broken) Add(b, std::string("Bad_") + b + ".so");
+    ASSERT_NE(Create("Echo"), nullptr);
+    std::string text = doc->WriteToString();
+    const std::size_t at = text.find("\tEcho\tEcho_1\t");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = text.substr(at, text.find('\n', at) - at + 1);
+    std::string lines;
+    for (const char* b : broken) {
+        const std::string type = std::string("Bad_") + b;
+        for (int n = 1; n <= (b == broken[0] ? 2 : 1); ++n) {
+            std::string l = line;
+            l.replace(0, 12, "\t" + type + "\t" + type + "_" + std::to_string(n) + "\t");
+            lines += l;
+        }
+    }
+    text.insert(at + line.size(), lines);
+    const std::string file = (folder.dir.path() / "broken.swh").string();
+    std::ofstream(file) << text;
+
+    boxes.clear();
+    EXPECT_TRUE(doc->OpenPath(file));
+    EXPECT_EQ(posting.RunPending(), 1) << "one task shows them one after another";
+    ASSERT_EQ(boxes.shown().size(), 5u) << "one for each library";
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::string path = (folder.dir.path() / (std::string("Bad_") + broken[i] + ".so")).string();
+        const std::string shown = boxes.shown()[i].text;
+        EXPECT_EQ(boxes.shown()[i].caption, "Unsupported VST Plugin");
+        EXPECT_EQ(shown.rfind("An error occured while creating a VST Plugin contraption.\n\n" + path + "\n", 0), 0u)
+            << shown;
+        EXPECT_NE(shown.find("\n\nThe document has been opened without it, as an untitled document"),
+                  std::string::npos)
+            << shown;
+    }
+    EXPECT_EQ(boxes.underLock, 0);
+    EXPECT_EQ(doc->GetContraptionCount(), 1);
+    EXPECT_TRUE(doc->IsUntitled());
+
+    // Made from the New menu afterwards, the box says nothing of a document.
+    boxes.clear();
+    EXPECT_EQ(Create("Bad_badid"), nullptr);
+    posting.RunPending();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text.find("document"), std::string::npos);
 }
 
 // A plug-in that throws does not take the document with it: the document
@@ -430,10 +532,13 @@ TEST_F(VstHostTest, ADocumentOpensWithoutAPluginThatThrows) {
     boxes.clear();
     EXPECT_TRUE(doc->OpenPath(file));
     EXPECT_EQ(posting.RunPending(), 1);
-    ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[0].text, (folder.dir.path() / "Licensed.so").string() +
-                                         "\nThe plug-in failed with an exception: no licence for this machine");
-    EXPECT_EQ(boxes.shown()[1].caption, "Unsupported VST Plugin");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Unsupported VST Plugin");
+    EXPECT_EQ(boxes.shown()[0].text, "An error occured while creating a VST Plugin contraption.\n\n" +
+                                         (folder.dir.path() / "Licensed.so").string() +
+                                         "\nThe plug-in failed with an exception: no licence for this machine"
+                                         "\n\nThe document has been opened without it, as an untitled document, "
+                                         "so that saving it cannot replace the original file.");
     EXPECT_EQ(doc->GetContraptionCount(), 2);
     SWContraption* first = SWContraptionFactory::Instance().FindContraption("Echo_1");
     SWContraption* second = SWContraptionFactory::Instance().FindContraption("Echo_2");
@@ -740,4 +845,52 @@ TEST_F(VstHostTest, PresetsAndTheDocumentRoundTrip) {
     std::vector<std::string> sent = Without(log.Lines("#2"), "disp");
     EXPECT_EQ(sent, (std::vector<std::string>{"#2 entry", "#2 set 0 0.125", "#2 set 1 0.75", "#2 set 2 0.0625",
                                               "#2 replace 256"}));
+}
+
+// A value the plug-in sets itself, such as 1/3 (one step of a three-way
+// choice), comes back bit for bit from the document, from a preset and from
+// the preset clipboard, so the plug-in is given the very float it had.
+TEST_F(VstHostTest, APluginsOwnValueIsSavedBitForBit) {
+    const std::string path = Add("effect", "Echo.so");
+    SWContraption* c = Create("Echo");
+    ASSERT_NE(c, nullptr);
+    VSTSignalProcessor* p = Processor(c);
+    PluginLog log(path);
+    const float third = 1.0f / 3.0f;
+    log.AutomateNow(0, third);
+    log.AutomateNow(2, 2.0f / 3.0f);
+    posting.RunPending();
+    ASSERT_EQ(p->GetParameter(0)->GetValue(), double(third));
+    c->StorePreset(5);
+    EXPECT_EQ(c->PresetClipboardText(5), "preset: Echo { 0.33333334, 0.5, 0.6666667 }");
+    c->CopyPreset(5);
+    SWContraption* other = Create("Echo");
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->PastePreset(0));
+    other->RecallPreset(0);
+    EXPECT_EQ(Processor(other)->GetParameter(0)->GetValue(), double(third));
+    doc->DeleteContraption(other);
+
+    const std::string file = (folder.dir.path() / "third.swh").string();
+    dialogs.saveNames.push_back(file);
+    ASSERT_TRUE(doc->SaveAs());
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\tEcho\tEcho_1\t{ 0.33333334, 0.5, 0.6666667 }\t{ {  }, {  }, {  }, {  }, {  }, "
+                        "{ 0.33333334, 0.5, 0.6666667 }"),
+              std::string::npos)
+        << text;
+
+    log.Clear();
+    ASSERT_TRUE(doc->OpenPath(file));
+    SWContraption* again = SWContraptionFactory::Instance().FindContraption("Echo_1");
+    ASSERT_NE(again, nullptr);
+    VSTSignalProcessor* q = Processor(again);
+    EXPECT_EQ(q->GetParameter(0)->GetValue(), double(third));
+    EXPECT_EQ(q->GetParameter(2)->GetValue(), double(2.0f / 3.0f));
+    EXPECT_EQ(log.Lines("#3 set"), (std::vector<std::string>{"#3 set 0 0.333333343", "#3 set 1 0.5",
+                                                               "#3 set 2 0.666666687"}))
+        << "the plug-in gets its own floats back";
+    again->RecallPreset(5);
+    EXPECT_EQ(q->GetParameter(2)->GetValue(), double(2.0f / 3.0f));
 }

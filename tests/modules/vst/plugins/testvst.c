@@ -70,6 +70,8 @@
 #endif
 #define TV_UNIQUE_ID 0x54657374 /* 'Test' */
 #define TV_MAX_PARAMS 64
+/* The parameters it keeps values of (a host refuses more than it can hold). */
+#define TV_KEPT_PARAMS (TV_PARAMS < TV_MAX_PARAMS ? TV_PARAMS : TV_MAX_PARAMS)
 
 #define EXPORT __attribute__((visibility("default")))
 
@@ -186,13 +188,13 @@ static const char* ParamName(int index, char* buffer) {
 
 static void SetParameter(VstEffectRecord* e, int32_t index, float value) {
     Instance* in = (Instance*)e;
-    Log("#%d set %d %g", in->number, index, (double)value);
-    if (index >= 0 && index < TV_PARAMS) in->params[index] = value;
+    Log("#%d set %d %.9g", in->number, index, (double)value);
+    if (index >= 0 && index < TV_KEPT_PARAMS) in->params[index] = value;
 }
 
 static float GetParameter(VstEffectRecord* e, int32_t index) {
     Instance* in = (Instance*)e;
-    return index >= 0 && index < TV_PARAMS ? in->params[index] : -1.0f;
+    return index >= 0 && index < TV_KEPT_PARAMS ? in->params[index] : -1.0f;
 }
 
 /* out = in * 2 * Gain + Mix, every output reading input (output mod inputs);
@@ -253,7 +255,7 @@ static intptr_t Dispatcher(VstEffectRecord* e, int32_t opcode, int32_t index, in
             strcpy((char*)ptr, ParamName(index, buffer));
             return 1;
         case effGetParamDisplay:
-            if (index < 0 || index >= TV_PARAMS) return 0;
+            if (index < 0 || index >= TV_KEPT_PARAMS) return 0;
             sprintf((char*)ptr, "%.3f", (double)in->params[index]);
             return 1;
         case effGetParamLabel:
@@ -326,7 +328,7 @@ static VstEffectRecord* Entry(VstHostCallback host) {
     r->flags = (TV_REPLACING ? VST_FLAG_CAN_REPLACE : 0) | (TV_EDITOR ? VST_FLAG_HAS_EDITOR : 0);
     r->uniqueID = TV_UNIQUE_ID + in->number;
     r->version = 1;
-    for (int i = 0; i < TV_PARAMS && i < TV_MAX_PARAMS; ++i) in->params[i] = (float)(i + 1) / (float)(TV_PARAMS + 1);
+    for (int i = 0; i < TV_KEPT_PARAMS; ++i) in->params[i] = (float)(i + 1) / (float)(TV_PARAMS + 1);
     if (TV_PARAMS > 1) in->params[1] = 0.5f; /* unity gain */
     if (TV_PARAMS > 2) in->params[2] = 0.25f;
     g_last = in;
