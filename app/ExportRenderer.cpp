@@ -112,6 +112,10 @@ SWExportRenderer::Outcome SWExportRenderer::Run(SWDocument& doc, const std::stri
         soundIn->active.SetValue(false);
     }
     doc.Reset();
+    // Live playing gets the Reset alone. An export also starts with every memory empty, so
+    // that the same patch gives the same file however often it is exported and whatever was
+    // played before.
+    doc.GetContext().ClearMemory();
     doc.StartClock();
     plat::DenormalGuard flushToZero;
 

@@ -1,8 +1,10 @@
 #pragma once
-// The offline renderer of Export as Wave: the whole document, reset, run
-// block by block on the calling thread (with flush-to-zero, as the audio
-// thread runs it, so both give the same samples) and output port 0 written
-// as 16-bit stereo 44100 Hz frames. With a pre-roll, the clock is placed so
+// The offline renderer of Export as Wave: the whole document, reset, with
+// every processor's memory cleared (so that an export never depends on what
+// was played or exported before), run block by block on the calling thread
+// (with flush-to-zero, as the audio thread runs it, so both give the same
+// samples) and output port 0 written as 16-bit stereo 44100 Hz frames.
+// With a pre-roll, the clock is placed so
 // that the pre-roll ends at tick 7680 (bar 80), where the exported audio
 // begins; without one the export starts at tick 0. The pre-roll is rendered
 // and dropped, then the export is rendered and written, both in chunks of

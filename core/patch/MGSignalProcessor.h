@@ -16,4 +16,11 @@ public:
     virtual MGPropertyTable& GetPropertyTable();
     virtual std::istream& ReadProperties(std::istream& is);
     virtual std::ostream& WriteProperties(std::ostream& os);
+
+protected:
+    // For ClearMemory: the changed bit of every property but the texts, so that the next
+    // block takes each value afresh, as the first block after a document was read does. A
+    // text names a file or a path that is in use already; taking it again would only read
+    // the file again.
+    void MarkValuesChanged();
 };

@@ -16,7 +16,12 @@ void MGDelayLine::Write(const MGSignal& in) {
     if (write_ >= length_) write_ = 0;
 }
 
-void MGDelayLine::Clear() { std::fill_n(buffer_.get(), size_t(length_) + 1, 0.0f); }
+void MGDelayLine::Clear() {
+    std::fill_n(buffer_.get(), size_t(length_) + 1, 0.0f);
+    // The read position is worked out from the write position in doubles: the same place
+    // gives the same samples.
+    write_ = 0;
+}
 
 void MGDelayLine::ReadTap(MGSignal& out, double seconds) const {
     const float* b = buffer_.get();

@@ -19,6 +19,7 @@ public:
     const float* Data() const { return buffer_.get(); }
 
     void Write(const MGSignal& in);
+    // Silence, written from the start again, as the line was made.
     void Clear();
     // The block written the given time ago, interpolated; a delay beyond the line wraps.
     void ReadTap(MGSignal& out, double seconds) const;

@@ -241,6 +241,16 @@ void MGDynSigContext::Reset() {
     for (MGDynSigPipe* p : updateList_) p->Reset();
 }
 
+void MGDynSigContext::ClearMemory() {
+    std::lock_guard<MGMutex> lock(*this);
+    for (MGDynSigPipe* p : allPipes_) {
+        // A loop's consumer reads its source's outlet of the block before.
+        for (MGDynSigPipe::Outlet& o : p->outlets_) o.signal.Fill(0.0f);
+        p->ClearMemory();
+    }
+    for (OutletLimiter* l : activeLimiters_) l->Clear();
+}
+
 void MGDynSigContext::ProcessBlock() {
     std::lock_guard<MGMutex> lock(*this);
     double position = clockPosition_.load(std::memory_order_relaxed);

@@ -53,6 +53,9 @@ public:
     void ClearOrder();
 
     void Reset();         // every scheduled pipe, in order
+    // Before an export: every pipe's outlets silent and its ClearMemory, and every limiter
+    // as it was made. Not part of Reset: live playing keeps its memories.
+    void ClearMemory();
     void ProcessBlock();  // one block of the whole graph; allocates nothing
 
     // "All Pipes:", "Terminal Pipes:" and "Update List:" with each pipe's class and address.

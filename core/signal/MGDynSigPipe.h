@@ -49,6 +49,12 @@ public:
     MGDynSigPipe& operator=(const MGDynSigPipe&) = delete;
 
     virtual void Reset() {}
+    // Before an export only, after Reset: everything that playing changed (delay lines,
+    // filter states, phases, envelopes, voices, ramps, latches, noise seeds) goes back to
+    // how the pipe was made, so that an export does not depend on what was played before.
+    // Live playing never calls it. User-interface thread, audio off, under the context lock;
+    // it frees and allocates nothing.
+    virtual void ClearMemory() {}
     // One block from the inlet signals into every sample of every outlet signal.
     virtual void Process() = 0;
 

@@ -15,7 +15,8 @@ uint32_t MGNoise::TimeSeed() {
 
 long MGNoise::SetTimeForTests(long seconds) { return pinnedTime.exchange(seconds, std::memory_order_relaxed); }
 
-MGNoise::MGNoise(double offset_, double scale_) : seed(TimeSeed()), offset(offset_), scale(scale_) {}
+MGNoise::MGNoise(double offset_, double scale_)
+    : seed(TimeSeed()), offset(offset_), scale(scale_), firstSeed_(seed) {}
 
 namespace {
 

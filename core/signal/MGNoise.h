@@ -19,6 +19,9 @@ struct MGNoise {
     // returns what was pinned before, so that a nested pin can put it back.
     static long SetTimeForTests(long seconds);
 
+    // The sequence from its first value again: the seed the generator was made with.
+    void Restart() { seed = firstSeed_; }
+
     double Next() {
         const double v = static_cast<double>((seed >> 16) & 0x7fffu) * (1.0 / 32768.0) * scale + offset;
         seed = seed * 1103515245u + 12345u;
@@ -31,6 +34,7 @@ struct MGNoise {
     void Add(MGSignal& signal) { Block(signal.Data(), true); }
 
 private:
+    uint32_t firstSeed_;
     static constexpr uint32_t kMul = 1103515245u;
     static constexpr uint32_t kAdd = 12345u;
     void Block(float* d, bool add);

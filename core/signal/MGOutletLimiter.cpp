@@ -63,6 +63,15 @@ void MGDynSigContext::OutletLimiter::Process(const MGSignal& in, MGSignal& out) 
     }
 }
 
+void MGDynSigContext::OutletLimiter::Clear() {
+    state = Idle;
+    gain = 1.0f;
+    slope = 0.0f;
+    counter = 0;
+    dcBlocker = MGDCBlocker{};
+    dither.Restart();
+}
+
 void MGDynSigContext::OutletLimiter::Apply(MGSignal& signal) {
     // A NaN or infinity reaching the DC blocker would stay in its memory and circulate in the
     // loop for good.

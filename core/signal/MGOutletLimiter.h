@@ -23,6 +23,9 @@ public:
     // What the graph does to the outlet at the end of a block, in place: clear non-finite
     // samples, add the dither, block DC, limit.
     void Apply(MGSignal& signal);
+    // Back to how it was made: idle at unity gain, the DC blocker empty, the dither from its
+    // first seed. The levels stay.
+    void Clear();
 
     float threshold;
     float clipLevel;

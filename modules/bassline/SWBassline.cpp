@@ -99,6 +99,23 @@ void SWBassline::Reset() {
     envelope_.rate = -1.0;
 }
 
+void SWBassline::ClearMemory() {
+    Reset();
+    for (Contour* c : {&cutoffContour_, &levelContour_}) {
+        c->value = 1.0f;
+        c->counter = c->length;
+    }
+    muted_ = false;
+    glideFrequency_ = noteFrequency_ = 100.0;
+    accentAmount_ = 0.0;
+    tone_.phase = 0.0;
+    band_ = low_ = 0.0;
+    lfo_.phase = 0.0;
+    noise_.Restart();
+    volumeGain_.Setup(MGSmoothedGain::k20Hz);
+    MarkValuesChanged();
+}
+
 void SWBassline::Process() {
     if (volume.TakeChanged()) volumeGain_.SetTarget(Unit(volume));
     if (lfoRate.TakeChanged()) {

@@ -59,6 +59,8 @@ public:
     // The envelope goes idle, so the next gated step starts a fresh note; pitch, contours,
     // filter and the mute latch stay.
     void Reset() override;
+    // Everything a note, the sweep, the filter and the mute latch left, as a new bass line has it.
+    void ClearMemory() override;
 
     // The bend of the overdrive.
     static float SoftClip(float sample, float drive);

@@ -14,6 +14,13 @@ SWCrossfader::SWCrossfader() : MGSignalProcessor(nullptr, 4, 2) {
     smoothB_.Setup(MGSmoothedGain::k5Hz);
 }
 
+void SWCrossfader::ClearMemory() {
+    // Both gains rise from 0 again, as in a new crossfader.
+    smoothA_.Setup(MGSmoothedGain::k5Hz);
+    smoothB_.Setup(MGSmoothedGain::k5Hz);
+    MarkValuesChanged();
+}
+
 MGPropertyTable& SWCrossfader::GetPropertyTable() {
     static const MGStaticPropertyTable::ClassInfo info([this](auto& c) {
         const MGPropertyUnits& gain = MGGainUnits::Instance();

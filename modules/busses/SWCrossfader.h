@@ -11,6 +11,7 @@ class SWCrossfader : public MGSignalProcessor {
 public:
     SWCrossfader();
     void Process() override;
+    void ClearMemory() override;
     MGPropertyTable& GetPropertyTable() override;
 
     MGDoubleProperty masterGain{1.0};

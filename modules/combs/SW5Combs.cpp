@@ -47,6 +47,17 @@ double SW5Combs::HeldFrequency(double hz) const {
     return modguard::HoldWithin(hz, kMinFrequency, kMaxFrequency);
 }
 
+void SW5Combs::ClearMemory() {
+    for (MGComb& comb : combs_) {
+        comb.Clear();
+        comb.delay = MGVInterp{};
+        comb.gain = MGVInterp{};
+    }
+    dcBlocker_ = MGDCBlocker{};
+    noise_.Restart();
+    MarkValuesChanged();
+}
+
 void SW5Combs::Process() {
     for (int k = 0; k < kCombs; ++k) {
         MGComb& comb = combs_[k];

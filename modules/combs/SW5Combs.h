@@ -16,6 +16,8 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    // The combs silent and retuned at once from the values, as in a new bank.
+    void ClearMemory() override;
 
     // The frequency a comb is tuned to: within the property's range, 16 .. 2000 Hz (the
     // comb's memory holds down to about 15.7 Hz). Something that is not a number gives the lowest.

@@ -24,6 +24,12 @@ MGPropertyTable& SWDigiGrunge::GetPropertyTable() {
     return table;
 }
 
+void SWDigiGrunge::ClearMemory() {
+    phase_ = 0.0f;
+    held_ = 0.0f;
+    MarkValuesChanged();
+}
+
 void SWDigiGrunge::Process() {
     // A gain change that comes with a depth change is taken in the next block, which computes
     // the same scale again.

@@ -8,6 +8,7 @@ class SWDigiGrunge : public MGSignalProcessor {
 public:
     SWDigiGrunge() : MGSignalProcessor(nullptr, 1, 1) {}
     void Process() override;
+    void ClearMemory() override;
     MGPropertyTable& GetPropertyTable() override;
 
     MGDoubleProperty inputGain{1.0};

@@ -52,6 +52,15 @@ void SWDrums::Reset() {
     for (Voice& v : voices_) v.Stop();
 }
 
+void SWDrums::ClearMemory() {
+    Reset();
+    machineMuted_ = false;
+    voiceMuted_ = {};
+    gain_ = {};
+    fade_ = {};
+    MarkValuesChanged();
+}
+
 void SWDrums::Process() {
     for (int i = 0; i < kVoices; ++i) {
         if (!samples_[size_t(i)].Update()) continue;

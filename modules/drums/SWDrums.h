@@ -31,6 +31,8 @@ public:
     void Process() override;
     // Stops every voice.
     void Reset() override;
+    // The voices stopped, their gains and fades and the mute latches as a new machine has them.
+    void ClearMemory() override;
 
     const Voice& GetVoice(int i) const { return voices_[size_t(i)]; }
     float GetVoiceGain(int i) const { return gain_[size_t(i)]; }

@@ -11,6 +11,14 @@ MGPropertyTable& SWFlanger::GetPropertyTable() {
     return table;
 }
 
+void SWFlanger::ClearMemory() {
+    SWSweepEffect::ClearMemory();
+    comb_.Clear();
+    // Delay and feedback are taken at once again.
+    comb_.delay = MGVInterp{};
+    comb_.gain = MGVInterp{};
+}
+
 void SWFlanger::Process() {
     const MGSignal& in = InletSignal(0);
     MGSignal& out = OutletSignal(0);

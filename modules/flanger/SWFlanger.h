@@ -13,6 +13,7 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    void ClearMemory() override;
 
     MGDoubleProperty wetDryMix{0.7};  // 0 dry .. 1 wet
     MGStaticPropertyTable table;

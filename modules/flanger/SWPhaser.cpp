@@ -11,6 +11,13 @@ MGPropertyTable& SWPhaser::GetPropertyTable() {
     return table;
 }
 
+void SWPhaser::ClearMemory() {
+    SWSweepEffect::ClearMemory();
+    for (AllpassPair* p : {&a_, &b_, &c_}) p->s1 = p->s2 = 0.0f;
+    feedbackDCBlocker_ = MGDCBlocker{};
+    feedbackSample_ = 0.0f;
+}
+
 void SWPhaser::Process() {
     const MGSignal& in = InletSignal(0);
     MGSignal& out = OutletSignal(0);

@@ -34,6 +34,7 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    void ClearMemory() override;
 
     MGDoubleProperty depth{1.0};
     MGStaticPropertyTable table;

@@ -10,6 +10,13 @@ SWSweepEffect::SWSweepEffect(double initialRate, double initialFeedback)
     oscillator_.table = &table_;
 }
 
+void SWSweepEffect::ClearMemory() {
+    dcBlocker_ = MGDCBlocker{};
+    oscillator_.phase = 0.0;
+    dither_.Restart();
+    MarkValuesChanged();
+}
+
 void SWSweepEffect::TakeRate() {
     if (!rate.TakeChanged()) return;
     const double r = modguard::HoldWithin(rate.GetValue(), kSlowestRate, kFastestRate);

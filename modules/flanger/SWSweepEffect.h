@@ -25,6 +25,9 @@ public:
     // The oscillator: a sine from 0 to 1, ticked once per block.
     const MGOscillator& Sweep() const { return oscillator_; }
 
+    // The sweep from its start and the input's conditioning as made; each effect adds its own.
+    void ClearMemory() override;
+
 protected:
     SWSweepEffect(double initialRate, double initialFeedback);
 

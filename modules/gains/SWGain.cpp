@@ -13,6 +13,12 @@ MGPropertyTable& SWGain<C>::GetPropertyTable() {
 }
 
 template <int C>
+void SWGain<C>::ClearMemory() {
+    ramp_ = MGVInterp{};
+    MarkValuesChanged();
+}
+
+template <int C>
 void SWGain<C>::Process() {
     if (gain.TakeChanged()) ramp_.SetTarget(modguard::HoldWithin(gain.GetValue(), 0.0, 1.0));
     in_.Take(*this);

@@ -14,6 +14,8 @@ public:
 
     SWGain() : MGSignalProcessor(nullptr, C, C) {}
     void Process() override;
+    // The gain is taken at once again, as in a new one.
+    void ClearMemory() override;
     MGPropertyTable& GetPropertyTable() override;
 
     MGDoubleProperty gain{0.0};

@@ -115,6 +115,11 @@ void SWBubbleBlower::TakeSample() {
     Reset();
 }
 
+void SWBubbleBlower::ClearMemory() {
+    SWGranulator::ClearMemory();
+    onsetGen_.Restart();
+}
+
 void SWBubbleBlower::Process() {
     if (sample_.Update()) TakeSample();
     FollowRanges(inskip, kLongestInskip);

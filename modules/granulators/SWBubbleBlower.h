@@ -36,6 +36,7 @@ public:
     SWBubbleBlower();
 
     void Process() override;
+    void ClearMemory() override;
     MGPropertyTable& GetPropertyTable() override;
 
     // The file in use; none before a file loaded and after one that could not be used.

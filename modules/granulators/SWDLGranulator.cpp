@@ -77,6 +77,19 @@ void SWDLGranulator::FollowRanges() {
     }
 }
 
+void SWDLGranulator::ClearMemory() {
+    SWGranulator::ClearMemory();
+    onsetGen_.Restart();
+    delayLine_.Clear();
+    limiter_.Clear();
+    lowPassY_ = 0.0f;
+    highPassS_ = 0.0f;
+    dcBlocker_ = MGDCBlocker{};
+    dither_.Restart();
+    frozen_ = false;
+    freezeWanted_ = false;
+}
+
 void SWDLGranulator::Process() {
     input_.Copy(InletSignal(0));
     FollowRanges();

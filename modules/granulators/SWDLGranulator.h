@@ -36,6 +36,8 @@ public:
     SWDLGranulator();
 
     void Process() override;
+    // The line, the feedback path and the freeze as in a new granulator.
+    void ClearMemory() override;
     MGPropertyTable& GetPropertyTable() override;
 
     bool IsFrozen() const { return frozen_; }

@@ -27,6 +27,14 @@ public:
         allocator_.ReleaseAll();
         nextOnset_ = 0;
     }
+    // Reset, and the draws from their first values again; each granulator adds its own.
+    void ClearMemory() override {
+        Reset();
+        for (SWRangeGenerator* g : {&amplitudeGen_, &panningGen_, &pitchGen_, &positionGen_, &durationGen_,
+                                    &shapeGen_, &skewGen_})
+            g->Restart();
+        MarkValuesChanged();
+    }
 
     int GetActiveGrainCount() const { return allocator_.GetActiveCount(); }
     const Grain& GetActiveGrain(int i) const { return *allocator_.GetActive(i); }

@@ -60,6 +60,8 @@ public:
     bool Follow(MGRangeProperty& range) { return Follow(range, SWGrainValue::Fraction); }
 
     double Draw() { return noise_.Next(); }
+    // The draws from the first one again.
+    void Restart() { noise_.Restart(); }
 
     double Offset() const { return noise_.offset; }
     double Scale() const { return noise_.scale; }

@@ -14,13 +14,22 @@ constexpr double kTwoPi = 6.283185;
 constexpr double kMinFrequency = 20.0, kMaxFrequency = 2000.0;
 }
 
-SWAdditive10::SWAdditive10() : MGSignalProcessor(nullptr, 0, 1) {
-    for (int k = 0; k < kPartials; ++k)
+SWAdditive10::SWAdditive10() : MGSignalProcessor(nullptr, 0, 1) { Restart(); }
+
+void SWAdditive10::Restart() {
+    for (int k = 0; k < kPartials; ++k) {
+        partials_[size_t(k)] = MGRotatingPhasor{};
         partials_[size_t(k)].SetOmega(static_cast<float>((100.0 * k + 100.0) * kTwoPi / MGSampleRate));
+    }
     glide_.Setup(MGSmoothedGain::k5Hz, MGSampleRate / MGBlockSize);
     glide_.value = 100.0f;
     glide_.target = 100.0f;
     tunedTo_ = -1.0f;  // the first block sets the partials from the glide
+}
+
+void SWAdditive10::ClearMemory() {
+    Restart();
+    MarkValuesChanged();
 }
 
 MGPropertyTable& SWAdditive10::GetPropertyTable() {

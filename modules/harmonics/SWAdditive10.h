@@ -16,6 +16,7 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    void ClearMemory() override;
 
     MGDoubleProperty frequency{100.0};
     MGDoubleProperty gain{0.0};
@@ -30,6 +31,8 @@ public:
     float GetGlidingFrequency() const { return glide_.value; }
 
 private:
+    // The partials and the glide as a new synthesiser has them.
+    void Restart();
     void SetPartials(float f);
 
     std::array<MGRotatingPhasor, kPartials> partials_;

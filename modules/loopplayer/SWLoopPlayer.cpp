@@ -48,6 +48,11 @@ void SWLoopPlayer::Silence(unsigned from) {
     std::fill(OutletSignal(1).Data() + from, OutletSignal(1).Data() + MGBlockSize, 0.0f);
 }
 
+void SWLoopPlayer::ClearMemory() {
+    playing_ = true;
+    MarkValuesChanged();
+}
+
 void SWLoopPlayer::Process() {
     sample_.Update();
     const SWTickWalker clock(GetContext());

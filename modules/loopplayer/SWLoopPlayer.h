@@ -14,6 +14,8 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    // Playing, until a Mute takes effect at a bar start, as a new player does.
+    void ClearMemory() override;
 
     // The loop's length in bars; a document's BarCount below 1 plays one bar.
     int GetBars() const;

@@ -49,6 +49,12 @@ void Cell(const float* s, float* d, bool set, const double* g, double settled) {
 }  // namespace
 
 template <int N>
+void SWMatrix<N>::ClearMemory() {
+    gains_ = {};
+    MarkValuesChanged();
+}
+
+template <int N>
 void SWMatrix<N>::Process() {
     if (fadeTime.TakeChanged()) {
         const double t = modguard::HoldWithin(fadeTime.GetValue(), 0.0, kLongestFade) * 0.001;

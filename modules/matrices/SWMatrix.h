@@ -16,6 +16,8 @@ public:
 
     SWMatrix() : MGSignalProcessor(nullptr, N, N) {}
     void Process() override;
+    // Every cell closed, so that the open ones fade up again, as in a new matrix.
+    void ClearMemory() override;
     MGPropertyTable& GetPropertyTable() override;
 
     // The gate of inlet i and outlet o ("Gate<i>_<o>").

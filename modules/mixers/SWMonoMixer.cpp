@@ -3,6 +3,13 @@
 #include "modules/common/ValueGuards.h"
 
 template <int N>
+void SWMonoMixer<N>::ClearMemory() {
+    ramps_ = {};
+    masterPending_ = {};
+    this->MarkValuesChanged();
+}
+
+template <int N>
 void SWMonoMixer<N>::Process() {
     in_.Take(*this);
     const bool masterChanged = this->masterGain.TakeChanged();

@@ -12,6 +12,8 @@ class SWMonoMixer : public SWChannelGains<N> {
 public:
     SWMonoMixer() : SWChannelGains<N>(N, 1) {}
     void Process() override;
+    // The gains are taken at once again, as in a new mixer.
+    void ClearMemory() override;
 
 private:
     std::array<MGVInterp, N> ramps_{};

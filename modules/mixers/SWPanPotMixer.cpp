@@ -23,6 +23,14 @@ MGPropertyTable& SWPanPotMixer<N>::GetPropertyTable() {
 }
 
 template <int N>
+void SWPanPotMixer<N>::ClearMemory() {
+    leftRamps_ = {};
+    rightRamps_ = {};
+    masterPending_ = {};
+    MarkValuesChanged();
+}
+
+template <int N>
 void SWPanPotMixer<N>::Process() {
     in_.Take(*this);
     const bool masterChanged = masterGain.TakeChanged();

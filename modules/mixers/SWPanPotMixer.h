@@ -19,6 +19,8 @@ public:
 
     SWPanPotMixer();
     void Process() override;
+    // The gains are taken at once again, as in a new mixer.
+    void ClearMemory() override;
     MGPropertyTable& GetPropertyTable() override;
 
     MGDoubleProperty masterGain{0.0};

@@ -15,6 +15,12 @@ void Mix(float* d, const float* s, const float* v, bool first) {
 }  // namespace
 
 template <int N>
+void SWStereoMixer<N>::ClearMemory() {
+    ramps_ = {};
+    this->MarkValuesChanged();
+}
+
+template <int N>
 void SWStereoMixer<N>::Process() {
     in_.Take(*this);
     const bool masterChanged = this->masterGain.TakeChanged();

@@ -13,6 +13,8 @@ class SWStereoMixer : public SWChannelGains<N> {
 public:
     SWStereoMixer() : SWChannelGains<N>(2 * N, 2) {}
     void Process() override;
+    // The gains are taken at once again, as in a new mixer.
+    void ClearMemory() override;
 
 private:
     std::array<MGVInterp, N> ramps_{};

@@ -95,8 +95,11 @@ void SWParametricChannel::ClearIfNotFinite() {
                        lowShelf.y2,  bp1.y1,       bp1.y2,       bp2.y1,       bp2.y2};
     bool finite = true;
     for (float v : m) finite = finite && std::isfinite(v);
-    if (finite) return;
     // All together: each stage's input memory is the stage before's output memory.
+    if (!finite) Clear();
+}
+
+void SWParametricChannel::Clear() {
     dcBlocker = MGDCBlocker{};
     for (SWPeakingSection* s : {&bp1, &bp2}) s->x1 = s->x2 = s->y1 = s->y2 = 0.0f;
     for (SWShelfSection* s : {&lowShelf, &highShelf}) s->x1 = s->x2 = s->y1 = s->y2 = 0.0f;

@@ -20,6 +20,8 @@ struct SWParametricChannel {
 
     // The coefficients of other; this channel's memories are kept.
     void CopyCoefficients(const SWParametricChannel& other);
+    // Every memory silent; the coefficients stay.
+    void Clear();
     // A memory that is not finite any more (a NaN or an infinity came in) starts again from
     // silence, so it cannot stay in the filter.
     void ClearIfNotFinite();

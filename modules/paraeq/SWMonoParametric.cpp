@@ -78,6 +78,12 @@ bool SWMonoParametric::TakeChanges() {
     return any || band;
 }
 
+void SWMonoParametric::ClearMemory() {
+    left_.Clear();
+    dither_.Restart();
+    MarkValuesChanged();
+}
+
 void SWMonoParametric::Process() {
     TakeChanges();
     dither_.Fill(ditherBlock_);

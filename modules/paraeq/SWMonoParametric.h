@@ -14,6 +14,7 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    void ClearMemory() override;
 
     MGDoubleProperty hsCutoffFrequency{10000.0};
     MGDoubleProperty hsGain{0.0};

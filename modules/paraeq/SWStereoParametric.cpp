@@ -1,5 +1,10 @@
 #include "modules/paraeq/SWStereoParametric.h"
 
+void SWStereoParametric::ClearMemory() {
+    SWMonoParametric::ClearMemory();
+    right_.Clear();
+}
+
 void SWStereoParametric::Process() {
     if (TakeChanges()) right_.CopyCoefficients(left_);
     // One noise source: the right block continues the left one's sequence.

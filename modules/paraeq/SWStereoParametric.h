@@ -7,6 +7,7 @@ class SWStereoParametric : public SWMonoParametric {
 public:
     SWStereoParametric() : SWMonoParametric(2, 2) {}
     void Process() override;
+    void ClearMemory() override;
 
 private:
     SWParametricChannel right_;

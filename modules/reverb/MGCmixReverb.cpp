@@ -17,7 +17,7 @@ constexpr double kHeadroom = 0.1;
 
 // An element tuned to its delay: the frequency is one period of it.
 template <class Filter>
-void Tune(Filter& f, double delay) {
+void TuneTo(Filter& f, double delay) {
     f.frequency = 1.0 / delay;
     f.delay.SetTarget(MGSampleRate / f.frequency);
 }
@@ -30,14 +30,30 @@ MGCmixReverb::MGCmixReverb()
       diffuser_(kDiffuserDelay + kHeadroom),
       left_(kOutputDelay + kHeadroom),
       right_(kOutputDelay * kRightStretch + kHeadroom) {
-    for (int i = 0; i < kCombCount; ++i) Tune(combs_[size_t(i)], kCombDelays[i]);
-    Tune(diffuser_, kDiffuserDelay);
-    Tune(left_, kOutputDelay);
-    Tune(right_, kOutputDelay * kRightStretch);
+    Tune();
+}
+
+void MGCmixReverb::Tune() {
+    for (int i = 0; i < kCombCount; ++i) TuneTo(combs_[size_t(i)], kCombDelays[i]);
+    TuneTo(diffuser_, kDiffuserDelay);
+    TuneTo(left_, kOutputDelay);
+    TuneTo(right_, kOutputDelay * kRightStretch);
     diffuser_.gain.SetTarget(std::pow(0.001, kDiffuserDelay * kDiffuserDecay));
     left_.gain.SetTarget(std::pow(0.001, kOutputDelay * kOutputDecay));
     right_.gain.SetTarget(std::pow(0.001, kOutputDelay * kRightStretch * kOutputDecay));
     SetReverbTime(1.0);
+}
+
+void MGCmixReverb::Clear() {
+    auto clear = [](MGFeedbackDelay& f) {
+        f.Clear();
+        f.delay = MGVInterp{};
+        f.gain = MGVInterp{};
+    };
+    for (MGComb& c : combs_) clear(c);
+    for (MGAllpass* a : {&diffuser_, &left_, &right_}) clear(*a);
+    dcBlocker_ = MGDCBlocker{};
+    Tune();
 }
 
 void MGCmixReverb::SetReverbTime(double seconds) {

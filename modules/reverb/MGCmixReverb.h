@@ -19,6 +19,8 @@ public:
 
     // Each comb falls by 60 dB in seconds; a change glides over one block.
     void SetReverbTime(double seconds);
+    // Silent, and tuned for 1 s, as it was made.
+    void Clear();
 
     // One block; x may be the same signal as left.
     void Process(const MGSignal& x, MGSignal& left, MGSignal& right);
@@ -29,6 +31,9 @@ public:
     const MGAllpass& RightAllpass() const { return right_; }
 
 private:
+    // Every delay and gain taken at once, the combs for 1 s.
+    void Tune();
+
     std::array<MGComb, kCombCount> combs_;
     MGAllpass diffuser_;
     MGAllpass left_;

@@ -15,6 +15,12 @@ MGPropertyTable& SWCmixReverb::GetPropertyTable() {
     return table;
 }
 
+void SWCmixReverb::ClearMemory() {
+    core_.Clear();
+    dither_.Restart();
+    MarkValuesChanged();
+}
+
 void SWCmixReverb::Process() {
     const MGSignal& in = InletSignal(0);
     MGSignal& left = OutletSignal(0);

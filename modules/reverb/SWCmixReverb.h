@@ -18,6 +18,7 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    void ClearMemory() override;
 
     MGDoubleProperty reverbTime{1.0};  // seconds to fall by 60 dB
     MGDoubleProperty wetDryMix{0.5};   // 0 dry .. 1 wet

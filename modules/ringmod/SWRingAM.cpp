@@ -21,6 +21,14 @@ MGPropertyTable& SWRingAM::GetPropertyTable() {
     return table;
 }
 
+void SWRingAM::ClearMemory() {
+    dcBlocker_ = MGDCBlocker{};
+    secondDCBlocker_ = MGDCBlocker{};
+    carrier_.phase = 0.0;
+    dither_.Restart();
+    MarkValuesChanged();
+}
+
 void SWRingAM::Process() {
     const MGSignal& in = InletSignal(0);
     const MGSignal& in2 = InletSignal(1);

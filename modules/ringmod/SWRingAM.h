@@ -18,6 +18,7 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    void ClearMemory() override;
 
     MGDoubleProperty frequency{440.0};  // the carrier, in hertz
     MGBoolProperty am{false};           // false: ring modulation

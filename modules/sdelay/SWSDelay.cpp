@@ -41,6 +41,13 @@ double SWSDelay::TapMs(int stored) const {
     return modguard::HoldWithin(ms, kShortestMs, kLongestMs);
 }
 
+void SWSDelay::ClearMemory() {
+    leftLine_.Clear();
+    rightLine_.Clear();
+    dither_.Restart();
+    MarkValuesChanged();
+}
+
 void SWSDelay::Process() {
     const MGSignal& in0 = InletSignal(0);
     const MGSignal& in1 = InletSignal(1);

@@ -21,6 +21,7 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    void ClearMemory() override;
 
     // Milliseconds in a semiquaver at the context's tempo (120 beats a minute without one).
     double SemiquaverMs() const;

@@ -17,10 +17,24 @@ SWShaper::SWShaper() : MGSignalProcessor(nullptr, 1, 1) {
     // A new shaper has the identity curve.
     weight[0].SetValue(1.0);
     for (int i = 1; i < kWeights; ++i) weight[i].SetValue(0.0);
+    Restart();
+}
+
+void SWShaper::Restart() {
+    // Pair A and C is the current one and holds nothing yet.
+    curveA_.Clear();
+    compensationC_.Clear();
+    curve_ = &lookupA_;
+    compensation_ = &lookupC_;
     // Smoothing at the block rate: about 41 samples to settle.
     const double twoPiFc = 1.0 / (MGBlockSize / MGSampleRate) * 2.0 * 3.1415926;
     inputSmoother_.Setup(twoPiFc);
     outputSmoother_.Setup(twoPiFc);
+}
+
+void SWShaper::ClearMemory() {
+    Restart();
+    MarkValuesChanged();
 }
 
 MGPropertyTable& SWShaper::GetPropertyTable() {

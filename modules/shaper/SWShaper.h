@@ -23,6 +23,8 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    // As a new shaper: the first block fades from the empty curve into the curve of the weights.
+    void ClearMemory() override;
 
     // The curve at x for the given weights, in single precision as the tables hold it:
     // sum over i of weight i x P(i + 1)(x), with P(0) = 0, P(1) = x and
@@ -44,6 +46,8 @@ public:
     MGStaticPropertyTable table;
 
 private:
+    // The curves and the gains as a new shaper has them.
+    void Restart();
     // Fills a shaping table and its compensation table from the current weights.
     void Build(MGFunctionTable& curve, MGFunctionTable& compensation) const;
 

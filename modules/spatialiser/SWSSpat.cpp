@@ -30,9 +30,29 @@ double Held(const MGDoubleProperty& p, Bounds b) { return modguard::HoldWithin(p
 
 SWSSpat::SWSSpat() : MGSignalProcessor(nullptr, 1, 3) {
     panTable_.MakeEqualPowerCurve();
+    Restart();
+}
+
+void SWSSpat::Restart() {
+    position_ = 0.0f;
+    delayLine_.Clear();
+    for (SpatialDelayTap* t : {&dopplerTap_, &ambienceTap_}) {
+        t->count = -1;
+        t->value = 0.0;
+        t->increment = 0.0;
+    }
+    leftGain_ = MGVInterp{};
+    rightGain_ = MGVInterp{};
     distance_.Setup(MGSmoothedGain::k5Hz, kBlockRate);
     distance_.value = 1.0f;
     distance_.target = 1.0f;
+    across_ = 0.0f;
+    depth_ = 0.0f;
+}
+
+void SWSSpat::ClearMemory() {
+    Restart();
+    MarkValuesChanged();
 }
 
 MGPropertyTable& SWSSpat::GetPropertyTable() {

@@ -32,6 +32,9 @@ public:
 
     MGPropertyTable& GetPropertyTable() override;
     void Process() override;
+    // The source back at the start of its path, the delay line silent and every glide taken
+    // at once again, as in a new spatialiser.
+    void ClearMemory() override;
     // A path text that is no ring of at least three points is refused: the path that was
     // there stays, and the user is told once the read is over.
     std::istream& ReadProperties(std::istream& is) override;
@@ -58,6 +61,8 @@ public:
     const MGTrigSplinePath& GetPath() const { return path_; }
 
 private:
+    // The place, the line, the taps and the gains as a new spatialiser has them.
+    void Restart();
     void UpdateTrajectory();
 
     MGTrigSplinePath path_{kPathResolution};

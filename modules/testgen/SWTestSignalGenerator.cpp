@@ -9,9 +9,18 @@ namespace {
 constexpr double kMinFrequency = 10.0, kMaxFrequency = 20000.0;
 }  // namespace
 
-SWTestSignalGenerator::SWTestSignalGenerator() : MGSignalProcessor(nullptr, 0, 1) {
+SWTestSignalGenerator::SWTestSignalGenerator() : MGSignalProcessor(nullptr, 0, 1) { Restart(); }
+
+void SWTestSignalGenerator::Restart() {
+    phasor_ = MGRotatingPhasor{};
     phasor_.SetOmega(static_cast<float>(2764.601402282715 / MGSampleRate));  // 440 Hz
     gain_.Setup(MGSmoothedGain::k20Hz);
+    noise_.Restart();
+}
+
+void SWTestSignalGenerator::ClearMemory() {
+    Restart();
+    MarkValuesChanged();
 }
 
 MGPropertyTable& SWTestSignalGenerator::GetPropertyTable() {

@@ -13,6 +13,7 @@ public:
 
     // Audio thread (or an export): one block of the tone or the noise.
     void Process() override;
+    void ClearMemory() override;
     MGPropertyTable& GetPropertyTable() override;
 
     // In table order, which is the order of the values in documents and
@@ -23,6 +24,9 @@ public:
     MGIntProperty waveform{1};
 
 private:
+    // The tone, the noise and the level as a new generator has them.
+    void Restart();
+
     MGStaticPropertyTable table_;
     MGRotatingPhasor phasor_;
     MGNoise noise_{-1.0, 2.0};  // in [-1, 1)

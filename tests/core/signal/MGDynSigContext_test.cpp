@@ -32,11 +32,13 @@ public:
         }
     }
     void Reset() override { ++resets; }
+    void ClearMemory() override { ++clears; }
 
     float constant_;
     std::vector<MGSignal> lastIn;
     int processed = 0;
     int resets = 0;
+    int clears = 0;
     double clockSeen = 0.0;
 };
 
@@ -194,6 +196,41 @@ TEST_F(Graph, APipeFedByItselfReadsItsOwnPreviousBlockThroughALimiter) {
     EXPECT_NE(limited[5], 0.25f) << "the outlet is limited in place at the end of the block";
     ctx.ProcessBlock();
     for (unsigned i = 0; i < MGBlockSize; ++i) ASSERT_EQ(p->lastIn[0][i], limited[i]);
+}
+
+// Before an export the graph forgets what was played: every outlet (which a loop reads a block
+// late) and every limiter (its gain, its DC blocker, its dither) as they were made, and each
+// pipe's own memory. A live Reset keeps them.
+TEST_F(Graph, ClearingMemoryStartsTheLoopsAsMadeWhereResetDoesNot) {
+    Node* t = Make(2, 0);
+    Node* loud = Make(1, 1, 4.0f);  // drives its limiter into an attack
+    Node* quiet = Make(1, 1, 1e-3f);  // quiet enough for the dither to show
+    Node* unscheduled = Make(1, 1);
+    ctx.Connect(loud, 0, t, 0);
+    ctx.Connect(loud, 0, loud, 0);
+    ctx.Connect(quiet, 0, t, 1);
+    ctx.Connect(quiet, 0, quiet, 0);
+    ASSERT_EQ(ctx.GetActiveLimiters().size(), 2u);
+    auto play = [&] {
+        std::vector<float> heard;
+        for (int b = 0; b < 3; ++b) {
+            ctx.ProcessBlock();
+            for (const MGSignal& in : t->lastIn) heard.insert(heard.end(), in.Data(), in.Data() + MGBlockSize);
+        }
+        return heard;
+    };
+    const std::vector<float> made = play();
+    EXPECT_LT(ctx.GetActiveLimiters()[0]->gain, 1.0f);
+
+    ctx.Reset();
+    EXPECT_NE(play(), made) << "live playing keeps its memories";
+    {
+        AllocCounter count;
+        ctx.ClearMemory();
+        EXPECT_EQ(count.Allocations(), 0);
+    }
+    for (Node* n : {t, loud, quiet, unscheduled}) EXPECT_EQ(n->clears, 1);
+    EXPECT_EQ(play(), made);
 }
 
 TEST_F(Graph, OneLimiterPerLoopClosingOutlet) {

@@ -38,36 +38,14 @@
 #include "tests/app/EditorFixture.h"
 #include "tests/core/patch/PatchTestKit.h"
 #include "tests/modules/ModuleRig.h"
+#include "tests/modules/soundio/WaveReadBack.h"
 
 using edtest::ClickOn;
+using testkit::ReadBack;
+using testkit::ReadWithPython;
 
 namespace {
 constexpr unsigned kChunk = SWExportRenderer::kChunkFrames;
-
-struct ReadBack {
-    std::string header;  // "channels width rate frames"
-    std::vector<std::int16_t> samples;
-};
-
-// The file as Python's wave module reads it.
-ReadBack ReadWithPython(const std::string& wav, const std::string& raw) {
-    const std::string cmd =
-        "python3 -c 'import wave,sys; w=wave.open(sys.argv[1]); "
-        "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes()); "
-        "open(sys.argv[2],\"wb\").write(w.readframes(w.getnframes()))' '" +
-        wav + "' '" + raw + "' 2>&1";
-    ReadBack r;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, f)) r.header += buf;
-        pclose(f);
-    }
-    std::ifstream in(raw, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    r.samples.resize(bytes.size() / 2);
-    std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * 2);
-    return r;
-}
 
 class Observer : public SWExportRenderer::Observer {
 public:
