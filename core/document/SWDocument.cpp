@@ -318,7 +318,7 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
         float version = 0.0f;
         std::getline(header, word, ' ');
         if (word != ".swh" || !proptext::ReadFloat(header, version)) {
-            ShowOk(kReadErrorCaption, "The specified file is not an Sablewire document.");
+            ShowOk(kReadErrorCaption, "The specified file is not a Sablewire document.");
             return false;
         }
         if (version > 0.6f) {

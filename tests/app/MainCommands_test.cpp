@@ -491,7 +491,7 @@ TEST_F(PatchWindowTest, AMissingOrDamagedFileSaysWhyAndNeverTakesTheOpenPatchsPl
         EXPECT_EQ(Panel()->NodeCount(), 1);
         EXPECT_EQ(f->Caption(), "mine - Sablewire");
     }
-    EXPECT_NE(messages_.shown()[0].text.find("not an Sablewire document"), std::string::npos);
+    EXPECT_NE(messages_.shown()[0].text.find("not a Sablewire document"), std::string::npos);
     messages_.clear();
     f->RecentFiles().Add(gone);
     f->FileMenu->Click();
