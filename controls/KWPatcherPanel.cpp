@@ -303,9 +303,9 @@ void KWPatcherPanel::Clear() {
     selectedNodes_.clear();
     selectedConnections_.clear();
     // The events of DeleteNode for every node from the last to the first, but the lists are
-    // emptied once, at the end: taken out one by one, each connection was looked for in lists
-    // as long as the patch, and a large patch took the square of its size to clear. A
-    // connection that was told of is detached at once, so its nodes no longer count it.
+    // emptied once, at the end: taken out one by one, each connection would be looked for in
+    // lists as long as the patch, and a large patch would take the square of its size to
+    // clear. A connection that was told of is detached at once, so its nodes no longer count it.
     auto drop = [this](KWPatcherConnection* k) {
         bool abort = false;  // what goes with its node cannot be kept
         if (OnDeleteConnection) OnDeleteConnection(this, k, abort);
