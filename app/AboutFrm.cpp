@@ -33,9 +33,11 @@ TAboutForm::TAboutForm(TComponent* owner) : TForm(owner) {
     Memo1->SetColor(clBtnFace);
     Memo1->SetCursor(crArrow);
     Memo1->SetTabStop(false);
+    // The second line is the version's own: the constructor appends it there.
     Memo1->SetLines({
         "Sablewire",
-        "Modular real-time music and sound ",
+        "",
+        "Modular real-time music and sound.",
         "",
         "Copyright (c) the Sablewire developers.",
         "All rights reserved.",

@@ -38,7 +38,7 @@ TInitialHelpForm::TInitialHelpForm(TComponent* owner) : TForm(owner) {
     Memo1->SetTabStop(false);
     Memo1->SetLines({"Welcome to Sablewire!", "",
                      "The help file contains an introductory section to help you get started ",
-                     "using  Sablewire. Would you like to view the introduction now?"});
+                     "using Sablewire. Would you like to view the introduction now?"});
     Memo1->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         Memo1MouseDown(s, b, sh, x, y);
     };

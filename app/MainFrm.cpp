@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/AboutFrm.h"
+#include "app/AudioStart.h"
 #include "app/ConfigAutomationFrm.h"
 #include "app/ContraptionForm.h"
 #include "app/EngineModule.h"
@@ -1281,27 +1282,7 @@ void TMainForm::EnableAudioItemClick(TObject*) {
     });
 }
 
-void TMainForm::StartAudio() {
-    // Audio switched on with nowhere to play would only look like it runs.
-    if (RealTimeEngine->WaveStream().OutputDeviceNames().size() <= 1) {
-        plat::Messages().Show(SWDocument::kMessageCaption,
-                              "Audio cannot start: no sound output device was found.\nSablewire plays through the "
-                              "ALSA sound devices of this computer; connect or enable one, then choose it in "
-                              "Edit > Settings.",
-                              plat::MsgButtons::Ok, plat::MsgIcon::Warning);
-        return;
-    }
-    // Nor may a port in use play nowhere: its sound would be lost unheard.
-    if (const int port = RealTimeEngine->OutputPortWithoutDevice(); port >= 0) {
-        const std::string name = port == 0 ? "SoundOut" : "AuxOut" + std::to_string(port);
-        plat::Messages().Show(SWDocument::kMessageCaption,
-                              "Audio cannot start: " + name + " has no sound output device.\nChoose one for " + name +
-                                  " in Edit > Settings, on the Audio Output page.",
-                              plat::MsgButtons::Ok, plat::MsgIcon::Warning);
-        return;
-    }
-    RealTimeEngine->StartAudio();
-}
+void TMainForm::StartAudio() { StartAudioWhereItPlays(*RealTimeEngine); }
 
 void TMainForm::ReportMidiInputFailure(const std::string& why) {
     plat::Messages().Show(SWDocument::kMessageCaption,

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <exception>
 
+#include "app/AudioStart.h"
 #include "app/EngineModule.h"
 #include "app/HelpContexts.h"
+#include "app/MainFrm.h"
 #include "app/SelectDirectoryFrm.h"
 #include "app/SoundFilePaths.h"
 #include "platform/forms/Buttons.h"
@@ -431,13 +433,16 @@ void TSettingsForm::ApplyButtonClick() {
     }
     stream.SetOverdrive(OverdriveCheckBox->Checked());
     ApplyButton->SetEnabled(false);
+    // Audio that ran comes back on the new devices, unless it would play nowhere now: then it
+    // stays off, as Enable Audio would leave it, and says why.
     if (wasOn) {
         try {
-            engine.StartAudio();
+            StartAudioWhereItPlays(engine);
         } catch (const std::exception& e) {
             plat::Messages().Show("Sablewire", e.what(), plat::MsgButtons::Ok, plat::MsgIcon::Stop);
         }
     }
+    if (MainForm) MainForm->UpdateTransportState();
 }
 
 void TSettingsForm::OkButtonClick() {

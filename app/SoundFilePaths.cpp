@@ -4,6 +4,7 @@
 
 #include "app/SettingsKeys.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/UserFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -134,8 +135,12 @@ void SoundFilePathStore::SetLastDocumentDir(std::string_view path) {
 }
 
 std::string SoundFilePathStore::GetLastDocumentDir() const {
-    std::lock_guard<std::mutex> g(m_);
-    return lastDocumentDir_.empty() ? ProgramDirLocked() : lastDocumentDir_;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        if (!lastDocumentDir_.empty()) return lastDocumentDir_;
+    }
+    // Not the program's folder, where a user's documents do not belong.
+    return plat::DocumentsFolder().string();
 }
 
 void SoundFilePathStore::SetLastSoundFileDir(std::string_view path) {

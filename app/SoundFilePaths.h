@@ -36,6 +36,7 @@ public:
     bool Exists(std::string_view stored) const;
 
     void SetLastDocumentDir(std::string_view path);
+    // Until a document's folder is known, the user's documents folder.
     std::string GetLastDocumentDir() const;
     void SetLastSoundFileDir(std::string_view path);
     std::string GetLastSoundFileDir() const;

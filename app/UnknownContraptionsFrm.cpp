@@ -30,8 +30,10 @@ TUnknownContraptionsForm::TUnknownContraptionsForm(TComponent* owner) : TForm(ow
     Memo1->SetName("Memo1");
     Memo1->SetParent(this);
     Memo1->SetBorderStyle(bsNone);
-    // Twenty pixels wider than laid out: its longest line shows whole.
-    Memo1->SetBounds(60, 11, 372, 117);
+    // Four pixels left of and twenty-four wider than laid out: its longest
+    // line, as the text adds up its fractions of a pixel, shows whole without
+    // a scroll bar.
+    Memo1->SetBounds(56, 11, 376, 117);
     Memo1->SetReadOnly(true);
     Memo1->SetColor(clBtnFace);
     Memo1->SetCursor(crArrow);

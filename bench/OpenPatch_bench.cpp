@@ -1,14 +1,18 @@
-// Opening a large patch as the user does, File > Open in the main window: the document is
-// read into the graph and the patcher view is rebuilt and drawn. The patch is a chain of gains
+// A large patch opened, left for a new one and closed as the user does in the main window:
+// File > Open reads the document into the graph and rebuilds and draws the patcher view; File > New
+// and closing the window take the view and the graph apart again. The patch is a chain of gains
 // into SoundOut, each gain feeding the one made before it, as a patch built from its output
-// backwards is stored. The argument is the number of contraptions; the time per contraption
-// (the counter) must stay flat from 1,000 to 16,000, for an open that grows linearly.
+// backwards is stored; fanned, every second gain also feeds the first gain, so that the
+// connections a box leaves with lie at the far end of the view's list. The first argument is the
+// number of contraptions; the time per contraption (the counter) must stay flat from 1,000 to
+// 16,000, for work that grows linearly.
 //
-//   build/sw_bench --benchmark_filter=OpenPatch
+//   build/sw_bench --benchmark_filter='OpenPatch|NewAfterPatch|ClosePatch'
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,7 +35,8 @@ namespace {
 
 // The document text of n contraptions: SoundOut, then gains 1 .. n - 1, gain 1 into SoundOut
 // and every further gain into the one before it, laid out on a grid as a user places them.
-std::string ChainDocument(int n) {
+// Fanned, each even gain from 4 on also feeds gain 1.
+std::string ChainDocument(int n, bool fanned) {
     std::string presets = "{ ";
     for (int i = 0; i < 20; ++i) presets += i ? ", {  }" : "{  }";
     presets += " }";
@@ -47,6 +52,8 @@ std::string ChainDocument(int n) {
     text += "\tMGain_1\t0\tSoundOut\t0\n";
     for (int k = 1; k + 1 < n; ++k)
         text += "\tMGain_" + std::to_string(k + 1) + "\t0\tMGain_" + std::to_string(k) + "\t0\n";
+    for (int k = 4; fanned && k < n; k += 2)
+        text += "\tMGain_" + std::to_string(k) + "\t0\tMGain_1\t0\n";
     text += "controllers:\nend\n";
     return text;
 }
@@ -58,6 +65,10 @@ public:
     Desk() : folder_(MakeFolder()), settings_(folder_ / "config") {
         setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
         engine_ = std::make_unique<TEngineModule>(nullptr, &wave_, &midi_);
+        MakeForm();
+    }
+    // The makers go with the document that the window's close deletes.
+    void MakeForm() {
         RegisterModuleMakers();
         TMainForm::SetArguments({});
         form_ = new TMainForm(nullptr);
@@ -74,6 +85,16 @@ public:
     }
 
     TMainForm& Form() { return *form_; }
+    // The main window closed (as FormClose does it), then a fresh one, as at the next start.
+    void CloseWindow() {
+        TCloseAction action = caFree;
+        form_->FormClose(form_, action);
+    }
+    void Reopen() {
+        delete form_;
+        delete SWDocument::Instance();
+        MakeForm();
+    }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = (folder_ / name).string();
         std::ofstream(path, std::ios::binary) << text;
@@ -112,11 +133,25 @@ void StartApplication() {
     (void)app;
 }
 
+int Connections(int n, bool fanned) { return n - 1 + (fanned ? std::max(0, (n - 3) / 2) : 0); }
+
+void Count(benchmark::State& state, int n) {
+    state.counters["contraptions"] = n;
+    state.counters["per contraption"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+bool OpenedWhole(Desk& desk, int n, bool fanned) {
+    return SWDocument::Instance() && SWDocument::Instance()->GetContraptionCount() == n &&
+           desk.Form().PatcherPanel->ConnectionCount() == Connections(n, fanned);
+}
+
 void OpenPatch(benchmark::State& state) {
     StartApplication();
     const int n = static_cast<int>(state.range(0));
+    const bool fanned = state.range(1) != 0;
     Desk desk;
-    const std::string path = desk.Write("chain.swh", ChainDocument(n));
+    const std::string path = desk.Write("chain.swh", ChainDocument(n, fanned));
     for (auto _ : state) {
         state.PauseTiming();
         desk.Form().FileNewItemClick(nullptr);
@@ -125,12 +160,66 @@ void OpenPatch(benchmark::State& state) {
         desk.Form().FileOpenItemClick(nullptr);
         ::Application->ProcessMessages();
     }
-    if (SWDocument::Instance()->GetContraptionCount() != n || desk.Form().PatcherPanel->ConnectionCount() != n - 1)
-        state.SkipWithError("the patch did not open whole");
-    state.counters["contraptions"] = n;
-    state.counters["per contraption"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (!OpenedWhole(desk, n, fanned)) state.SkipWithError("the patch did not open whole");
+    Count(state, n);
 }
-BENCHMARK(OpenPatch)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void NewAfterPatch(benchmark::State& state) {
+    StartApplication();
+    const int n = static_cast<int>(state.range(0));
+    const bool fanned = state.range(1) != 0;
+    Desk desk;
+    const std::string path = desk.Write("chain.swh", ChainDocument(n, fanned));
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.AnswerOpen(path);
+        desk.Form().FileOpenItemClick(nullptr);
+        ::Application->ProcessMessages();
+        if (!OpenedWhole(desk, n, fanned)) {
+            state.SkipWithError("the patch did not open whole");
+            break;
+        }
+        state.ResumeTiming();
+        desk.Form().FileNewItemClick(nullptr);
+        ::Application->ProcessMessages();
+    }
+    if (SWDocument::Instance()->GetContraptionCount() != 0 || desk.Form().PatcherPanel->NodeCount() != 0)
+        state.SkipWithError("the new document is not empty");
+    Count(state, n);
+}
+
+void ClosePatch(benchmark::State& state) {
+    StartApplication();
+    const int n = static_cast<int>(state.range(0));
+    const bool fanned = state.range(1) != 0;
+    Desk desk;
+    const std::string path = desk.Write("chain.swh", ChainDocument(n, fanned));
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.Reopen();
+        desk.AnswerOpen(path);
+        desk.Form().FileOpenItemClick(nullptr);
+        ::Application->ProcessMessages();
+        if (!OpenedWhole(desk, n, fanned)) {
+            state.SkipWithError("the patch did not open whole");
+            break;
+        }
+        state.ResumeTiming();
+        desk.CloseWindow();
+    }
+    if (SWDocument::Instance() || desk.Form().PatcherPanel->NodeCount() != 0)
+        state.SkipWithError("closing left the patch behind");
+    Count(state, n);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"n", "fanned"});
+    for (int fanned : {0, 1})
+        for (int n : {1000, 4000, 16000}) b->Args({n, fanned});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(OpenPatch)->Apply(Sizes);
+BENCHMARK(NewAfterPatch)->Apply(Sizes);
+BENCHMARK(ClosePatch)->Apply(Sizes);
 
 }  // namespace

@@ -153,7 +153,11 @@ void KWPatcherConnection::Paint(TCanvas& c, bool focused) {
 KWPatcherPanel::KWPatcherPanel(TComponent* owner) : KWScrollingCanvas(owner) {}
 
 KWPatcherPanel::~KWPatcherPanel() {
-    for (KWPatcherConnection* c : connections_) delete c;
+    // Every node goes too: no connection need leave its nodes' lists.
+    for (KWPatcherConnection* c : connections_) {
+        c->Attached = false;
+        delete c;
+    }
     for (KWPatcherNode* n : nodes_) delete n;
 }
 
@@ -298,9 +302,31 @@ void KWPatcherPanel::Clear() {
     for (KWPatcherConnection* k : selectedConnections_) k->Selected = false;
     selectedNodes_.clear();
     selectedConnections_.clear();
-    while (!nodes_.empty()) DeleteNode(nodes_.back());
+    // The events of DeleteNode for every node from the last to the first, but the lists are
+    // emptied once, at the end: taken out one by one, each connection would be looked for in
+    // lists as long as the patch, and a large patch would take the square of its size to
+    // clear. A connection that was told of is detached at once, so its nodes no longer count it.
+    auto drop = [this](KWPatcherConnection* k) {
+        bool abort = false;  // what goes with its node cannot be kept
+        if (OnDeleteConnection) OnDeleteConnection(this, k, abort);
+        k->Attached = false;
+    };
+    for (std::size_t n = nodes_.size(); n-- > 0;) {
+        KWPatcherNode* node = nodes_[n];
+        // Its connections from the last attached, as DeleteNode takes them.
+        for (std::size_t i = node->Connections.size(); i-- > 0;)
+            if (node->Connections[i]->Attached) drop(node->Connections[i]);
+        if (OnDeleteNode) OnDeleteNode(this, node);
+        Forget(node);
+    }
     // Connections whose nodes are not listed cannot exist, but leave none behind.
-    while (!connections_.empty()) DeleteConnectionNow(connections_.back(), false);
+    for (std::size_t i = connections_.size(); i-- > 0;)
+        if (connections_[i]->Attached) drop(connections_[i]);
+    if (!nodes_.empty() || !connections_.empty()) modified_ = true;
+    for (KWPatcherConnection* k : connections_) delete k;
+    for (KWPatcherNode* node : nodes_) delete node;
+    connections_.clear();
+    nodes_.clear();
     hotNode_ = anchorNode_ = nullptr;
     dragging_ = connecting_ = false;
     highlightedInlet_ = highlightedOutlet_ = -1;

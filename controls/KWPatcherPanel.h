@@ -103,6 +103,8 @@ public:
         KWPatcherPanel& panel_;
     };
 
+    // Fires what DeleteNode fires for every node, the last node first; the lists still hold
+    // what goes until the end (a connection told of is no longer attached).
     void Clear();
     void DeleteSelection();
     // The node's connections go first (OnDeleteConnection for each; a veto

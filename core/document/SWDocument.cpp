@@ -108,7 +108,7 @@ std::optional<std::size_t> ReadHeader(std::vector<std::string>& lines, Damage& d
         float version = 0.0f;
         std::getline(header, word, ' ');
         if (word != ".swh" || !proptext::ReadFloat(header, version)) {
-            ShowOk(SWDocument::kReadErrorCaption, "The specified file is not an Sablewire document.");
+            ShowOk(SWDocument::kReadErrorCaption, "The specified file is not a Sablewire document.");
             return std::nullopt;
         }
         if (version > 0.6f) {

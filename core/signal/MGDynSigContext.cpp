@@ -66,14 +66,14 @@ void MGDynSigContext::RemovePipe(MGDynSigPipe* pipe) {
         auto& sources = pipe->inlets_[i].sources;
         while (!sources.empty()) {
             const auto r = sources.back();
-            Disconnect(r.pipe, r.outlet, pipe, static_cast<int>(i));
+            Unlink(r.pipe, r.outlet, pipe, static_cast<int>(i), Match::Last);
         }
     }
     for (size_t o = 0; o < pipe->outlets_.size(); ++o) {
         auto& destinations = pipe->outlets_[o].destinations;
         while (!destinations.empty()) {
             const auto r = destinations.back();
-            Disconnect(pipe, static_cast<int>(o), r.pipe, r.inlet);
+            Unlink(pipe, static_cast<int>(o), r.pipe, r.inlet, Match::Last);
         }
     }
 
@@ -120,13 +120,26 @@ bool MGDynSigContext::Connect(MGDynSigPipe* source, int outlet, MGDynSigPipe* de
 }
 
 bool MGDynSigContext::Disconnect(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet) {
+    return Unlink(source, outlet, destination, inlet, Match::First);
+}
+
+namespace {
+// The first or the last element that passes the test; end when none does.
+template <class V, class Test>
+typename V::iterator Find(V& v, bool last, Test test) {
+    if (!last) return std::find_if(v.begin(), v.end(), test);
+    const auto it = std::find_if(v.rbegin(), v.rend(), test);
+    return it == v.rend() ? v.end() : std::prev(it.base());
+}
+}  // namespace
+
+bool MGDynSigContext::Unlink(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet, Match match) {
     if (!IsValidLink(source, outlet, destination, inlet)) return false;
+    const bool last = match == Match::Last;
     auto& destinations = source->outlets_[size_t(outlet)].destinations;
-    auto d = std::find_if(destinations.begin(), destinations.end(),
-                          [&](const auto& r) { return r.pipe == destination && r.inlet == inlet; });
+    auto d = Find(destinations, last, [&](const auto& r) { return r.pipe == destination && r.inlet == inlet; });
     MGDynSigPipe::Inlet& in = destination->inlets_[size_t(inlet)];
-    auto s = std::find_if(in.sources.begin(), in.sources.end(),
-                          [&](const auto& r) { return r.pipe == source && r.outlet == outlet; });
+    auto s = Find(in.sources, last, [&](const auto& r) { return r.pipe == source && r.outlet == outlet; });
     if (d == destinations.end() || s == in.sources.end()) return true;  // no such connection
     destinations.erase(d);
     in.sources.erase(s);

@@ -87,6 +87,11 @@ private:
         size_t inlet;
         size_t source;
     };
+    // Which of identical references a disconnect takes: the first, or the last. A pipe that
+    // goes takes all of its own along, so there it makes no difference, and the last is found
+    // at once when a graph is taken apart newest first, however many a pipe feeds or is fed by.
+    enum class Match { First, Last };
+    bool Unlink(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet, Match match);
     // Rebuilds the order now, or at the end of a hold.
     void Reorder();
     void VisitPipe(MGDynSigPipe* pipe);

@@ -15,8 +15,12 @@ KWDWKnob* AddColumnKnob(TContraptionForm& form, const KWDWKnob& knob0, int n, co
 
 TLabel* AddColumnLabel(TContraptionForm& form, const TLabel& label0, int n, TAlignment alignment,
                        const std::string& caption) {
-    return editorparts::AddFixedLabel(form, caption, n * kColumnSpacing + label0.Left(), label0.Top(),
-                                      label0.Width(), alignment, label0.Height());
+    TLabel* label = editorparts::AddFixedLabel(form, caption, n * kColumnSpacing + label0.Left(), label0.Top(),
+                                               label0.Width(), alignment, label0.Height());
+    // Its box reaches over the dial of the knob before it: transparent, so that the dial
+    // keeps its rim.
+    label->SetTransparent(true);
+    return label;
 }
 
 }  // namespace mixers

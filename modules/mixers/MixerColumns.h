@@ -15,7 +15,7 @@ inline constexpr int kColumnSpacing = 45;
 
 // A knob like knob0 in column n, bound to property (no change group).
 KWDWKnob* AddColumnKnob(TContraptionForm& form, const KWDWKnob& knob0, int n, const std::string& property);
-// A label like label0 in column n.
+// A label like label0 in column n, transparent.
 TLabel* AddColumnLabel(TContraptionForm& form, const TLabel& label0, int n, TAlignment alignment,
                        const std::string& caption);
 

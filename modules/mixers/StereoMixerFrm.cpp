@@ -34,7 +34,7 @@ TStereoMixerForm::TStereoMixerForm(TComponent* owner, SWContraption* contraption
     GainKnobs.push_back(Knob1);
     for (int i = 1; i < n; ++i) {
         GainKnobs.push_back(mixers::AddColumnKnob(*this, *Knob1, i, SWIndexedName("Gain_", i)));
-        mixers::AddColumnLabel(*this, *Label1, i, taCenter, InletsCaption(i))->SetTransparent(true);
+        mixers::AddColumnLabel(*this, *Label1, i, taCenter, InletsCaption(i));
     }
     SetWidth(GainKnobs.back()->Left() + mixers::kColumnSpacing);
 }

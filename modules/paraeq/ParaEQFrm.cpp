@@ -31,7 +31,8 @@ TParaEQForm::TParaEQForm(TComponent* owner, SWContraption* contraption) : TContr
     Label7 = editorparts::AddLabel(*this, "Label7", "Mid1:", 3, 79);
     Label4 = editorparts::AddLabel(*this, "Label4", "Cf", 22, 61);
     bp1CFKnob = Knob(this, "bp1CFKnob", 35, 65, ksLogarithmic);
-    Label5 = editorparts::AddLabel(*this, "Label5", "Bw", 64, 60);
+    // Four pixels right of where laid out: at 64 its box covered the rim of the Cf knob.
+    Label5 = editorparts::AddLabel(*this, "Label5", "Bw", 68, 60);
     bp1BWKnob = Knob(this, "bp1BWKnob", 85, 65, ksLogarithmic);
     Label6 = editorparts::AddLabel(*this, "Label6", "Gain", 121, 61);
     bp1GainKnob = Knob(this, "bp1GainKnob", 145, 65, ksLinear);
@@ -39,7 +40,7 @@ TParaEQForm::TParaEQForm(TComponent* owner, SWContraption* contraption) : TContr
     Label14 = editorparts::AddLabel(*this, "Label14", "Mid2:", 3, 120);
     Label11 = editorparts::AddLabel(*this, "Label11", "Cf", 22, 102);
     bp2CFKnob = Knob(this, "bp2CFKnob", 35, 106, ksLogarithmic);
-    Label12 = editorparts::AddLabel(*this, "Label12", "Bw", 64, 102);
+    Label12 = editorparts::AddLabel(*this, "Label12", "Bw", 68, 102);  // clear of the Cf knob, as above
     bp2BWKnob = Knob(this, "bp2BWKnob", 85, 106, ksLogarithmic);
     Label13 = editorparts::AddLabel(*this, "Label13", "Gain", 122, 102);
     bp2GainKnob = Knob(this, "bp2GainKnob", 146, 105, ksLinear);

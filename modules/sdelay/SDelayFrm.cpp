@@ -47,10 +47,12 @@ TSDelayForm::TSDelayForm(TComponent* owner, SWContraption* contraption)
     LeftDelayNumberEdit = AddTimeEdit(*this, "LeftDelayNumberEdit", 32);
     Label4 = AddLabel(*this, "Label4", "Right:", 94, 66);
     RightDelayNumberEdit = AddTimeEdit(*this, "RightDelayNumberEdit", 124);
+    // The knobs a pixel lower than laid out, so that the tail of the 'y' in
+    // "Wet/Dry mix" stays clear of the dial; the two keep level.
     Label5 = AddLabel(*this, "Label5", "Feedback", 12, 86);
-    FeedbackKnob = AddKnob(*this, "FeedbackKnob", 20, 97, 1.0);
+    FeedbackKnob = AddKnob(*this, "FeedbackKnob", 20, 98, 1.0);
     Label6 = AddLabel(*this, "Label6", "Wet/Dry mix", 88, 86);
-    WetDryMixKnob = AddKnob(*this, "WetDryMixKnob", 100, 97, 1.0);
+    WetDryMixKnob = AddKnob(*this, "WetDryMixKnob", 100, 98, 1.0);
 
     BindNotifyEvent([this](int index) { DelayUnitsChanged(index); }, "DelayUnits", 0);
     BindNumberEdit(LeftDelayNumberEdit, "LeftDelay", 0);

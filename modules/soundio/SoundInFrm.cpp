@@ -53,7 +53,8 @@ TSoundInForm::TSoundInForm(TComponent* owner, SWContraption* contraption)
     TrackBar1->SetTickFrequency(0);
     TrackBar1->OnChange = [this](TObject*) { TrackBar1Change(); };
 
-    DurationLabel = AddFixedLabel(*this, this, "DurationLabel", "", 140, 100, 201, taRightJustify, 11);
+    // A pixel taller than laid out: the brackets of "(sec)" hang below the baseline.
+    DurationLabel = AddFixedLabel(*this, this, "DurationLabel", "", 140, 100, 201, taRightJustify, 12);
 
     RewindCheckBox = Add<TCheckBox>(*this, "RewindCheckBox", 11, 95, 89, 25);
     RewindCheckBox->SetCaption("Auto Rewind");

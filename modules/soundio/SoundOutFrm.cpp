@@ -41,7 +41,8 @@ TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     TrackBar1->SetMax(10000);
     TrackBar1->SetEnabled(false);
 
-    DurationLabel = AddFixedLabel(*this, this, "DurationLabel", "", 160, 80, 176, taRightJustify, 11);
+    // A pixel taller than laid out: the brackets of "(sec)" hang below the baseline.
+    DurationLabel = AddFixedLabel(*this, this, "DurationLabel", "", 160, 80, 176, taRightJustify, 12);
 
     Label2 = AddLabel(*this, "Label2", "Record mode:", 3, 84);
     RecModeComboBox = Add<TComboBox>(*this, "RecModeComboBox", 75, 81, 81, 21);
@@ -49,13 +50,17 @@ TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     RecModeComboBox->OnChange = [this](TObject*) { RecModeComboBoxChange(); };
 
     Label3 = AddLabel(*this, "Label3", "Punch mode:", 3, 109);
-    PunchModeComboBox = Add<TComboBox>(*this, "PunchModeComboBox", 75, 106, 121, 21);
+    // Eleven pixels narrower than laid out (its longest item still shows whole),
+    // so that the wider duration field and its "(sec)" keep clear of the
+    // record button.
+    PunchModeComboBox = Add<TComboBox>(*this, "PunchModeComboBox", 75, 106, 110, 21);
     PunchModeComboBox->SetItems({"Manual", "SoundIn Sync", "Timed"});
     PunchModeComboBox->OnChange = [this](TObject*) { PunchModeComboBoxChange(); };
 
-    // Eleven pixels wider than laid out, so that "10000.0" shows whole; its
-    // unit label moves along.
-    RecDurationNumberEdit = Add<KWNumberEdit>(*this, "RecDurationNumberEdit", 200, 106, 72, 21);
+    // Eleven pixels wider than laid out, so that "10000.0" shows whole, and
+    // eleven to the left, where the punch mode box gave way: its right edge
+    // and its unit label stay where they were laid out.
+    RecDurationNumberEdit = Add<KWNumberEdit>(*this, "RecDurationNumberEdit", 189, 106, 72, 21);
     RecDurationNumberEdit->SetMax(10000);
     RecDurationNumberEdit->SetMin(0.1);
     RecDurationNumberEdit->SetValue(1);
@@ -63,7 +68,7 @@ TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     RecDurationNumberEdit->SetAutoIncrement(false);
     RecDurationNumberEdit->OnChange = [this](TObject*, double v) { RecDurationNumberEditChange(v); };
 
-    SecsLabel = AddLabel(*this, "SecsLabel", "(sec)", 276, 109);
+    SecsLabel = AddLabel(*this, "SecsLabel", "(sec)", 265, 109);
 
     RecordStopButton = Add<TSpeedButton>(*this, "RecordStopButton", 294, 106, 21, 20);
     RecordStopButton->OnClick = [this](TObject*) { RecordStopButtonClick(); };

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <unordered_map>
@@ -356,6 +357,18 @@ void TControl::ShowOwnWindow(bool show) {
     } else {
         QWidget::hide();
     }
+}
+
+bool TControl::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // Hidden and shown again in quick succession, an own window may be withdrawn by a window
+    // manager that handles the hiding only after the showing: it is shown once more.
+    if (OwnWindow() && plat::ToolWindowNativeEvent(this, eventType, message) && isVisible() && !isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (!OwnWindow() || !isVisible() || isMinimized()) return;
+            QWidget::hide();
+            ShowOwnWindow(true);
+        });
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void TControl::ApplyGeometry() {

@@ -354,6 +354,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void Notification(TComponent* component, TOperation op) override;
 
     // A control that is a window of its own while it keeps its parent control

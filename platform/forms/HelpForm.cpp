@@ -133,6 +133,10 @@ bool THelpForm::ShowPage(const std::string& contents, const std::string& page) {
     // dialog shows.
     QWidget* modal = QApplication::activeModalWidget();
     Show();
+    // Minimised, it would only change its page out of sight: it comes back as
+    // it was before (maximised stays maximised), and only then can it be
+    // raised and made active.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     if (QWindow* w = windowHandle()) {
         QWindow* owner = modal && modal != this ? modal->windowHandle() : nullptr;
         w->setTransientParent(owner);

@@ -1,5 +1,9 @@
 #include "platform/forms/Labels.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 TLabel::TLabel(TComponent* owner)
     : TGraphicControl(owner), accelerator_(this, [this] {
           if (focusControl_ && focusControl_->CanFocus()) focusControl_->SetFocus();
@@ -68,7 +72,14 @@ void TLabel::AdjustSize() {
     // An empty caption keeps the height of a line.
     TRect need{0, 0, 0, 0};
     c.DrawText(Caption().empty() ? std::string(" ") : Caption(), need, DT_CALCRECT | TextFlags());
-    SetBounds(Left(), Top(), Caption().empty() ? 0 : need.Width(), need.Height());
+    int width = Caption().empty() ? 0 : need.Width();
+    // A glyph whose ink reaches past its advance (the tail of an 'x' or a 'y')
+    // keeps its last column.
+    if (width > 0 && !c.Font().IsSymbol()) {
+        const QRect ink = QFontMetrics(c.Font().ToQFont()).tightBoundingRect(QString::fromStdString(ShownText()));
+        width = std::max(width, ink.right() + 1);
+    }
+    SetBounds(Left(), Top(), width, need.Height());
 }
 
 void TLabel::Paint() {

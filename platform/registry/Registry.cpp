@@ -1,6 +1,5 @@
 #include "platform/registry/Registry.h"
 
-#include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "platform/shell/UserFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -159,20 +160,7 @@ std::atomic<SettingsStore*> g_store{nullptr};
 
 }  // namespace
 
-fs::path SettingsStore::DefaultFolder() {
-    fs::path base;
-    const char* xdg = getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        const char* home = getenv("HOME");
-        std::string h = home && *home ? home : "";
-        if (h.empty())
-            if (passwd* pw = getpwuid(getuid())) h = pw->pw_dir ? pw->pw_dir : "";
-        base = fs::path(h.empty() ? "/tmp" : h) / ".config";
-    }
-    return base / "sablewire";
-}
+fs::path SettingsStore::DefaultFolder() { return UserConfigFolder() / "sablewire"; }
 
 SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) {}
 

@@ -1,7 +1,6 @@
 #include "platform/shell/DesktopFileType.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,6 +11,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "platform/shell/UserFolders.h"
 
 extern char** environ;
 
@@ -100,11 +101,7 @@ void RunQuietly(const char* program, const std::string& arg) {
 fs::path UserDataFolder() {
     const char* xdg = getenv("XDG_DATA_HOME");
     if (xdg && *xdg && fs::path(xdg).is_absolute()) return xdg;
-    const char* home = getenv("HOME");
-    std::string h = home && *home ? home : "";
-    if (h.empty())
-        if (passwd* pw = getpwuid(getuid())) h = pw->pw_dir ? pw->pw_dir : "";
-    return fs::path(h.empty() ? "/tmp" : h) / ".local" / "share";
+    return HomeFolder() / ".local" / "share";
 }
 
 std::string DesktopExecArgument(const std::string& path) {

@@ -141,6 +141,32 @@ TEST(HelpPages, EveryLinkResolvesAndEveryPageIsReached) {
 // Help Topics, F1, the welcome window's Yes and the Help buttons of the
 // dialogs, pressed as the user presses them: each asks for the contents or a
 // context that the help has.
+// The README tells a newcomer what the help tells: every command the help's
+// tables call not available (or that does nothing) is named under "What it
+// does not do", and a new TestGen is heard only once its Volume knob is up.
+TEST(HelpPages, TheReadmeNamesWhatTheHelpCallsNotAvailable) {
+    const std::string readme = Read(fs::path(SW_HELP_SOURCE_DIR).parent_path().parent_path() / "README.md");
+    const std::size_t section = readme.find("## What it does not do");
+    ASSERT_NE(section, std::string::npos);
+    const std::string notDone = readme.substr(section);
+    const std::regex row("<tr><td>([^<]+)</td>(?:<td>[^<]*</td>)?<td>(not available|accepted, and does nothing)");
+    std::set<std::string> named;
+    for (const char* page : {"mainwindow.html", "editors.html"}) {
+        const std::string html = Read(fs::path(SW_HELP_SOURCE_DIR) / page);
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), row); it != std::sregex_iterator(); ++it) {
+            std::istringstream names((*it)[1]);
+            for (std::string name; std::getline(names >> std::ws, name, ',');) named.insert(name);
+        }
+    }
+    EXPECT_GE(named.size(), 8u) << "Redo, Loop, Generate Sync, Record, Go to End, Delete, Quick-map Automation, "
+                                   "/STARTADCS";
+    for (const std::string& name : named) EXPECT_NE(notDone.find(name), std::string::npos) << name;
+
+    const std::string howTo = readme.substr(0, section);
+    EXPECT_NE(howTo.find("TestGen's Volume knob"), std::string::npos);
+    EXPECT_EQ(howTo.find("play as soon as audio is on"), std::string::npos);
+}
+
 TEST_F(HelpOfTheWindowsTest, EveryHelpAsksForWhatTheHelpHas) {
     TMainForm* main = Open();
     auto* welcome = new TInitialHelpForm(nullptr);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "app/UnknownContraptionsFrm.h"
 #include "core/patch/TContraptionFormState.h"
 #include "platform/forms/EditActions.h"
+#include "tests/ScopedEnv.h"
 #include "tests/app/PatchWindowKit.h"
 
 using patchwin::PatchWindowTest;
@@ -496,7 +498,7 @@ TEST_F(PatchWindowTest, AMissingOrDamagedFileSaysWhyAndNeverTakesTheOpenPatchsPl
         EXPECT_EQ(Panel()->NodeCount(), 1);
         EXPECT_EQ(f->Caption(), "mine - Sablewire");
     }
-    EXPECT_NE(messages_.shown()[0].text.find("not an Sablewire document"), std::string::npos);
+    EXPECT_NE(messages_.shown()[0].text.find("not a Sablewire document"), std::string::npos);
     messages_.clear();
     f->RecentFiles().Add(gone);
     f->FileMenu->Click();
@@ -537,6 +539,16 @@ TEST_F(PatchWindowTest, AMissingOrDamagedFileSaysWhyAndNeverTakesTheOpenPatchsPl
 TEST_F(PatchWindowTest, TheDocumentKeepsThePanesAndTheFileDialogsAskAsTheyShould) {
     NewAt(20, 20, "TestGen");
     f->Panel2->SetWidth(300);
+    // Before any document's folder is known, a new document's first save starts in the
+    // user's documents folder, not in the program's.
+    std::filesystem::create_directories(tmp_.path() / "Documents");
+    testkit::ScopedEnv documents("XDG_DOCUMENTS_DIR", tmp_.Path("Documents"));
+    SetLastDocumentDir("");
+    f->FileSaveItemClick(nullptr);
+    ASSERT_FALSE(files_.requests().empty());
+    EXPECT_EQ(files_.requests().back().kind, plat::FileDialogKind::Save);
+    EXPECT_EQ(files_.requests().back().initialDir, tmp_.Path("Documents"));
+    EXPECT_TRUE(files_.requests().back().fileName.empty());
     const std::string path = tmp_.Path("panes.swh");
     files_.Answer(path);
     f->FileSaveAsItemClick(nullptr);

@@ -10,14 +10,20 @@
 
 #include <regex>
 
+#include "app/SettingsFrm2.h"
 #include "core/patch/SWMidiControlServer.h"
 #include "core/patch/SWPropControllerTable.h"
 #include "core/patch/SWPropertyController.h"
 #include "core/patch/TContraptionFormState.h"
+#include "platform/forms/Buttons.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/StringGrid.h"
 #include "platform/sync/Clock.h"
+#include "tests/app/EditorFixture.h"
 #include "tests/app/PatchWindowKit.h"
 #include "tests/platform/WaitUntil.h"
 
+using edtest::ClickOn;
 using patchwin::DevicePump;
 using patchwin::PatchWindowTest;
 
@@ -192,6 +198,57 @@ TEST_F(PatchWindowTest, AudioRefusesAPortInUseThatHasNoDevice) {
     f->EnableAudioToolButton->Click();
     EXPECT_TRUE(RealTimeEngine->IsAudioEnabled()) << "with its device it plays";
     EXPECT_TRUE(messages_.shown().empty());
+}
+
+// Settings applied while audio runs bring it back on the new devices only where it plays:
+// SoundOut's device set to "(None)", Apply and OK leave audio off with the message that Enable
+// Audio gives, and the transport shows it off.
+TEST_F(PatchWindowTest, SettingsThatLeaveAPortWithoutADeviceSwitchAudioOff) {
+    NewAt(20, 120, "SoundOut");
+    DevicePump pump(wave_);
+    auto* settings = new TSettingsForm(nullptr);
+    const std::string why =
+        "Audio cannot start: SoundOut has no sound output device.\nChoose one for SoundOut in Edit > Settings, on the "
+        "Audio Output page.";
+    for (TButton* press : {settings->ApplyButton, settings->OkButton}) {
+        messages_.clear();
+        f->EnableAudioToolButton->Click();
+        ASSERT_TRUE(RealTimeEngine->IsAudioEnabled());
+        bool applied = false;
+        edtest::WhenModal([&] {
+            settings->OutputGrid->SetRow(0);
+            settings->PlaceDeviceBox(true, 0);
+            settings->OutputDeviceComboBox->SetItemIndex(0);
+            settings->OutputDeviceComboBoxChange();
+            ClickOn(press);
+            applied = !RealTimeEngine->IsAudioEnabled() && !f->EnableAudioToolButton->Down();
+            if (settings->Visible()) ClickOn(settings->CancelButton);
+        });
+        f->SettingsItemClick(nullptr);
+        EXPECT_TRUE(applied) << press->Caption() << ": off as soon as it is applied";
+        EXPECT_EQ(RealTimeEngine->OutDevice(0), 0);
+        EXPECT_FALSE(RealTimeEngine->IsAudioEnabled()) << press->Caption();
+        EXPECT_FALSE(f->EnableAudioItem->Checked());
+        EXPECT_FALSE(f->CPULoadUpdate->Enabled());
+        ASSERT_EQ(messages_.shown().size(), 1u) << press->Caption();
+        EXPECT_EQ(messages_.shown()[0].text, why);
+        RealTimeEngine->SetOutDevice(0, 1);
+    }
+    // With its device chosen again, Apply brings audio back.
+    f->EnableAudioToolButton->Click();
+    messages_.clear();
+    edtest::WhenModal([&] {
+        settings->OutputGrid->SetRow(0);
+        settings->PlaceDeviceBox(true, 0);
+        settings->OutputDeviceComboBox->SetItemIndex(1);
+        settings->OutputDeviceComboBoxChange();
+        ClickOn(settings->OkButton);
+    });
+    f->SettingsItemClick(nullptr);
+    EXPECT_TRUE(RealTimeEngine->IsAudioEnabled());
+    EXPECT_TRUE(f->EnableAudioToolButton->Down());
+    EXPECT_TRUE(messages_.shown().empty());
+    delete settings;
 }
 
 TEST_F(PatchWindowTest, AProgramChangeSelectsItsPresetByTheNextTickAndTheEditorShowsIt) {

@@ -63,7 +63,7 @@ TEST_F(ProgramTest, TheWelcomeWindowFollowsTheSplashUntilToldNeverAgain) {
     auto& s = plat::Settings();
     auto* help = new TInitialHelpForm(nullptr);
     EXPECT_EQ(help->Caption(), "Welcome to Sablewire");
-    EXPECT_EQ(help->Memo1->Lines()[3], "using  Sablewire. Would you like to view the introduction now?");
+    EXPECT_EQ(help->Memo1->Lines()[3], "using Sablewire. Would you like to view the introduction now?");
 
     new TSplashForm(nullptr);
     AnswerWelcome(false, Yes);

@@ -8,6 +8,7 @@
 #include "app/SettingsKeys.h"
 #include "app/SoundFilePaths.h"
 #include "platform/registry/Registry.h"
+#include "tests/ScopedEnv.h"
 #include "tests/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -106,8 +107,13 @@ TEST_F(SoundFilePathsTest, FoldersLoadUpToTheFirstGapAndSaveDropsStaleValues) {
     EXPECT_EQ(again.Folders(), (std::vector<std::string>{"/one/"}));
 }
 
+// The document folder starts in the user's documents, never in the program's
+// folder; sound files and exports follow it, else the program's folder.
 TEST_F(SoundFilePathsTest, LastFoldersFallBackInTheirOrder) {
-    EXPECT_EQ(store_.GetLastDocumentDir(), tmp_.str() + "/prog");
+    fs::create_directories(tmp_.path() / "home" / "Docs");
+    testkit::ScopedEnv home("HOME", tmp_.str() + "/home");
+    testkit::ScopedEnv documents("XDG_DOCUMENTS_DIR", tmp_.str() + "/home/Docs");
+    EXPECT_EQ(store_.GetLastDocumentDir(), tmp_.str() + "/home/Docs");
     EXPECT_EQ(store_.GetLastSoundFileDir(), tmp_.str() + "/prog");
     EXPECT_EQ(store_.GetLastExportDir(), tmp_.str() + "/prog");
     store_.SetLastDocumentDir("/home/u/songs/a.swh");

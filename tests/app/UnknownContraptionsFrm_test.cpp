@@ -73,8 +73,8 @@ TEST(About, ShowsTheVersionOnItsSecondLine) {
     TAboutForm about(nullptr);
     EXPECT_EQ(about.Caption(), "About Sablewire");
     ASSERT_GE(about.Memo1->Lines().size(), 2u);
-    const std::string second = about.Memo1->Lines()[1];
-    EXPECT_EQ(second.substr(second.size() - 14), "Version 0.8b2 ");
+    EXPECT_EQ(about.Memo1->Lines()[0], "Sablewire");
+    EXPECT_EQ(about.Memo1->Lines()[1], "Version 0.8b2 ") << "a line of its own, not run on after the description";
     QTimer::singleShot(0, [&] { ClickOn(about.Button1); });
     EXPECT_EQ(about.ShowModal(), mrOk);
 }

@@ -9,7 +9,9 @@ test run):
   floated again afterwards shows at once;
 - minimising the main window hides its floating bars, and restoring it (the
   window manager's activate) brings back the window and the bars, mapped and
-  normal, and a click in the main window then leaves it so.
+  normal, and a click in the main window then leaves it so;
+- cycle after cycle of minimise and restore, each restored bar skips the
+  taskbar and the pager.
 
     floating_toolbars_wm.py <sablewire executable> [window manager, default openbox]
 """
@@ -23,6 +25,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import MAIN_TITLE, Display, drag, environment, start_window_manager, wait_for, xdotool  # noqa: E402
 
 SHADOW = (128, 128, 128)  # the bound line along the top of the top dock
+SKIPS = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
+CYCLES = 12  # minimise and restore cycles
 
 
 class Session:
@@ -81,9 +85,8 @@ class Session:
 
 def check_floater_hints(x, w, caption):
     states = x.net_state(w)
-    for state in ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"):
-        if state not in states:
-            raise SystemExit("floating %s lacks %s (states: %s)" % (caption, state, sorted(states)))
+    if not SKIPS <= states:
+        raise SystemExit("floating %s lacks %s (states: %s)" % (caption, sorted(SKIPS - states), sorted(states)))
     kinds = x.names(x.property(w, "_NET_WM_WINDOW_TYPE"))
     if not kinds & {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR"}:
         raise SystemExit("floating %s is no tool window (types: %s)" % (caption, sorted(kinds)))
@@ -154,6 +157,19 @@ def run(exe, wm, tmp):
             raise SystemExit("Escape did not close the File menu")
         s.check_all_normal(windows, "after a click in the restored main window")
         s.check_active("after a click in the restored main window")
+
+        # Cycle after cycle, each restored bar keeps out of the taskbar and
+        # the pager: the hints are set again at every map.
+        for cycle in range(CYCLES):
+            xdotool("windowminimize", s.main)
+            if not wait_for(lambda: not any(x.shown(w) for w in windows.values())):
+                raise SystemExit("cycle %d: minimising left a window on the screen" % cycle)
+            xdotool("windowactivate", s.main)
+            s.check_all_normal(windows, "cycle %d, after restoring" % cycle)
+            for w, caption in ((standard, "Standard"), (transport, "Transport")):
+                if not wait_for(lambda: SKIPS <= x.net_state(w), timeout=5):
+                    raise SystemExit("cycle %d: the restored %s lacks %s (states: %s)"
+                                     % (cycle, caption, sorted(SKIPS - x.net_state(w)), sorted(x.net_state(w))))
 
         x.close(s.main)
         rc = program.wait(timeout=30)

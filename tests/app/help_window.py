@@ -7,11 +7,17 @@ shows:
 - the "?" in the header of a TestGen's editor shows the test generator's page;
 - F1 in the main window shows the contents.
 
+Under a window manager (--wm), each way into the help brings the help window
+back shown, raised and active: F1 and the editor's "?" after the help was
+minimised, F1 while the help lies behind the main window, and a dialog's Help
+after it was minimised again.
+
 To find the "?", the main window is pictured once with the editor closed and
 once with it open; the editor is where the pictures differ, and the "?" is the
 middle of the three buttons at the right of its header.
 
     help_window.py <sablewire executable> [folder for screenshots]
+    help_window.py <sablewire executable> --wm <window manager>
 """
 import os
 import shutil
@@ -21,7 +27,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Display, environment, key_to, picture, stop, wait_for, xdotool  # noqa: E402
+from desktop import (Display, environment, key_to, picture, start_window_manager, stop, wait_for,  # noqa: E402
+                     xdotool)
 
 HELP = b"Sablewire Help - "
 
@@ -103,13 +110,16 @@ def question_mark(shot, box):
     return (middle[0] + middle[-1]) // 2, top + 7
 
 
-def run(exe, x, doc, welcome, act):
+def run(exe, x, doc, welcome, act, wm=None):
     tmp = tempfile.mkdtemp(prefix="sw_help_")
+    manager = None
     try:
         env = environment(tmp)  # with the key that skips the welcome window
         if welcome:
             os.rmdir(os.path.join(tmp, "config", "sablewire", "Software", "Hollowmere", "Sablewire", "0.8",
                                   "Don't Request Initial Help"))
+        if wm:
+            manager = start_window_manager(x, wm, env)
         program = subprocess.Popen([exe, doc], env=env, cwd=tmp)
         main = None
         try:
@@ -123,12 +133,105 @@ def run(exe, x, doc, welcome, act):
             if rc != 0:
                 raise SystemExit("the program ended with %d" % rc)
     finally:
+        if manager:
+            manager.terminate()
+            manager.wait()
         shutil.rmtree(tmp, ignore_errors=True)
+
+
+def settled_picture(x, main):
+    # Once the splash is gone only the main window is on the screen; then two
+    # pictures in a row agree when its painting is done.
+    if not wait_for(lambda: x.shown_top_windows() == [x.top_window(main)], timeout=20):
+        raise SystemExit("other windows stay on the screen beside the main window")
+    last = picture(main)
+    for _ in range(50):
+        time.sleep(0.2)
+        now = picture(main)
+        if now == last:
+            return now
+        last = now
+    raise SystemExit("the main window does not settle")
+
+
+def help_window(x):
+    found = x.find_where(lambda t: t.startswith(HELP), shown_only=True)
+    return found[0] if found else None
+
+
+def stacking(x):
+    """The window manager's clients from the bottom to the top."""
+    return x.property(x.root, "_NET_CLIENT_LIST_STACKING")
+
+
+def wait_for_help_in_front(x, page, above, how):
+    """Waits for the help window to show the page, mapped and normal, active,
+    and above the given window."""
+    def in_front():
+        w = help_window(x)
+        order = stacking(x)
+        return (w and help_page(x) == page and x.shown_normal(w) and x.active() == w and w in order
+                and above in order and order.index(w) > order.index(above))
+    if not wait_for(in_front, timeout=15):
+        w = help_window(x)
+        raise SystemExit("%s: the help window is %s" % (how, "not shown" if not w else "showing %r, state %s %s, "
+                         "active %#x, stacking %s" % (help_page(x), x.wm_state(w), sorted(x.net_state(w)),
+                                                      x.active(), [hex(c) for c in stacking(x)])))
+    return help_window(x)
+
+
+def minimise(x, w):
+    xdotool("windowminimize", w)
+    if not wait_for(lambda: not x.shown(w)):
+        raise SystemExit("the help window did not go when minimised")
+
+
+def under_window_manager(exe, wm, closed, opened):
+    x = Display()
+    before = run(exe, x, closed, False, lambda main: settled_picture(x, main), wm)
+
+    def every_way_in(main):
+        after = settled_picture(x, main)
+        question = question_mark(after, editor_box(before, after))
+
+        key_to(main, "F1")
+        w = wait_for_help_in_front(x, "Contents", main, "F1")
+        minimise(x, w)
+        key_to(main, "F1")
+        wait_for_help_in_front(x, "Contents", main, "F1 with the help minimised")
+        print("F1 brings the minimised help back")
+
+        minimise(x, w)
+        xdotool("mousemove", "--window", main, question[0], question[1], "click", 1)
+        wait_for_help_in_front(x, "Test Generator (TestGen)", main, "the editor's \"?\" with the help minimised")
+        print("the editor's \"?\" brings the minimised help back")
+
+        xdotool("windowactivate", "--sync", main)
+        if not wait_for(lambda: stacking(x)[-1:] == [main]):
+            raise SystemExit("the main window did not come to the front")
+        key_to(main, "F1")
+        wait_for_help_in_front(x, "Contents", main, "F1 with the help behind the main window")
+        print("F1 brings the help from behind the main window to the front")
+
+        minimise(x, w)
+        key_to(main, "F4")
+        found = wait_for(lambda: x.find_where(lambda t: t == b"Sablewire Settings", shown_only=True))
+        if not found:
+            raise SystemExit("Edit > Settings did not come up")
+        settings = found[0]
+        key_to(settings, "alt+h")
+        wait_for_help_in_front(x, "Settings", settings, "the settings' Help with the help minimised")
+        print("a dialog's Help brings the minimised help back, above the dialog")
+        key_to(settings, "Escape")
+        if not wait_for(lambda: not x.shown(settings)):
+            raise SystemExit("Escape did not close the settings")
+    run(exe, x, opened, False, every_way_in, wm)
 
 
 def main():
     exe = os.path.abspath(sys.argv[1])
-    shots = sys.argv[2] if len(sys.argv) > 2 else None
+    wm = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--wm" else None
+    shots = sys.argv[2] if len(sys.argv) > 2 and not wm else None
     x = Display()
     work = tempfile.mkdtemp(prefix="sw_helpdocs_")
     try:
@@ -136,20 +239,9 @@ def main():
         for path, editor in ((closed, False), (opened, True)):
             os.makedirs(os.path.dirname(path))
             document(path, editor)
-
-        def settled_picture(main):
-            # Once the splash is gone only the main window is on the screen;
-            # then two pictures in a row agree when its painting is done.
-            if not wait_for(lambda: x.shown_top_windows() == [x.top_window(main)], timeout=20):
-                raise SystemExit("other windows stay on the screen beside the main window")
-            last = picture(main)
-            for _ in range(50):
-                time.sleep(0.2)
-                now = picture(main)
-                if now == last:
-                    return now
-                last = now
-            raise SystemExit("the main window does not settle")
+        if wm:
+            under_window_manager(exe, wm, closed, opened)
+            return
 
         def save_help(name):
             if shots:
@@ -168,11 +260,11 @@ def main():
         run(exe, x, closed, True, welcome)
         print("the welcome window's Yes shows the introduction")
 
-        before = run(exe, x, closed, False, settled_picture)
+        before = run(exe, x, closed, False, lambda main: settled_picture(x, main))
 
         # The editor's "?" (before the help window can cover it), then F1.
         def question_mark_and_f1(main):
-            after = settled_picture(main)
+            after = settled_picture(x, main)
             at = question_mark(after, editor_box(before, after))
             xdotool("mousemove", "--window", main, at[0], at[1], "click", 1)
             wait_for_page(x, "Test Generator (TestGen)")

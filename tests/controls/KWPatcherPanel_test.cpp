@@ -297,6 +297,40 @@ TEST_F(PatcherTest, AVetoKeepsAConnectionButNeverHangsADeletionOfItsNode) {
     EXPECT_EQ(log, (std::vector<std::string>{"node B", "node A"})) << "from the last to the first";
 }
 
+// Clear tells of every connection and node in the order that deleting the nodes one by one,
+// the last first, tells of them, however the connections lie in the lists: a chain, gains that
+// also feed the first one, a node fed twice by one outlet and a node that feeds itself.
+TEST_F(PatcherTest, ClearTellsWhatDeletingEachNodeFromTheLastTells) {
+    auto build = [&] {
+        std::vector<KWPatcherNode*> n;
+        for (int i = 0; i < 7; ++i)
+            n.push_back(panel->AddNode(20 + 40 * i, 20, std::string(1, char('A' + i)), 2, 1, nullptr));
+        for (int i = 6; i >= 1; --i) panel->AddConnection(n[i], 0, n[i - 1], 0);
+        for (int i = 2; i < 7; i += 2) panel->AddConnection(n[i], 0, n[0], 1);
+        panel->AddConnection(n[5], 0, n[2], 1);
+        panel->AddConnection(n[5], 0, n[2], 1);
+        panel->AddConnection(n[3], 0, n[3], 1);
+        log.clear();
+    };
+    build();
+    while (panel->NodeCount() > 0) panel->DeleteNode(panel->Nodes(panel->NodeCount() - 1));
+    const std::vector<std::string> oneByOne = log;
+    ASSERT_EQ(oneByOne.size(), 7u + 12u);
+
+    build();
+    // What a handler asks of the view meanwhile: a node told of has no connection left.
+    panel->OnDeleteNode = [this](TObject*, KWPatcherNode* n) {
+        log.push_back("node " + n->Caption);
+        for (int i = 0; i < n->InletCount; ++i) EXPECT_FALSE(n->IsInletConnected(i)) << n->Caption << i;
+    };
+    panel->SetModified(false);
+    panel->Clear();
+    EXPECT_EQ(log, oneByOne);
+    EXPECT_EQ(panel->NodeCount(), 0);
+    EXPECT_EQ(panel->ConnectionCount(), 0);
+    EXPECT_TRUE(panel->Modified());
+}
+
 TEST_F(PatcherTest, ADeletedNodeIsForgottenByTheHoverAndTheDrags) {
     KWPatcherNode* a = panel->AddNode(20, 20, "A", 1, 1, nullptr);
     KWPatcherNode* b = panel->AddNode(150, 20, "B", 1, 1, nullptr);

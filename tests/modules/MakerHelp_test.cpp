@@ -5,10 +5,16 @@
 
 #include <QApplication>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "app/ContraptionForm.h"
 #include "controls/KWFlatButton.h"
 #include "core/patch/SWContraptionFactory.h"
 #include "core/patch/TContraptionFormState.h"
+#include "core/signal/MGDynSigContext.h"
+#include "modules/common/SWPcmSample.h"
 #include "modules/ModuleMakers.h"
 #include "modules/vst/VSTContraptionMaker.h"
 #include "tests/app/EditorFixture.h"
@@ -52,4 +58,34 @@ TEST_F(MakerHelpTest, EveryTypeShowsItsPageFromItsEditorsQuestionMark) {
     }
     EXPECT_GT(withEditor, 40);
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+}
+
+namespace {
+std::string HelpPage(const std::string& name) {
+    std::ifstream in(std::string(SW_HELP_SOURCE_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+// What the pages say of a type's limits is what the type keeps: the players
+// read a number of frames, which is 15 seconds only at 44.1 kHz, and the
+// stereo delay's semiquaver lasts what the tempo makes it, its 200 ms being
+// the milliseconds it starts with.
+TEST(TypeHelpPages, LimitsAreThoseTheTypesKeep) {
+    static_assert(SWPcmSample::kMaxFrames == 661500, "the pages give this figure");
+    for (const char* page : {"loopplayer.html", "bubbleblower.html"}) {
+        const std::string html = HelpPage(page);
+        EXPECT_NE(html.find("first 661,500 frames"), std::string::npos) << page;
+        EXPECT_NE(html.find("15 seconds of a file recorded at 44.1 kHz"), std::string::npos) << page;
+        EXPECT_EQ(html.find("first 15 seconds"), std::string::npos) << page;
+    }
+    const std::string sdelay = HelpPage("sdelay.html");
+    MGDynSigContext clock;  // 120 beats per minute
+    const double semiquaver = clock.GetSamplesPerTick() * 6 / MGSampleRate * 1000;
+    EXPECT_NE(sdelay.find("At 120 beats per minute a semiquaver lasts " + std::to_string(int(semiquaver)) + " ms"),
+              std::string::npos);
+    EXPECT_NE(sdelay.find("20 to 2000 ms (200 ms when added), or 1 to 32 semiquavers"), std::string::npos);
+    EXPECT_EQ(sdelay.find("semiquavers (200 ms"), std::string::npos) << "not the length of a semiquaver";
 }

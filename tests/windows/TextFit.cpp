@@ -3,18 +3,24 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <typeinfo>
 
 #include "app/ContraptionForm.h"
+#include "controls/KWDWKnob.h"
 #include "controls/KWNumberEdit.h"
+#include "controls/KnobGeometry.h"
 #include "controls/NumberEditLogic.h"
+#include "platform/forms/Accelerator.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ExtCtrls.h"
@@ -22,14 +28,26 @@
 #include "platform/forms/Labels.h"
 #include "platform/forms/Memo.h"
 #include "platform/forms/PageControl.h"
+#include "platform/forms/SpeedButton.h"
 #include "platform/forms/StringGrid.h"
 
 namespace fit {
 namespace {
 
+// The pixels a line of text covers from where it starts: its advance, or its
+// ink where a glyph reaches past that (the tail of an 'x').
 int Advance(const QFont& font, const std::string& text, bool accelerators) {
     const int flags = Qt::TextSingleLine | (accelerators ? Qt::TextShowMnemonic : 0);
-    return QFontMetrics(font).size(flags, QString::fromStdString(text)).width();
+    const QFontMetrics fm(font);
+    const QString shown = QString::fromStdString(accelerators ? plat::WithoutAccelerator(text) : text);
+    return std::max(fm.size(flags, QString::fromStdString(text)).width(), fm.tightBoundingRect(shown).right() + 1);
+}
+
+// How far below the line's top its ink reaches: the ascent and what hangs
+// below the baseline (a 'y', a bracket).
+int InkBottom(const QFont& font, const std::string& text) {
+    const QFontMetrics fm(font);
+    return fm.ascent() + std::max(0, fm.tightBoundingRect(QString::fromStdString(text)).bottom() + 1);
 }
 
 std::string NameOf(TControl& c) { return c.Name().empty() ? std::string(typeid(c).name()) : c.Name(); }
@@ -63,10 +81,11 @@ private:
         const int x = label.Alignment() == taCenter         ? (label.Width() - shown) / 2
                       : label.Alignment() == taRightJustify ? label.Width() - shown
                                                             : 0;
-        // Down to the baseline: the line's leading and descent may lie under
-        // a neighbour, as the layouts have them.
-        const int ascent = QFontMetrics(label.font()).ascent();
-        return {label.Left() + x, label.Top(), label.Left() + x + shown, label.Top() + std::min(label.Height(), ascent)};
+        // Down to the bottom of its ink: the line's leading, and the descent
+        // that no glyph uses, may lie under a neighbour, as the layouts have them.
+        const int bottom = InkBottom(label.font(), label.ShownText());
+        return {label.Left() + x, label.Top(), label.Left() + x + shown,
+                label.Top() + std::min(label.Height(), bottom)};
     }
 
     // A label's text stays inside its parent and clear of what paints over
@@ -87,8 +106,10 @@ private:
             const bool above = stack.indexOf(other) > stack.indexOf(&label);
             auto* l = dynamic_cast<TLabel*>(other);
             TRect covers = other->BoundsRect();
-            // Paint boxes, bevels and pictures draw over nothing they lie on.
-            if (!l && (!above || !dynamic_cast<TWinControl*>(other))) continue;
+            // Paint boxes, bevels and pictures draw over nothing they lie on;
+            // a speed button paints its face.
+            const bool opaque = dynamic_cast<TWinControl*>(other) || dynamic_cast<TSpeedButton*>(other);
+            if (!l && (!above || !opaque)) continue;
             if (l && (l->Transparent() || !above)) covers = TextRect(*l);
             if (l && l->Caption().empty()) continue;
             if (Intersect(r, covers))
@@ -96,6 +117,27 @@ private:
                                "runs under " + NameOf(*other) + " \"" + other->Caption() + "\" at " +
                                    std::to_string(other->Left()) + "," + std::to_string(other->Top())});
         }
+        // A label that fills its background paints over the dial of a knob
+        // under it.
+        if (label.Transparent()) return;
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+            auto* knob = dynamic_cast<KWDWKnob*>(parent->Controls(i));
+            if (!knob || !knob->Visible() || stack.indexOf(knob) > stack.indexOf(&label)) continue;
+            if (CoversDial(label.BoundsRect(), *knob))
+                out.push_back({&label, window_, NameOf(label), text, label.Left(), knob->Left(),
+                               "covers the dial of " + NameOf(*knob) + " at " + std::to_string(knob->Left()) + "," +
+                                   std::to_string(knob->Top())});
+        }
+    }
+
+    // Whether a rectangle (in the knob's parent) holds a pixel of its dial.
+    static bool CoversDial(const TRect& r, KWDWKnob& knob) {
+        const TRect d = kw::DialSquare(knob.ClientWidth(), knob.ClientHeight());
+        const double radius = d.Width() / 2.0;
+        const double cx = knob.Left() + d.Left + radius, cy = knob.Top() + d.Top + radius;
+        // The pixel centre of the rectangle nearest to the dial's centre.
+        const double x = std::clamp(cx, r.Left + 0.5, r.Right - 0.5), y = std::clamp(cy, r.Top + 0.5, r.Bottom - 0.5);
+        return r.Left < r.Right && r.Top < r.Bottom && std::hypot(x - cx, y - cy) < radius;
     }
 
     void Visit(TControl& c) {
@@ -128,6 +170,7 @@ private:
     void Label(TLabel& l) {
         if (l.Caption().empty()) return;
         Fits(l, l.Caption(), Advance(l.font(), l.Caption(), l.ShowAccelChar()), l.ClientWidth(), "caption");
+        Fits(l, l.Caption(), InkBottom(l.font(), l.ShownText()), l.ClientHeight(), "height");
         Clear(l);
     }
 
@@ -165,13 +208,14 @@ private:
         if (!m.ReadOnly()) return;
         QPlainTextEdit& e = *m.Editor();
         const QFontMetrics fm(e.font());
+        const QFontMetricsF exact(e.font());  // a line's advance as its layout adds it up
         const int margin = int(e.document()->documentMargin());
         const int width = e.width() - 2 * margin, height = e.height() - 2 * margin;
         int lines = 0;
         for (const std::string& line : m.Lines()) {
             const QString text = QString::fromStdString(line);
             if (!m.WordWrap()) {
-                Fits(m, line, fm.horizontalAdvance(text), width, "line width");
+                Fits(m, line, static_cast<int>(std::ceil(exact.horizontalAdvance(text))), width, "line width");
                 ++lines;
                 continue;
             }

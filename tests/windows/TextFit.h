@@ -2,8 +2,10 @@
 // Whether the text of a window's controls fits them: every caption, combo
 // box item, fixed memo line, tab and number edit value (its current one and
 // the widest its range allows, as the field writes it) is measured in the
-// control's font against the room its painting gives it. Text that runs
-// past its parent's edge or under a neighbouring control counts too.
+// control's font against the room its painting gives it, by its advance and
+// by its ink (a glyph's tail reaching past the advance or below the
+// baseline). Text that runs past its parent's edge or under a neighbouring
+// control counts too, and so does a label whose box covers a knob's dial.
 #include <string>
 #include <vector>
 

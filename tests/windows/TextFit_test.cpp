@@ -3,15 +3,19 @@
 // check does see a control made too narrow, in every one of them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
+#include "controls/KWDWKnob.h"
 #include "controls/KWNumberEdit.h"
 #include "core/patch/SWContraptionFactory.h"
 #include "core/patch/SWContraptionMaker.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/FormResource.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Labels.h"
+#include "platform/forms/SpeedButton.h"
 #include "tests/windows/ProgramWindows.h"
 #include "tests/windows/TextFit.h"
 
@@ -78,4 +82,42 @@ TEST(TextFit, AControlMadeTooNarrowIsListedInEveryWindow) {
                             << fit::Describe(found);
     });
     EXPECT_GE(seen.size(), 40u);
+}
+
+// What a glance shows and the advances alone do not: the tail of a 'y' on a
+// knob's dial, brackets below a short label's bottom, a label under a speed
+// button and a label's box over a dial.
+TEST(TextFit, InkButtonsAndDialsCount) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    using formres::Add;
+    auto* tail = Add<TLabel>(&form, "Tail", 88, 29, 0, 0);
+    tail->SetCaption("Wet/Dry mix");
+    auto* knob = Add<KWDWKnob>(&form, "Knob", 100, 40, 35, 35);
+    auto* cover = Add<TLabel>(&form, "Cover", 126, 40, 0, 0);
+    cover->SetCaption("Bw");
+    auto* brackets = Add<TLabel>(&form, "Brackets", 10, 120, 100, 11);
+    brackets->SetAutoSize(false);
+    brackets->SetCaption("duration: 1.00 (sec)");
+    auto* sec = Add<TLabel>(&form, "Sec", 200, 120, 0, 0);
+    sec->SetCaption("(sec)");
+    Add<TSpeedButton>(&form, "Button", 218, 117, 21, 20);
+    form.Show();
+    auto reasons = [&] {
+        std::map<std::string, std::string> why;
+        for (const fit::Misfit& m : fit::Check(form, "form")) why[m.control] += m.why + "; ";
+        return why;
+    };
+    std::map<std::string, std::string> why = reasons();
+    EXPECT_NE(why["Tail"].find("runs under Knob"), std::string::npos) << why["Tail"];
+    EXPECT_NE(why["Cover"].find("covers the dial of Knob"), std::string::npos) << why["Cover"];
+    EXPECT_NE(why["Brackets"].find("height"), std::string::npos) << why["Brackets"];
+    EXPECT_NE(why["Sec"].find("runs under Button"), std::string::npos) << why["Sec"];
+
+    // Moved clear, each fits.
+    knob->SetTop(42);
+    cover->SetLeft(160);
+    brackets->SetHeight(12);
+    sec->SetLeft(190);
+    EXPECT_TRUE(reasons().empty()) << fit::Describe(fit::Check(form, "form"));
 }

@@ -313,7 +313,7 @@ TEST_F(Document, DocumentsReadAsTheFormatAllows) {
 }
 
 TEST_F(Document, FilesThatAreNoDocumentLeaveThePatchAlone) {
-    const std::string notDoc = "Error Reading Document: The specified file is not an Sablewire document.";
+    const std::string notDoc = "Error Reading Document: The specified file is not a Sablewire document.";
     const struct {
         const char* name;
         std::string text;

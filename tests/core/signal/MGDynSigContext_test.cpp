@@ -308,6 +308,43 @@ TEST_F(Graph, ARemovedPipeLeavesNoLimiterAndNoConnectionBehind) {
     EXPECT_TRUE(ctx.GetUpdateList().empty());
 }
 
+// A pipe that goes takes each of its references along, also those it holds twice, and the
+// others keep their order, so the sum of an inlet stays in connection order.
+TEST_F(Graph, ARemovedPipeTakesEveryReferenceAndLeavesTheOthersInOrder) {
+    Node* t = Make(2, 0);
+    Node* u = Make(1, 0);
+    Node* a = Make(0, 1, 1.0f);
+    Node* b = Make(0, 1, 2.0f);
+    Node* c = Make(0, 1, 4.0f);
+    for (Node* s : {a, b, a, c, b}) ctx.Connect(s, 0, t, 0);
+    for (Node* d : {t, u, t}) ctx.Connect(c, 0, d, d == t ? 1 : 0);
+    auto sources = [](Node* n, int i) {
+        std::vector<MGDynSigPipe*> out;
+        for (const auto& r : n->GetInlet(i).sources) out.push_back(r.pipe);
+        return out;
+    };
+    auto destinations = [](Node* n) {
+        std::vector<std::pair<MGDynSigPipe*, int>> out;
+        for (const auto& r : n->GetOutlet(0).destinations) out.emplace_back(r.pipe, r.inlet);
+        return out;
+    };
+    ASSERT_EQ(destinations(c), (std::vector<std::pair<MGDynSigPipe*, int>>{{t, 0}, {t, 1}, {u, 0}, {t, 1}}));
+
+    delete a;
+    EXPECT_EQ(sources(t, 0), (Order{b, c, b}));
+    ctx.ProcessBlock();
+    EXPECT_EQ(t->lastIn[0][9], 8.0f);
+
+    delete u;
+    EXPECT_EQ(destinations(c), (std::vector<std::pair<MGDynSigPipe*, int>>{{t, 0}, {t, 1}, {t, 1}}));
+    delete b;
+    EXPECT_EQ(sources(t, 0), (Order{c}));
+    EXPECT_EQ(&t->InletSignal(0), &c->OutletSignal(0)) << "one source left is shared again";
+    EXPECT_EQ(sources(t, 1), (Order{c, c}));
+    delete t;
+    EXPECT_TRUE(destinations(c).empty());
+}
+
 TEST_F(Graph, MovingAPipeToAnotherContextDropsItsConnections) {
     MGDynSigContext other;
     Node* a = Make(0, 1);

@@ -91,6 +91,18 @@ TEST_F(HelpFormTest, ShowsPagesFollowsLinksAndRetracesThem) {
     EXPECT_TRUE(form_->BackButton->Enabled()) << "Contents is a step that Back retraces";
 }
 
+// A minimised help comes back as it was, maximised or not (the window
+// manager's part is tested on the real program).
+TEST_F(HelpFormTest, AMinimisedHelpComesBackAsItWas) {
+    ASSERT_TRUE(form_->ShowPage(contents_, "contents.html"));
+    for (Qt::WindowStates before : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
+        form_->setWindowState(before | Qt::WindowMinimized);
+        ASSERT_TRUE(form_->ShowPage(contents_, "a.html"));
+        EXPECT_EQ(form_->windowState(), before);
+        EXPECT_TRUE(form_->isVisible());
+    }
+}
+
 TEST_F(HelpFormTest, AnAnchorIsShownAndAMissingPageChangesNothing) {
     ASSERT_TRUE(form_->ShowPage(contents_, "a.html#part"));
     EXPECT_EQ(Shown(), "a.html");
