@@ -146,6 +146,16 @@ bool OpenedWhole(Desk& desk, int n, bool fanned) {
            desk.Form().PatcherPanel->ConnectionCount() == Connections(n, fanned);
 }
 
+// Opens the patch, for a benchmark that times what takes it away again.
+bool OpenBeforeTiming(benchmark::State& state, Desk& desk, const std::string& path, int n, bool fanned) {
+    desk.AnswerOpen(path);
+    desk.Form().FileOpenItemClick(nullptr);
+    ::Application->ProcessMessages();
+    if (OpenedWhole(desk, n, fanned)) return true;
+    state.SkipWithError("the patch did not open whole");
+    return false;
+}
+
 void OpenPatch(benchmark::State& state) {
     StartApplication();
     const int n = static_cast<int>(state.range(0));
@@ -172,13 +182,7 @@ void NewAfterPatch(benchmark::State& state) {
     const std::string path = desk.Write("chain.swh", ChainDocument(n, fanned));
     for (auto _ : state) {
         state.PauseTiming();
-        desk.AnswerOpen(path);
-        desk.Form().FileOpenItemClick(nullptr);
-        ::Application->ProcessMessages();
-        if (!OpenedWhole(desk, n, fanned)) {
-            state.SkipWithError("the patch did not open whole");
-            break;
-        }
+        if (!OpenBeforeTiming(state, desk, path, n, fanned)) break;
         state.ResumeTiming();
         desk.Form().FileNewItemClick(nullptr);
         ::Application->ProcessMessages();
@@ -197,13 +201,7 @@ void ClosePatch(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         desk.Reopen();
-        desk.AnswerOpen(path);
-        desk.Form().FileOpenItemClick(nullptr);
-        ::Application->ProcessMessages();
-        if (!OpenedWhole(desk, n, fanned)) {
-            state.SkipWithError("the patch did not open whole");
-            break;
-        }
+        if (!OpenBeforeTiming(state, desk, path, n, fanned)) break;
         state.ResumeTiming();
         desk.CloseWindow();
     }
