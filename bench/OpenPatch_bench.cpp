@@ -58,11 +58,23 @@ std::string ChainDocument(int n, bool fanned) {
     return text;
 }
 
+// The application object of the windows, offscreen. It stays until the process ends: ended
+// among the static objects at exit, it would outlive what the toolkit tears down first.
+void StartApplication() {
+    static int argc = 1;
+    static char name[] = "sw_bench";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static TApplication* app = new TApplication(argc, argv, plat::AppSetup::Tests);
+    (void)app;
+}
+
 // What the main window needs around it: the application offscreen, settings and data in a
 // folder of their own, boxes and dialogs in memory, sound and MIDI devices in memory.
 class Desk {
 public:
-    Desk() : folder_(MakeFolder()), settings_(folder_ / "config") {
+    // The application comes first: the window needs it.
+    Desk() : folder_((StartApplication(), MakeFolder())), settings_(folder_ / "config") {
         setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
         engine_ = std::make_unique<TEngineModule>(nullptr, &wave_, &midi_);
         MakeForm();
@@ -122,17 +134,6 @@ private:
     TMainForm* form_ = nullptr;
 };
 
-// The application object of the windows, offscreen. It stays until the process ends: ended
-// among the static objects at exit, it would outlive what the toolkit tears down first.
-void StartApplication() {
-    static int argc = 1;
-    static char name[] = "sw_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static TApplication* app = new TApplication(argc, argv, plat::AppSetup::Tests);
-    (void)app;
-}
-
 int Connections(int n, bool fanned) { return n - 1 + (fanned ? std::max(0, (n - 3) / 2) : 0); }
 
 void Count(benchmark::State& state, int n) {
@@ -141,73 +142,72 @@ void Count(benchmark::State& state, int n) {
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-bool OpenedWhole(Desk& desk, int n, bool fanned) {
-    return SWDocument::Instance() && SWDocument::Instance()->GetContraptionCount() == n &&
-           desk.Form().PatcherPanel->ConnectionCount() == Connections(n, fanned);
-}
+// The benchmark's patch, chained or fanned, of range(0) contraptions, in a desk of its own.
+struct Bench {
+    explicit Bench(const benchmark::State& state)
+        : n(static_cast<int>(state.range(0))), fanned(state.range(1) != 0),
+          path(desk.Write("chain.swh", ChainDocument(n, fanned))) {}
 
-// Opens the patch, for a benchmark that times what takes it away again.
-bool OpenBeforeTiming(benchmark::State& state, Desk& desk, const std::string& path, int n, bool fanned) {
-    desk.AnswerOpen(path);
-    desk.Form().FileOpenItemClick(nullptr);
-    ::Application->ProcessMessages();
-    if (OpenedWhole(desk, n, fanned)) return true;
-    state.SkipWithError("the patch did not open whole");
-    return false;
-}
-
-void OpenPatch(benchmark::State& state) {
-    StartApplication();
-    const int n = static_cast<int>(state.range(0));
-    const bool fanned = state.range(1) != 0;
-    Desk desk;
-    const std::string path = desk.Write("chain.swh", ChainDocument(n, fanned));
-    for (auto _ : state) {
-        state.PauseTiming();
-        desk.Form().FileNewItemClick(nullptr);
+    bool OpenedWhole() {
+        return SWDocument::Instance() && SWDocument::Instance()->GetContraptionCount() == n &&
+               desk.Form().PatcherPanel->ConnectionCount() == Connections(n, fanned);
+    }
+    // Opens the patch, for a benchmark that times what takes it away again.
+    bool OpenBeforeTiming(benchmark::State& state) {
         desk.AnswerOpen(path);
-        state.ResumeTiming();
         desk.Form().FileOpenItemClick(nullptr);
         ::Application->ProcessMessages();
+        if (OpenedWhole()) return true;
+        state.SkipWithError("the patch did not open whole");
+        return false;
     }
-    if (!OpenedWhole(desk, n, fanned)) state.SkipWithError("the patch did not open whole");
-    Count(state, n);
+
+    const int n;
+    const bool fanned;
+    Desk desk;
+    const std::string path;
+};
+
+void OpenPatch(benchmark::State& state) {
+    Bench b(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.desk.Form().FileNewItemClick(nullptr);
+        b.desk.AnswerOpen(b.path);
+        state.ResumeTiming();
+        b.desk.Form().FileOpenItemClick(nullptr);
+        ::Application->ProcessMessages();
+    }
+    if (!b.OpenedWhole()) state.SkipWithError("the patch did not open whole");
+    Count(state, b.n);
 }
 
 void NewAfterPatch(benchmark::State& state) {
-    StartApplication();
-    const int n = static_cast<int>(state.range(0));
-    const bool fanned = state.range(1) != 0;
-    Desk desk;
-    const std::string path = desk.Write("chain.swh", ChainDocument(n, fanned));
+    Bench b(state);
     for (auto _ : state) {
         state.PauseTiming();
-        if (!OpenBeforeTiming(state, desk, path, n, fanned)) break;
+        if (!b.OpenBeforeTiming(state)) break;
         state.ResumeTiming();
-        desk.Form().FileNewItemClick(nullptr);
+        b.desk.Form().FileNewItemClick(nullptr);
         ::Application->ProcessMessages();
     }
-    if (SWDocument::Instance()->GetContraptionCount() != 0 || desk.Form().PatcherPanel->NodeCount() != 0)
+    if (SWDocument::Instance()->GetContraptionCount() != 0 || b.desk.Form().PatcherPanel->NodeCount() != 0)
         state.SkipWithError("the new document is not empty");
-    Count(state, n);
+    Count(state, b.n);
 }
 
 void ClosePatch(benchmark::State& state) {
-    StartApplication();
-    const int n = static_cast<int>(state.range(0));
-    const bool fanned = state.range(1) != 0;
-    Desk desk;
-    const std::string path = desk.Write("chain.swh", ChainDocument(n, fanned));
+    Bench b(state);
     for (auto _ : state) {
         state.PauseTiming();
-        desk.Reopen();
-        if (!OpenBeforeTiming(state, desk, path, n, fanned)) break;
+        b.desk.Reopen();
+        if (!b.OpenBeforeTiming(state)) break;
         state.ResumeTiming();
-        desk.CloseWindow();
+        b.desk.CloseWindow();
     }
-    if (SWDocument::Instance() || desk.Form().PatcherPanel->NodeCount() != 0)
+    if (SWDocument::Instance() || b.desk.Form().PatcherPanel->NodeCount() != 0)
         state.SkipWithError("closing left the patch behind");
-    Count(state, n);
+    Count(state, b.n);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
