@@ -59,18 +59,23 @@ std::string NumberToken(std::istream& is, bool real) {
     return token;
 }
 
+// The whole token as a number: std::errc() and the value set, or why not (a token that is
+// not all number is invalid_argument; the value then stays).
+template <typename T, typename... Format>
+std::errc ParseWhole(const std::string& token, T& value, Format... format) {
+    if (token.empty()) return std::errc::invalid_argument;
+    const char* end = token.data() + token.size();
+    T parsed{};
+    const auto [ptr, ec] = std::from_chars(token.data(), end, parsed, format...);
+    if (ec != std::errc()) return ec;
+    if (ptr != end) return std::errc::invalid_argument;
+    value = parsed;
+    return ec;
+}
+
 template <typename T, typename... Format>
 bool ReadNumber(std::istream& is, T& value, bool real, Format... format) {
-    const std::string token = NumberToken(is, real);
-    T parsed{};
-    if (!token.empty()) {
-        const char* end = token.data() + token.size();
-        auto [ptr, ec] = std::from_chars(token.data(), end, parsed, format...);
-        if (ec == std::errc() && ptr == end) {
-            value = parsed;
-            return true;
-        }
-    }
+    if (ParseWhole(NumberToken(is, real), value, format...) == std::errc()) return true;
     is.setstate(std::ios::failbit);
     return false;
 }
@@ -120,23 +125,15 @@ bool ReadFloat(std::istream& is, float& value) {
 
 bool ReadFloatValue(std::istream& is, double& value) {
     const std::string token = NumberToken(is, true);
-    if (!token.empty()) {
-        const char* end = token.data() + token.size();
-        float single = 0.0f;
-        auto [ptr, ec] = std::from_chars(token.data(), end, single, std::chars_format::general);
-        if (ec == std::errc() && ptr == end) {
-            value = single;
-            return true;
-        }
-        double wide = 0.0;
-        if (ec == std::errc::result_out_of_range) {
-            auto [wptr, wec] = std::from_chars(token.data(), end, wide, std::chars_format::general);
-            if (wec == std::errc() && wptr == end) {
-                value = wide;
-                return true;
-            }
-        }
+    float single = 0.0f;
+    const std::errc ec = ParseWhole(token, single, std::chars_format::general);
+    if (ec == std::errc()) {
+        value = single;
+        return true;
     }
+    // Beyond the float's range: the double as written.
+    if (ec == std::errc::result_out_of_range && ParseWhole(token, value, std::chars_format::general) == std::errc())
+        return true;
     is.setstate(std::ios::failbit);
     return false;
 }
