@@ -20,6 +20,9 @@ public:
     int32_t GetLength() const { return length_; }
     // Silence in the memory; the ramps and the write index stay.
     void Clear();
+    // Silence, and the delay and the gain taken at once at their next targets, as the filter
+    // was made.
+    void ClearMemory();
 
 protected:
     explicit MGFeedbackDelay(double maxSeconds);

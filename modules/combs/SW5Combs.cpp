@@ -48,11 +48,7 @@ double SW5Combs::HeldFrequency(double hz) const {
 }
 
 void SW5Combs::ClearMemory() {
-    for (MGComb& comb : combs_) {
-        comb.Clear();
-        comb.delay = MGVInterp{};
-        comb.gain = MGVInterp{};
-    }
+    for (MGComb& comb : combs_) comb.ClearMemory();
     dcBlocker_ = MGDCBlocker{};
     noise_.Restart();
     MarkValuesChanged();

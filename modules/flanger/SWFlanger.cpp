@@ -13,10 +13,7 @@ MGPropertyTable& SWFlanger::GetPropertyTable() {
 
 void SWFlanger::ClearMemory() {
     SWSweepEffect::ClearMemory();
-    comb_.Clear();
-    // Delay and feedback are taken at once again.
-    comb_.delay = MGVInterp{};
-    comb_.gain = MGVInterp{};
+    comb_.ClearMemory();  // delay and feedback are taken at once again
 }
 
 void SWFlanger::Process() {

@@ -45,13 +45,8 @@ void MGCmixReverb::Tune() {
 }
 
 void MGCmixReverb::Clear() {
-    auto clear = [](MGFeedbackDelay& f) {
-        f.Clear();
-        f.delay = MGVInterp{};
-        f.gain = MGVInterp{};
-    };
-    for (MGComb& c : combs_) clear(c);
-    for (MGAllpass* a : {&diffuser_, &left_, &right_}) clear(*a);
+    for (MGComb& c : combs_) c.ClearMemory();
+    for (MGAllpass* a : {&diffuser_, &left_, &right_}) a->ClearMemory();
     dcBlocker_ = MGDCBlocker{};
     Tune();
 }
