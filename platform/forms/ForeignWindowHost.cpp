@@ -3,7 +3,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
@@ -25,6 +24,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/MainMenu.h"
 #include "platform/forms/WindowHooks.h"
+#include "platform/forms/X11Connection.h"
 
 namespace plat {
 namespace {
@@ -36,12 +36,6 @@ constexpr std::uint16_t kAlt = XCB_MOD_MASK_1;
 constexpr std::uint16_t kMeta = XCB_MOD_MASK_4;
 constexpr std::uint16_t kNamed = kShift | kControl | kAlt | kMeta;
 constexpr std::uint32_t kNumLockSym = 0xff7f;
-
-xcb_connection_t* Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The display's symbol of a key as the toolkit names it; 0 for one that no
 // window of ours uses as a shortcut.
@@ -344,7 +338,7 @@ private:
 };
 
 ForeignWindowHost::ForeignWindowHost(TWinControl& holder) : id_(holder.NativeWindowId()) {
-    if (xcb_connection_t* c = Connection()) grabs_ = std::make_unique<Grabs>(holder, c, xcb_window_t(id_));
+    if (xcb_connection_t* c = X11Connection()) grabs_ = std::make_unique<Grabs>(holder, c, xcb_window_t(id_));
 }
 
 ForeignWindowHost::~ForeignWindowHost() = default;

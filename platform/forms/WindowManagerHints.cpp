@@ -1,13 +1,14 @@
 #include "platform/forms/WindowManagerHints.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/forms/X11Connection.h"
 
 namespace plat {
 namespace {
@@ -35,12 +36,6 @@ const Atoms& AtomsOf(xcb_connection_t* c) {
         known = c;
     }
     return atoms;
-}
-
-xcb_connection_t* X11Connection() {
-    if (QGuiApplication::platformName() != "xcb") return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
 }
 }  // namespace
 
