@@ -3,6 +3,7 @@
 #include "app/Pictures.h"
 #include "platform/forms/Forms.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/UserFolders.h"
 
 namespace sw {
 

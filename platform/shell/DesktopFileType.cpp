@@ -12,8 +12,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/shell/UserFolders.h"
-
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -97,12 +95,6 @@ void RunQuietly(const char* program, const std::string& arg) {
 }
 
 }  // namespace
-
-fs::path UserDataFolder() {
-    const char* xdg = getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return xdg;
-    return HomeFolder() / ".local" / "share";
-}
 
 std::string DesktopExecArgument(const std::string& path) {
     bool quote = path.empty();

@@ -20,9 +20,6 @@ struct DesktopFileType {
     std::vector<std::uint8_t> iconPng;  // a 32 x 32 picture, or none
 };
 
-// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
-std::filesystem::path UserDataFolder();
-
 // The texts of the two files.
 std::string MimePackageText(const DesktopFileType& t);
 std::string DesktopEntryText(const DesktopFileType& t);

@@ -35,6 +35,13 @@ fs::path DocumentsFromUserDirs(const fs::path& home) {
     return {};
 }
 
+// $variable when it names an absolute path, else the folder under the home folder.
+fs::path BaseFolder(const char* variable, const char* underHome) {
+    const char* xdg = getenv(variable);
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return xdg;
+    return HomeFolder() / underHome;
+}
+
 }  // namespace
 
 fs::path HomeFolder() {
@@ -45,11 +52,9 @@ fs::path HomeFolder() {
     return h.empty() ? fs::path("/tmp") : fs::path(h);
 }
 
-fs::path UserConfigFolder() {
-    const char* xdg = getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return xdg;
-    return HomeFolder() / ".config";
-}
+fs::path UserConfigFolder() { return BaseFolder("XDG_CONFIG_HOME", ".config"); }
+
+fs::path UserDataFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share"); }
 
 fs::path DocumentsFolder() {
     const fs::path home = HomeFolder();

@@ -10,6 +10,9 @@ std::filesystem::path HomeFolder();
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
 std::filesystem::path UserConfigFolder();
 
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+std::filesystem::path UserDataFolder();
+
 // Where the user keeps documents: $XDG_DOCUMENTS_DIR, else the documents
 // folder that user-dirs.dirs in the configuration folder names, each only
 // when it is an existing folder; else the home folder.
