@@ -336,6 +336,17 @@ def drag(start, end):
     xdotool(*(steps + ["mouseup", 1]))
 
 
+def main_window_alone(x, title=MAIN_TITLE):
+    """The program's main window, once it is the only window of the program on
+    the screen: the splash goes by itself, and until then it would take the clicks."""
+    main = wait_for(lambda: x.find(title, shown_only=True))
+    if not main:
+        raise SystemExit("the main window did not come up")
+    if not wait_for(lambda: x.clients() == [main]):
+        raise SystemExit("something besides the main window stayed up: %s" % x.clients())
+    return main
+
+
 def start_window_manager(x, wm, env):
     proc = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if not wait_for(lambda: x.property(x.root, "_NET_SUPPORTING_WM_CHECK")):

@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import MAIN_TITLE, Display, drag, environment, start_window_manager, wait_for, xdotool  # noqa: E402
+from desktop import Display, drag, environment, main_window_alone, start_window_manager, wait_for, xdotool  # noqa: E402
 
 SHADOW = (128, 128, 128)  # the bound line along the top of the top dock
 SKIPS = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
@@ -33,12 +33,7 @@ class Session:
     def __init__(self, x, program):
         self.x = x
         self.program = program
-        self.main = wait_for(lambda: x.find(MAIN_TITLE, shown_only=True))
-        if not self.main:
-            raise SystemExit("the main window did not come up")
-        # The splash goes by itself; until then it would take the clicks.
-        if not wait_for(lambda: x.clients() == [self.main]):
-            raise SystemExit("something besides the main window stayed up: %s" % x.clients())
+        self.main = main_window_alone(x)
         self.frame = x.geometry(self.main)
 
     def window_at(self, point):

@@ -31,7 +31,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Display, drag, environment, start_window_manager, wait_for, xdotool  # noqa: E402
+from desktop import Display, drag, environment, main_window_alone, start_window_manager, wait_for, xdotool  # noqa: E402
 
 PLUGINS = {"3BandEQ-vst": "/usr/lib/vst/3BandEQ-vst.so", "amsynth_vst": "/usr/lib/vst/amsynth_vst.so"}
 SKIPPED = 77
@@ -68,12 +68,7 @@ class Session:
     def wait_up(self):
         x = self.x
         title = os.path.splitext(os.path.basename(self.doc))[0].encode() + b" - Sablewire"
-        self.main = wait_for(lambda: x.find(title, shown_only=True))
-        if not self.main:
-            self.fail("the main window did not come up")
-        # The splash goes by itself; until then it would take the clicks.
-        if not wait_for(lambda: x.clients() == [self.main]):
-            self.fail("something besides the main window stayed up: %s" % x.clients())
+        self.main = main_window_alone(x, title)
         self.plugin = wait_for(self.plugin_window)
         if not self.plugin:
             self.fail("the plug-in's editor did not show")
