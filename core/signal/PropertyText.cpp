@@ -1,5 +1,6 @@
 #include "core/signal/PropertyText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -169,9 +170,17 @@ std::string FormatDouble(double value) {
 std::string FormatShortestFloat(double value) {
     if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
         return FormatDouble(value);
+    const float f = static_cast<float>(value);
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(value));
-    return std::string(buf, ec == std::errc() ? end : buf);
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    if (ec != std::errc()) return {};
+    // The plain form writes a whole float of 1e9 or more with every digit
+    // (1000000192); the exponent form keeps it to the digits it needs.
+    if (std::fabs(f) >= 1e9f && std::find(buf, end, 'e') == end) {
+        auto [sci, sciEc] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+        end = sciEc == std::errc() ? sci : buf;
+    }
+    return std::string(buf, end);
 }
 
 std::string FormatFixed(double value, int decimals) {

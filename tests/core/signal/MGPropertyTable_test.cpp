@@ -268,6 +268,9 @@ TEST(MGDynamicPropertyTable, PluginValuesReadBackBitForBit) {
         {0.5f, "0.5"},
         {0.0f, "0"},
         {1.0f, "1"},
+        {123456792.0f, "123456792"},
+        {1000000192.0f, "1.0000002e+09"},
+        {-3e9f, "-3e+09"},
     };
     const std::size_t n = std::size(cases);
     MGDynamicPropertyTable::ClassInfo info;
