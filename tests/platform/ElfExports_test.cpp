@@ -1,15 +1,17 @@
-// Reading a library's exported functions from its file, without loading it:
-// small ELF files of both classes and byte orders made here, files that are
-// no library or are cut short, the test plug-ins, and every installed plug-in
-// library, whose answer must agree with the system's own ELF reader.
+// Reading a library's exported functions and its kind from its file, without
+// loading it: small ELF files of both classes and byte orders made here,
+// files that are no library, are cut short or are made to mislead, the test
+// plug-ins, and every installed plug-in library, whose answers must agree
+// with the system's own ELF reader.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,72 +19,14 @@
 
 #include "platform/plugin/ElfExports.h"
 #include "tests/TempDir.h"
+#include "tests/platform/ElfFiles.h"
 
 namespace {
 
+using elftest::MakeElf;
+using elftest::Symbol;
+
 const char* const kEntries[] = {"main", "Main", "VSTPluginMain"};
-
-struct Symbol {
-    std::string name;
-    unsigned binding;  // 0 local, 1 global, 2 weak
-    bool defined;
-};
-
-// A shared library of the given class and byte order that holds nothing but
-// a dynamic symbol table with these symbols.
-std::string MakeElf(bool wide, bool big, const std::vector<Symbol>& symbols) {
-    std::string out;
-    auto put = [&](std::uint64_t v, int width) {
-        for (int i = 0; i < width; ++i) out.push_back(char((v >> ((big ? width - 1 - i : i) * 8)) & 0xff));
-    };
-    const int word = wide ? 8 : 4, headerSize = wide ? 64 : 52, sectionSize = wide ? 64 : 40,
-              symbolSize = wide ? 24 : 16;
-    std::string strings(1, '\0');
-    std::vector<std::uint64_t> nameAt;
-    for (const Symbol& s : symbols) {
-        nameAt.push_back(strings.size());
-        strings += s.name + '\0';
-    }
-    const std::uint64_t stringsAt = headerSize, symbolsAt = stringsAt + strings.size(),
-                        symbolsLength = (symbols.size() + 1) * std::uint64_t(symbolSize),
-                        sectionsAt = symbolsAt + symbolsLength;
-
-    out = {'\x7f', 'E', 'L', 'F', char(wide ? 2 : 1), char(big ? 2 : 1), 1};
-    out.resize(16, '\0');
-    put(3, 2);                 // a shared object
-    put(wide ? 62 : 3, 2);     // the machine
-    put(1, 4);                 // the version
-    put(0, word);              // entry
-    put(0, word);              // program headers
-    put(sectionsAt, word);     // section headers
-    put(0, 4);                 // flags
-    put(headerSize, 2);        // header size
-    put(0, 2);                 // program header size
-    put(0, 2);                 // program header count
-    put(sectionSize, 2);       // section header size
-    put(3, 2);                 // section count
-    put(0, 2);                 // section names
-    out += strings;
-    auto symbol = [&](std::uint64_t name, unsigned info, unsigned section) {
-        put(name, 4);
-        if (wide) {
-            put(info, 1), put(0, 1), put(section, 2), put(0, 8), put(0, 8);
-        } else {
-            put(0, 4), put(0, 4), put(info, 1), put(0, 1), put(section, 2);
-        }
-    };
-    symbol(0, 0, 0);
-    for (std::size_t i = 0; i < symbols.size(); ++i)
-        symbol(nameAt[i], (symbols[i].binding << 4) | 2, symbols[i].defined ? 7 : 0);
-    auto section = [&](unsigned type, std::uint64_t offset, std::uint64_t size, unsigned link, unsigned entry) {
-        put(0, 4), put(type, 4), put(0, word), put(0, word), put(offset, word), put(size, word);
-        put(link, 4), put(0, 4), put(0, word), put(entry, word);
-    };
-    section(0, 0, 0, 0, 0);
-    section(11, symbolsAt, symbolsLength, 2, symbolSize);  // the dynamic symbols
-    section(3, stringsAt, strings.size(), 0, 0);           // their names
-    return out;
-}
 
 std::string Write(const testkit::TempDir& dir, const std::string& name, const std::string& bytes) {
     const std::string path = dir.Path(name);
@@ -131,6 +75,115 @@ TEST(ElfExports, WhatCannotBeReadIsUnknown) {
     for (const std::string& bytes : cases) EXPECT_EQ(Answer(Write(dir, "cut.so", bytes)), plat::ExportAnswer::Unknown);
     EXPECT_EQ(Answer(dir.Path("missing.so")), plat::ExportAnswer::Unknown);
     EXPECT_EQ(Answer(dir.str()), plat::ExportAnswer::Unknown) << "a folder";
+}
+
+// Files made to mislead the reader: tables that claim more than a file can
+// hold, counts and sizes that would overflow or never end a loop, and a pipe
+// that blocks whoever opens it to read. Each is answered, and at once: what
+// is read stays within the bound whatever the file claims.
+TEST(ElfExports, HostileFilesAreAnsweredWithBoundedReads) {
+    using elftest::Put;
+    testkit::TempDir dir;
+    const std::string whole = MakeElf(true, false, {{"main", 1, true}});
+    const std::uint64_t sections = 0x40 + 1 + 5 + 2 * 24;  // header, the names, the symbols
+    auto changed = [&](std::size_t offset, std::uint64_t value, int width) {
+        std::string bytes = whole;
+        Put(bytes, offset, value, width, false);
+        return bytes;
+    };
+    const std::size_t symbolsSection = sections + 64, countAt = 0x3C;
+    ASSERT_EQ(whole.size(), sections + 3 * 64);
+    ASSERT_EQ(Answer(Write(dir, "whole.so", whole)), plat::ExportAnswer::Exports);
+    // Many sections: the count stands in the first section's size.
+    std::string extended = changed(countAt, 0, 2);
+    Put(extended, sections + 32, 3, 8, false);
+    EXPECT_EQ(Answer(Write(dir, "extended.so", extended)), plat::ExportAnswer::Exports);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"2^40 sections", [&] {
+             std::string b = changed(countAt, 0, 2);
+             Put(b, sections + 32, std::uint64_t(1) << 40, 8, false);
+             return b;
+         }()},
+        {"a symbol table of 2^62 bytes", changed(symbolsSection + 32, std::uint64_t(1) << 62, 8)},
+        {"a symbol table at the end of the address space", changed(symbolsSection + 24, ~std::uint64_t(7), 8)},
+        {"symbols of no size", changed(symbolsSection + 56, 0, 8)},
+        {"names in a section that is not there", changed(symbolsSection + 40, 0xFFFF, 4)},
+        {"the section table past the end", changed(0x28, whole.size() + 1, 8)},
+        {"the section table at the end of the address space", changed(0x28, ~std::uint64_t(0), 8)},
+    };
+    for (const auto& k : cases) EXPECT_EQ(Answer(Write(dir, "hostile.so", k.bytes)), plat::ExportAnswer::Unknown) << k.what;
+
+    // A gigabyte (sparse) that claims 2^24 sections, and one whose 65535
+    // sections at its end hold no symbol table.
+    for (const bool many : {true, false}) {
+        SCOPED_TRACE(many ? "2^24 sections" : "65535 sections at the end");
+        const std::uint64_t size = std::uint64_t(1) << 30;
+        std::string head = many ? changed(countAt, 0, 2) : changed(countAt, 0xFFFF, 2);
+        Put(head, 0x28, many ? sections : size - 0xFFFF * 64, 8, false);
+        if (many) Put(head, sections + 32, std::uint64_t(1) << 24, 8, false);
+        const std::string path = Write(dir, "huge.so", head);
+        std::filesystem::resize_file(path, size);
+        EXPECT_EQ(Answer(path), plat::ExportAnswer::Unknown);
+        std::filesystem::remove(path);
+    }
+
+    // A pipe under a library's name: opening it to read would wait for a writer.
+    const std::string pipe = dir.Path("pipe.so");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(Answer(pipe), plat::ExportAnswer::Unknown);
+    EXPECT_FALSE(plat::IsLoadableLibrary(pipe));
+}
+
+// A library is loadable when it is a shared object of the program's own
+// class, byte order and machine for the System V ABI or its GNU extensions;
+// the program's identity is read here from its own file.
+TEST(ElfExports, LoadableLibrariesAreTheProgramsOwnKind) {
+    using elftest::Put;
+    const elftest::Identity own = elftest::OwnIdentity();
+    const std::vector<Symbol> entry = {{"main", 1, true}};
+    const std::string native = elftest::NativeElf(entry);
+    auto changed = [&](std::size_t offset, std::uint64_t value, int width) {
+        std::string bytes = native;
+        Put(bytes, offset, value, width, own.big);
+        return bytes;
+    };
+    auto ofClass = [&](bool wide, bool big) {
+        std::string bytes = MakeElf(wide, big, entry);
+        Put(bytes, elftest::kMachineAt, own.machine, 2, big);
+        return bytes;
+    };
+    const bool x86_64 = own.wide && !own.big && own.machine == elftest::kMachineX86_64;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool loadable;
+    } cases[] = {
+        {"the program's own kind", native, true},
+        {"for the GNU ABI", changed(elftest::kAbiAt, 3, 1), true},
+        {"for another system's ABI", changed(elftest::kAbiAt, 9, 1), false},
+        {"another machine", changed(elftest::kMachineAt, elftest::ForeignMachine(), 2), false},
+        {"the other class", ofClass(!own.wide, own.big), false},
+        {"the other byte order", ofClass(own.wide, !own.big), false},
+        {"the build for the other word size", elftest::OtherWordSizeElf(entry), false},
+        {"a 32-bit x86 library", MakeElf(false, false, entry), !own.wide && !own.big && own.machine == 3},
+        {"a 64-bit x86 library", MakeElf(true, false, entry), x86_64},
+        {"an executable", changed(elftest::kTypeAt, 2, 2), false},
+        {"an object file", changed(elftest::kTypeAt, 1, 2), false},
+        {"the identity alone", native.substr(0, 16), false},
+        {"text", "not a library at all, but long enough to hold a header", false},
+        {"nothing", "", false},
+    };
+    testkit::TempDir dir;
+    for (const auto& k : cases) EXPECT_EQ(plat::IsLoadableLibrary(Write(dir, "lib.so", k.bytes)), k.loadable) << k.what;
+    EXPECT_EQ(Answer(Write(dir, "lib.so", native)), plat::ExportAnswer::Exports);
+    for (const char* variant : {"effect", "noentry"})
+        EXPECT_TRUE(plat::IsLoadableLibrary(std::string(SW_TEST_VST_DIR) + "/tv_" + variant + ".so")) << variant;
+    EXPECT_FALSE(plat::IsLoadableLibrary(dir.Path("missing.so")));
+    EXPECT_FALSE(plat::IsLoadableLibrary(dir.str())) << "a folder";
 }
 
 TEST(ElfExports, TheTestPlugins) {
