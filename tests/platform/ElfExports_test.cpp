@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -193,49 +192,135 @@ TEST(ElfExports, TheTestPlugins) {
     EXPECT_EQ(Answer(built + "/tv_noentry.so"), plat::ExportAnswer::DoesNotExport);
 }
 
-// The system's ELF reader is the judge: a library exports an entry point
-// when readelf lists one of the names as a defined global or weak symbol.
+namespace {
+
+// What readelf says of one file, asked about that file alone: whether its
+// dynamic symbols define one of the entry names as a global or weak symbol,
+// and whether its header is that of a shared object of the given identity
+// (class, byte order, machine) for the System V or GNU ABI.
+struct ReadelfView {
+    bool read = false;  // readelf read the file
+    bool exports = false;
+    std::string identity;  // "<class> <data> <machine>"
+    bool sharedForSystem = false;
+};
+
+// The view from readelf's output for one file ("-h --dyn-syms -W").
+ReadelfView ParseReadelf(std::istream& out) {
+    const std::set<std::string> names(std::begin(kEntries), std::end(kEntries));
+    ReadelfView view;
+    std::string elfClass, data, machine, type, abi;
+    auto field = [](const std::string& line, const char* key, std::string& into) {
+        const std::string prefix = std::string(key) + ":";
+        const std::size_t at = line.find_first_not_of(' ');
+        if (at == std::string::npos || line.compare(at, prefix.size(), prefix) != 0) return;
+        const std::size_t value = line.find_first_not_of(' ', at + prefix.size());
+        into = value == std::string::npos ? "" : line.substr(value);
+    };
+    for (std::string line; std::getline(out, line);) {
+        field(line, "Class", elfClass);
+        field(line, "Data", data);
+        field(line, "Machine", machine);
+        field(line, "Type", type);
+        field(line, "OS/ABI", abi);
+        // Num: Value Size Type Bind Vis Ndx Name[@version]
+        std::istringstream fields(line);
+        std::string num, value, size, kind, bind, vis, ndx, name;
+        if (!(fields >> num >> value >> size >> kind >> bind >> vis >> ndx >> name)) continue;
+        if (num.size() < 2 || num.back() != ':' || num.find_first_not_of("0123456789") != num.size() - 1) continue;
+        name = name.substr(0, name.find('@'));
+        if (ndx != "UND" && (bind == "GLOBAL" || bind == "WEAK" || bind == "UNIQUE") && names.count(name))
+            view.exports = true;
+    }
+    view.read = !elfClass.empty();
+    view.identity = elfClass + " " + data + " " + machine;
+    view.sharedForSystem = type.rfind("DYN ", 0) == 0 && (abi == "UNIX - System V" || abi == "UNIX - GNU");
+    return view;
+}
+
+ReadelfView Readelf(const std::string& path) {
+    std::string quoted = "'";
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    FILE* pipe = popen(("readelf -h --dyn-syms -W " + quoted + "' 2>/dev/null").c_str(), "r");
+    if (!pipe) return {};
+    std::string text;
+    char chunk[4096];
+    for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, n);
+    pclose(pipe);
+    std::istringstream in(text);
+    return ParseReadelf(in);
+}
+
+}  // namespace
+
+// The system's ELF reader is the judge, asked about each library on its own:
+// a library exports an entry point when readelf lists one of the names as a
+// defined global or weak symbol, and it is loadable when readelf shows it as
+// a shared object of the test program's own class, byte order and machine.
+// The test plug-ins are always there, so the comparison never lacks a
+// library; the installed ones join them, however many there are.
 TEST(ElfExports, AgreesWithReadelfOnEveryInstalledLibrary) {
+    ASSERT_EQ(std::system("command -v readelf >/dev/null"), 0) << "readelf comes with the compiler";
     std::vector<std::string> libraries;
-    for (const char* folder : {"/usr/lib/vst", "/usr/lib/lxvst", "/usr/local/lib/vst", "/usr/local/lib/lxvst"}) {
+    int installed = 0;
+    for (const char* folder :
+         {SW_TEST_VST_DIR, "/usr/lib/vst", "/usr/lib/lxvst", "/usr/local/lib/vst", "/usr/local/lib/lxvst"}) {
         std::error_code ec;
         for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file() && it->path().extension() == ".so") libraries.push_back(it->path().string());
+            if (it->is_regular_file() && it->path().extension() == ".so") {
+                libraries.push_back(it->path().string());
+                installed += folder != std::string(SW_TEST_VST_DIR);
+            }
     }
-    if (libraries.empty()) GTEST_SKIP() << "no plug-in library is installed";
-    ASSERT_EQ(std::system("command -v readelf >/dev/null"), 0) << "readelf comes with the compiler";
-    const std::set<std::string> names(std::begin(kEntries), std::end(kEntries));
-    // One run for them all; each file's table follows a line "File: <path>".
-    std::string command = "readelf --dyn-syms -W";
-    for (const std::string& path : libraries) command += " '" + path + "'";
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::map<std::string, bool> exports;
-    std::string file;
-    char line[4096];
-    while (fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        if (text.rfind("File: ", 0) == 0) {
-            file = text.substr(6, text.find_last_not_of("\n") - 5);
-            exports[file] = false;
-            continue;
-        }
-        // Num: Value Size Type Bind Vis Ndx Name[@version]
-        std::istringstream fields(text);
-        std::string num, value, size, type, bind, vis, ndx, name;
-        if (!(fields >> num >> value >> size >> type >> bind >> vis >> ndx >> name)) continue;
-        name = name.substr(0, name.find('@'));
-        if (ndx != "UND" && (bind == "GLOBAL" || bind == "WEAK" || bind == "UNIQUE") && names.count(name))
-            exports[file] = true;
-    }
-    pclose(pipe);
+    ASSERT_FALSE(libraries.empty()) << "the test plug-ins are built with the tests";
+    const ReadelfView self = Readelf("/proc/self/exe");
+    ASSERT_TRUE(self.read) << "readelf reads the test program";
     int exporting = 0;
     for (const std::string& path : libraries) {
-        ASSERT_TRUE(exports.count(path)) << path << ": readelf said nothing";
-        exporting += exports[path];
-        EXPECT_EQ(Answer(path), exports[path] ? plat::ExportAnswer::Exports : plat::ExportAnswer::DoesNotExport)
+        const ReadelfView view = Readelf(path);
+        ASSERT_TRUE(view.read) << path << ": readelf said nothing";
+        exporting += view.exports;
+        EXPECT_EQ(Answer(path), view.exports ? plat::ExportAnswer::Exports : plat::ExportAnswer::DoesNotExport)
             << path;
+        EXPECT_EQ(plat::IsLoadableLibrary(path), view.sharedForSystem && view.identity == self.identity) << path;
     }
-    std::cout << libraries.size() << " libraries, " << exporting << " with an entry point\n";
+    std::cout << libraries.size() << " libraries (" << installed << " installed), " << exporting
+              << " with an entry point\n";
+}
+
+// The reading of readelf's output is that of one file, which is all it
+// prints when it is given one: no "File:" line heads it.
+TEST(ElfExports, ReadelfsOutputForOneFileIsRead) {
+    std::istringstream out(
+        "ELF Header:\n"
+        "  Magic:   7f 45 4c 46 02 01 01 00 00 00 00 00 00 00 00 00 \n"
+        "  Class:                             ELF64\n"
+        "  Data:                              2's complement, little endian\n"
+        "  OS/ABI:                            UNIX - System V\n"
+        "  Type:                              DYN (Shared object file)\n"
+        "  Machine:                           Advanced Micro Devices X86-64\n"
+        "\n"
+        "Symbol table '.dynsym' contains 4 entries:\n"
+        "   Num:    Value          Size Type    Bind   Vis      Ndx Name\n"
+        "     0: 0000000000000000     0 NOTYPE  LOCAL  DEFAULT  UND \n"
+        "     1: 0000000000000000     0 FUNC    GLOBAL DEFAULT  UND main@GLIBC_2.2.5 (2)\n"
+        "     2: 0000000000001120    42 FUNC    LOCAL  DEFAULT   12 Main\n"
+        "     3: 0000000000001150    42 FUNC    WEAK   DEFAULT   12 VSTPluginMain\n");
+    const ReadelfView view = ParseReadelf(out);
+    EXPECT_TRUE(view.read);
+    EXPECT_TRUE(view.exports) << "the weak, defined VSTPluginMain";
+    EXPECT_TRUE(view.sharedForSystem);
+    EXPECT_EQ(view.identity, "ELF64 2's complement, little endian Advanced Micro Devices X86-64");
+
+    std::istringstream without(
+        "  Class:                             ELF64\n"
+        "     1: 0000000000000000     0 FUNC    GLOBAL DEFAULT  UND main\n"
+        "     2: 0000000000001120    42 FUNC    LOCAL  DEFAULT   12 Main\n");
+    EXPECT_FALSE(ParseReadelf(without).exports) << "used, or local: not exported";
+    // And readelf prints that for one real library given alone.
+    const ReadelfView effect = Readelf(std::string(SW_TEST_VST_DIR) + "/tv_effect.so");
+    EXPECT_TRUE(effect.read && effect.exports);
+    const ReadelfView core = Readelf(std::string(SW_TEST_VST_DIR) + "/tv_noentry.so");
+    EXPECT_TRUE(core.read && !core.exports);
 }
