@@ -103,6 +103,7 @@ struct Library {
     std::string relativeStem;  // the same, without the extension
     std::size_t root;          // the search folder's place in the order
     int depth;
+    bool link;                 // the file is a symbolic link
 };
 
 void CollectLibraries(const fs::path& root, std::size_t rootIndex, const fs::path& folder,
@@ -114,13 +115,19 @@ void CollectLibraries(const fs::path& root, std::size_t rootIndex, const fs::pat
     for (const Entry& d : dirs) CollectLibraries(root, rootIndex, d.path, extension, depth + 1, visited, out);
     for (const Entry& f : files) {
         if (!HasExtension(f.name, extension)) continue;
-        // A library that only serves plug-ins (a shared core) is none; one
-        // whose table cannot be read is tried, and says why when it fails.
+        // Only what could be a plug-in is offered: a library this program
+        // can load whose symbol table shows an entry point. Not a library that
+        // only serves plug-ins (a shared core), nor one for another machine or
+        // the other word size, nor a file that cannot be read as a library.
         const std::string path = f.path.string();
-        if (plat::ExportsAnyOf(path, VSTContraptionMaker::kEntryNames) == plat::ExportAnswer::DoesNotExport) continue;
+        if (!plat::IsLoadableLibrary(path) ||
+            plat::ExportsAnyOf(path, VSTContraptionMaker::kEntryNames) != plat::ExportAnswer::Exports)
+            continue;
         const fs::path relative = f.path.lexically_relative(root);
         const fs::path stem = relative.parent_path() / VSTContraptionMaker::TypeNameOf(f.name);
-        out.push_back({path, f.name, relative.generic_string(), stem.generic_string(), rootIndex, depth});
+        std::error_code ec;
+        const bool link = fs::is_symlink(f.path, ec);
+        out.push_back({path, f.name, relative.generic_string(), stem.generic_string(), rootIndex, depth, link});
     }
 }
 
@@ -129,7 +136,9 @@ void CollectLibraries(const fs::path& root, std::size_t rootIndex, const fs::pat
 // A library found twice is listed once, where it is found first: the same
 // file reached again (through a link, or a search folder inside another),
 // and a library at the same place under a later search folder (a copy in the
-// program's own folder stands for the system's).
+// program's own folder stands for the system's). At the same depth of a
+// search folder a file comes before a link, so that a library beside a link
+// to it is listed under its own name.
 //
 // A name the factory or another library already has goes to the library of
 // the earliest search folder nearest its top (the first in the walk among
@@ -142,7 +151,8 @@ std::map<std::string, std::string> Listing(const std::vector<fs::path>& roots, c
     std::set<fs::path> visited;
     for (std::size_t r = 0; r < roots.size(); ++r) CollectLibraries(roots[r], r, roots[r], extension, 0, visited, found);
     std::stable_sort(found.begin(), found.end(), [](const Library& a, const Library& b) {
-        return a.root != b.root ? a.root < b.root : a.depth < b.depth;
+        if (a.root != b.root) return a.root < b.root;
+        return a.depth != b.depth ? a.depth < b.depth : a.link < b.link;
     });
     std::vector<Library> libraries;
     std::set<fs::path> files;

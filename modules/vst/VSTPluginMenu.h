@@ -4,9 +4,11 @@
 // system's plug-in folders (plat::PluginSearchFolders), becomes a
 // VSTContraptionMaker, registered after the static makers, with an item in
 // the New menu's plug-in submenu; each subfolder that holds a library becomes
-// a submenu of its own. Libraries are not loaded by the scan; a library whose
-// symbol table shows no plug-in entry point (the shared core of a plug-in
-// family) is not listed.
+// a submenu of its own. Libraries are not loaded by the scan: a file is listed
+// when it is a library this program can load (its own word size and machine)
+// whose symbol table shows a plug-in entry point. So the shared core of a
+// plug-in family, a 32-bit plug-in beside a 64-bit program, and a file that
+// cannot be read as a library are not listed.
 //
 // Makers live for the whole run (a plug-in's teardown at exit has crashed
 // hosts before, so they are never unloaded then).

@@ -1,7 +1,11 @@
 #pragma once
-// Which functions a shared library exports, read from its dynamic symbol
-// table without loading it: loading runs the library's own start-up code,
-// and a scan of the plug-in folders must not run anything.
+// What a shared library is and which functions it exports, read from its
+// file without loading it: loading runs the library's own start-up code, and
+// a scan of the plug-in folders must not run anything.
+//
+// Reads are bounded (no table larger than a plug-in's is read), a file that
+// is not a regular file is not opened for reading (a pipe would block), and
+// whatever a file holds gives an answer: none of these crash or hang.
 #include <span>
 #include <string>
 
@@ -17,5 +21,11 @@ enum class ExportAnswer {
 // or weak symbol. ELF files of both classes and byte orders are read through
 // their section headers; a file without them is Unknown.
 ExportAnswer ExportsAnyOf(const std::string& path, std::span<const char* const> names);
+
+// Whether the file is a shared library this program could load: an ELF
+// shared object of the program's own class (32 or 64 bits), byte order and
+// machine, for this system's ABI. A library built for another machine, or the
+// 32-bit build of a plug-in beside a 64-bit program, is not.
+bool IsLoadableLibrary(const std::string& path);
 
 }  // namespace plat

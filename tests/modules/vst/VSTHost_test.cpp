@@ -3,6 +3,8 @@
 // locks are free, parameters as properties, sound, Reset, automation from
 // every thread, presets and the document round trip.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "tests/modules/ModuleRig.h"
 #include "tests/ScopedEnv.h"
 #include "tests/modules/vst/VstTestKit.h"
+#include "tests/platform/ElfFiles.h"
 
 using namespace vsttest;
 
@@ -439,20 +442,74 @@ TEST_F(VstHostTest, EachRefusalIsOneBoxWithThePathAndTheReason) {
     }
 }
 
-// A library with no plug-in entry point (the shared core of a family of
-// plug-ins) is no contraption type; a file that cannot be read as a library
-// is listed, and says why when it is made.
-TEST_F(VstHostTest, ALibraryWithoutAnEntryPointIsNotListed) {
-    folder.Add("noentry", "Core.so");
+// Only a library this program can load whose symbol table shows an entry
+// point is listed: not the shared core of a plug-in family, nor a file that
+// cannot be read as such a library (cut short, no ELF, empty, for another
+// machine or the other word size, a folder, a pipe, a dangling link). A link
+// to a library is the library: listed once, under the file's own name when
+// both stand in the folder. Nothing is loaded.
+TEST_F(VstHostTest, OnlyLoadableLibrariesWithAnEntryPointAreListed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = folder.dir.path();
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    };
+    const std::string effect = bytesOf(Built("effect"));
+    ASSERT_GT(effect.size(), 200u);
+    std::string foreign = effect;
+    elftest::Put(foreign, elftest::kMachineAt, elftest::ForeignMachine(), 2, elftest::OwnIdentity().big);
+
+    folder.Add("effect", "Real.so");
     folder.Add("effect", "Family/Member.so");
-    std::ofstream(folder.dir.path() / "Odd.so") << "not a library";
+    folder.Add("noentry", "Core.so");
+    write("Cut.so", effect.substr(0, 200));
+    write("NotElf.so", "not a library\n");
+    write("Empty.so", "");
+    write("Foreign.so", foreign);
+    write("OtherWordSize.so", elftest::OtherWordSizeElf({{"main", 1, true}}));
+    fs::create_directory(dir / "x.so");
+    fs::create_symlink(dir / "Real.so", dir / "Alias.so");
+    PluginFolder elsewhere;
+    fs::create_symlink(elsewhere.Add("effect", "Elsewhere.so"), dir / "Outside.so");
+    fs::create_symlink(dir / "Gone.so", dir / "Dangling.so");
+    ASSERT_EQ(mkfifo((dir / "Pipe.so").c_str(), 0600), 0);
+    // Unreadable to a user; who may read anything (root) reads it and lists it.
+    folder.Add("effect", "Locked.so");
+    fs::permissions(dir / "Locked.so", fs::perms::none);
+    const bool lockedReadable = access((dir / "Locked.so").c_str(), R_OK) == 0;
+
     ASSERT_TRUE(scanned.Scan(folder.Path()));
+    std::vector<std::string> captions;
     const TMenuItem& items = scanned.menu.Items();
-    ASSERT_EQ(items.Count(), 2);
-    EXPECT_EQ(items.Items(0)->Caption(), "Family");
-    EXPECT_EQ(items.Items(1)->Caption(), "Odd");
-    EXPECT_EQ(SWContraptionFactory::Instance().FindMaker("Core"), nullptr);
+    for (int i = 0; i < items.Count(); ++i) captions.push_back(items.Items(i)->Caption());
+    std::vector<std::string> expected = {"Family", "Outside", "Real"};
+    if (lockedReadable) expected.insert(expected.begin() + 1, "Locked");
+    EXPECT_EQ(captions, expected);
+    ASSERT_EQ(items.Items(0)->Count(), 1);
+    EXPECT_EQ(items.Items(0)->Items(0)->Caption(), "Member");
+
+    SWContraptionFactory& f = SWContraptionFactory::Instance();
+    for (const char* unlisted : {"Core", "Cut", "NotElf", "Empty", "Foreign", "OtherWordSize", "x", "Alias", "Dangling", "Pipe"})
+        EXPECT_EQ(f.FindMaker(unlisted), nullptr) << unlisted;
+    auto* real = dynamic_cast<VSTContraptionMaker*>(f.FindMaker("Real"));
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->GetLibraryPath(), (dir / "Real.so").string());
+    auto* outside = dynamic_cast<VSTContraptionMaker*>(f.FindMaker("Outside"));
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->GetLibraryPath(), (dir / "Outside.so").string()) << "by the link's path";
+    EXPECT_EQ(VSTPluginMakers().size(), lockedReadable ? 4u : 3u);
+    for (VSTContraptionMaker* m : VSTPluginMakers()) EXPECT_FALSE(m->IsLoaded()) << m->GetTypeName();
     EXPECT_FALSE(PluginLog(folder.Path() + "/Core.so").Loaded()) << "read, not loaded";
+
+    // What is listed can be made.
+    EXPECT_NE(Create("Real"), nullptr);
+    EXPECT_NE(Create("Outside"), nullptr);
+    posting.RunPending();
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 // A document that names broken libraries: one box for each library (not for
