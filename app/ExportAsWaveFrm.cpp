@@ -9,6 +9,7 @@
 #include "app/SoundFilePaths.h"
 #include "controls/KWNumberEdit.h"
 #include "core/document/SWDocument.h"
+#include "core/document/SWSafeSave.h"
 #include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundIn.h"
 #include "platform/forms/FormResource.h"
@@ -233,6 +234,14 @@ void TExportAsWaveForm::ExportButtonClick() {
             return;
         default:
             break;
+    }
+    // A file that cannot be written (one the user made read-only among them) is refused
+    // before anything is rendered, with the reason.
+    if (std::string reason; !SWSafeSave::MayReplace(path, reason)) {
+        plat::Messages().Show("Sablewire", "An error occurred while saving the file.\n" + reason,
+                              plat::MsgButtons::Ok, plat::MsgIcon::Stop);
+        SetModalResult(mrOk);
+        return;
     }
 
     if (ProgressForm) {

@@ -1,5 +1,7 @@
 #include "app/SelectDirectoryFrm.h"
 
+#include "platform/shell/UserFolders.h"
+
 TDirectorySelectionForm* DirectorySelectionForm = nullptr;
 
 TDirectorySelectionForm::TDirectorySelectionForm(TComponent* owner) : TForm(owner) {
@@ -45,6 +47,8 @@ TDirectorySelectionForm::TDirectorySelectionForm(TComponent* owner) : TForm(owne
     CancelButton->SetModalResult(mrCancel);
     CancelButton->SetCancel(true);
     EndLoading();
+    // Where the other dialogs start while no folder is known; later where it was left.
+    DirectoryListBox1->SetDirectory(plat::DocumentsFolder().string());
     ShowDirectory();
     DirectorySelectionForm = this;
     DoCreate();

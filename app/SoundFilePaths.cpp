@@ -43,11 +43,6 @@ std::string ExtractDirectory(std::string_view path) {
 SoundFilePathStore::SoundFilePathStore(std::string programFolder)
     : programFolder_(programFolder.empty() ? ExecutableFolder() : WithSeparator(std::move(programFolder))) {}
 
-std::string SoundFilePathStore::ProgramDirLocked() const {
-    if (programFolder_.size() > 1) return programFolder_.substr(0, programFolder_.size() - 1);
-    return programFolder_;
-}
-
 void SoundFilePathStore::Load() {
     const std::string key = sw::SettingsKey(kKey);
     auto& s = plat::Settings();
@@ -134,14 +129,17 @@ void SoundFilePathStore::SetLastDocumentDir(std::string_view path) {
     lastDocumentDir_ = std::move(dir);
 }
 
-std::string SoundFilePathStore::GetLastDocumentDir() const {
+std::string SoundFilePathStore::FirstKnownDir(const std::string* mine) const {
     {
         std::lock_guard<std::mutex> g(m_);
+        if (mine && !mine->empty()) return *mine;
         if (!lastDocumentDir_.empty()) return lastDocumentDir_;
     }
-    // Not the program's folder, where a user's documents do not belong.
+    // Not the program's folder, where a user's files do not belong.
     return plat::DocumentsFolder().string();
 }
+
+std::string SoundFilePathStore::GetLastDocumentDir() const { return FirstKnownDir(nullptr); }
 
 void SoundFilePathStore::SetLastSoundFileDir(std::string_view path) {
     std::string dir = ExtractDirectory(path);
@@ -149,11 +147,7 @@ void SoundFilePathStore::SetLastSoundFileDir(std::string_view path) {
     lastSoundFileDir_ = std::move(dir);
 }
 
-std::string SoundFilePathStore::GetLastSoundFileDir() const {
-    std::lock_guard<std::mutex> g(m_);
-    if (!lastSoundFileDir_.empty()) return lastSoundFileDir_;
-    return lastDocumentDir_.empty() ? ProgramDirLocked() : lastDocumentDir_;
-}
+std::string SoundFilePathStore::GetLastSoundFileDir() const { return FirstKnownDir(&lastSoundFileDir_); }
 
 void SoundFilePathStore::SetLastExportDir(std::string_view path) {
     std::string dir = ExtractDirectory(path);
@@ -161,11 +155,7 @@ void SoundFilePathStore::SetLastExportDir(std::string_view path) {
     lastExportDir_ = std::move(dir);
 }
 
-std::string SoundFilePathStore::GetLastExportDir() const {
-    std::lock_guard<std::mutex> g(m_);
-    if (!lastExportDir_.empty()) return lastExportDir_;
-    return lastDocumentDir_.empty() ? ProgramDirLocked() : lastDocumentDir_;
-}
+std::string SoundFilePathStore::GetLastExportDir() const { return FirstKnownDir(&lastExportDir_); }
 
 SoundFilePathStore& SoundFilePaths() {
     static SoundFilePathStore store;

@@ -35,8 +35,9 @@ public:
     std::string Resolve(std::string_view stored) const;
     bool Exists(std::string_view stored) const;
 
+    // Each dialog starts in its own last folder, else in the last document
+    // folder, else in the user's documents folder (never the program's).
     void SetLastDocumentDir(std::string_view path);
-    // Until a document's folder is known, the user's documents folder.
     std::string GetLastDocumentDir() const;
     void SetLastSoundFileDir(std::string_view path);
     std::string GetLastSoundFileDir() const;
@@ -44,7 +45,8 @@ public:
     std::string GetLastExportDir() const;
 
 private:
-    std::string ProgramDirLocked() const;
+    // *mine when set, else the last document folder, else the documents folder.
+    std::string FirstKnownDir(const std::string* mine) const;
 
     mutable std::mutex m_;
     std::vector<std::string> folders_;

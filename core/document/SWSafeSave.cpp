@@ -30,6 +30,23 @@ std::string ResolveLinks(const std::string& path) {
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// 0 when a save may replace target (links resolved) through a file in folder, else the
+// error a plain write would meet.
+int Refusal(const std::string& target, const std::string& folder) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) {
+        if ((st.st_mode & 0222) == 0) return EACCES;
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    }
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+    return 0;
+}
+
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -44,8 +61,12 @@ SWSafeSave::ScopedOps::ScopedOps(const Ops& ops) : previous_(g_ops) { g_ops = &o
 SWSafeSave::ScopedOps::~ScopedOps() { g_ops = previous_; }
 
 SWSafeSave::Temporary::Temporary(const std::string& path) : target_(ResolveLinks(path)) {
+    folder_ = FolderOf(target_);
+    if (const int refused = Refusal(target_, folder_)) {
+        error_ = Reason(refused);
+        return;
+    }
     const std::size_t slash = target_.rfind('/');
-    folder_ = slash == std::string::npos ? "." : target_.substr(0, slash == 0 ? 1 : slash);
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     std::string name = folder_ + "/." + base + ".XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
@@ -102,6 +123,13 @@ bool SWSafeSave::Temporary::Commit() {
         ::close(dir);
     }
     return true;
+}
+
+bool SWSafeSave::MayReplace(const std::string& path, std::string& error) {
+    const std::string target = ResolveLinks(path);
+    const int refused = Refusal(target, FolderOf(target));
+    if (refused) error = Reason(refused);
+    return refused == 0;
 }
 
 bool SWSafeSave::Save(const std::string& path, std::string_view text, std::string& error) {

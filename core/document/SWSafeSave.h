@@ -3,6 +3,12 @@
 // temporary file in the same folder, every write is checked, the file is
 // flushed to the disk and only then renamed over the old one. Documents are
 // saved so, and so is an export of a wave file.
+//
+// The rename needs only the folder's permission, so a save would replace a file
+// that a plain write may not touch. A file the user made read-only is refused
+// as a plain write would refuse it: when the running user may not write it, or
+// when it has no write permission for anyone (so that a privileged user, who
+// may write anything, does not undo the user's choice either).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,6 +29,11 @@ public:
     // True when the text is in the file. Otherwise the file is as it was, no
     // temporary file is left, and error holds the system's reason.
     static bool Save(const std::string& path, std::string_view text, std::string& error);
+
+    // Whether a save to path can go ahead: the file, when it is there, may be written (see
+    // above), and the folder may take the temporary file. Otherwise false with the system's
+    // reason in error. Lets a caller refuse before a long job rather than after it.
+    static bool MayReplace(const std::string& path, std::string& error);
 
     // A save of what is too large to hold in memory (a wave file): the temporary file,
     // made beside the target with the target's permissions, is written through its own path

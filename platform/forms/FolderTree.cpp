@@ -1,16 +1,21 @@
 #include "platform/forms/FolderTree.h"
 
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/forms/ExtCtrls.h"
 
 TFolderTree::TFolderTree(TComponent* owner) : TWinControl(owner), view_(new QTreeView(this)) {
     view_->setFrameShape(QFrame::NoFrame);
     view_->setHeaderHidden(true);
+    // The user's own hand in the tree ends the following of the current folder.
+    for (QObject* o : HandParts()) o->installEventFilter(this);
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
     directory_ = ec || here.empty() ? "/" : here.lexically_normal().string();
@@ -20,7 +25,12 @@ TFolderTree::TFolderTree(TComponent* owner) : TWinControl(owner), view_(new QTre
 
 TFolderTree::~TFolderTree() {
     MarkDestroying();
+    for (QObject* o : HandParts()) o->removeEventFilter(this);
     CloseModel();
+}
+
+std::vector<QObject*> TFolderTree::HandParts() const {
+    return {view_, view_->viewport(), view_->verticalScrollBar(), view_->horizontalScrollBar()};
 }
 
 void TFolderTree::OpenModel() {
@@ -40,10 +50,15 @@ void TFolderTree::OpenModel() {
                              if (OnChange) OnChange(this);
                          });
                      });
+    // Rows that come in, and their sorting, move the current folder.
+    QObject::connect(model_, &QAbstractItemModel::rowsInserted, view_, [this] { FollowCurrent(); });
+    QObject::connect(model_, &QAbstractItemModel::layoutChanged, view_, [this] { FollowCurrent(); });
+    QObject::connect(model_, &QFileSystemModel::directoryLoaded, view_, [this] { FollowCurrent(); });
     Select(directory_);
 }
 
 void TFolderTree::CloseModel() {
+    following_ = false;
     if (!model_) return;
     QItemSelectionModel* selection = view_->selectionModel();
     view_->setModel(nullptr);
@@ -78,8 +93,32 @@ void TFolderTree::Select(const std::string& dir) {
     if (!model_) return;
     QModelIndex i = model_->index(QString::fromStdString(dir));
     if (!i.isValid()) return;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) view_->expand(p);
     view_->setCurrentIndex(i);
-    view_->scrollTo(i);
+    following_ = true;
+    view_->scrollTo(i, QAbstractItemView::PositionAtCenter);
+}
+
+void TFolderTree::FollowCurrent() {
+    if (!following_ || !model_) return;
+    plat::Guard([&] {
+        const QModelIndex i = view_->currentIndex();
+        if (i.isValid()) view_->scrollTo(i, QAbstractItemView::PositionAtCenter);
+    });
+}
+
+bool TFolderTree::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            following_ = false;
+            break;
+        default:
+            break;
+    }
+    return TWinControl::eventFilter(watched, e);
 }
 
 void TFolderTree::SetFocus() { view_->setFocus(Qt::OtherFocusReason); }

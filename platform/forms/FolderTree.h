@@ -3,7 +3,13 @@
 // folder; it stands where a drive list and a folder list would. The tree
 // reads the file system only while it shows: its model is made when it
 // shows and released when it hides, so that no folder stays watched.
+//
+// It shows its current folder open down to it, selected and in view. The
+// folders above are read after the tree first shows, and their other
+// folders push the current one down as they come in: until the user scrolls,
+// clicks or types in the tree, it keeps the current folder in view.
 #include <string>
+#include <vector>
 
 #include "platform/forms/Controls.h"
 
@@ -26,6 +32,7 @@ public:
 
 protected:
     void Resize() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     TRect NonClientMargins() const override { return {2, 2, 2, 2}; }
@@ -33,9 +40,13 @@ protected:
 
 private:
     void Select(const std::string& dir);
+    void FollowCurrent();
+    // Where the user's mouse and keys reach the tree.
+    std::vector<QObject*> HandParts() const;
     void OpenModel();
     void CloseModel();
     QFileSystemModel* model_ = nullptr;
     QTreeView* view_;
     std::string directory_;
+    bool following_ = false;  // the current folder is kept in view
 };

@@ -5,11 +5,16 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "app/SableDocDialogs.h"
 #include "app/SoundFilePaths.h"
@@ -534,6 +539,96 @@ TEST_F(PatchWindowTest, AMissingOrDamagedFileSaysWhyAndNeverTakesTheOpenPatchsPl
     f->FileSaveItemClick(nullptr);
     ASSERT_EQ(files_.requests().size(), asked + 1) << "Save asks for a name";
     EXPECT_EQ(ReadFile(mine), damaged) << "the file read in part is left alone";
+}
+
+// A document the user made read-only (mode 0444) in a folder that could take a new file is
+// not replaced: Save, Ctrl+S and Save As refuse as a plain write would, also for root, who
+// could write it, and the file stays byte for byte with its mode. Made writable, it is
+// replaced as before; in a read-only folder a save fails as before, except for root.
+TEST_F(PatchWindowTest, ADocumentMadeReadOnlyIsNotReplaced) {
+    namespace fs = std::filesystem;
+    NewAt(20, 20, "TestGen");
+    const std::string path = tmp_.Path("kept.swh"), other = tmp_.Path("other.swh");
+    files_.Answer(path);
+    f->FileSaveAsItemClick(nullptr);
+    ASSERT_FALSE(doc->IsModified());
+    const std::string kept = ReadFile(path);
+    fs::permissions(path, fs::perms(0444));
+    std::ofstream(other) << "someone else's\n";
+    fs::permissions(other, fs::perms(0444));
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (const auto& e : fs::directory_iterator(tmp_.path()))
+            if (e.path().extension() == ".swh" || e.path().filename().string().find(".swh.") != std::string::npos)
+                n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    const std::string refusal = std::string("An error occurred while saving the document.\n") + std::strerror(EACCES);
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"Save", [&] { f->FileSaveItemClick(nullptr); }},
+        {"Ctrl+S", [&] { EXPECT_TRUE(f->MainMenu->PerformShortCut("Ctrl+S")); }},
+        {"Save As, the same file", [&] { files_.Answer(path); f->FileSaveAsItemClick(nullptr); }},
+        {"Save As, another read-only file", [&] { files_.Answer(other); f->FileSaveAsItemClick(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewAt(40, 120, "TestGen");
+        ASSERT_TRUE(doc->IsModified());
+        messages_.clear();
+        c.command();
+        ASSERT_EQ(messages_.shown().size(), 1u);
+        EXPECT_EQ(messages_.shown()[0].caption, "Sablewire");
+        EXPECT_EQ(messages_.shown()[0].text, refusal);
+        EXPECT_EQ(ReadFile(path), kept);
+        EXPECT_EQ(ReadFile(other), "someone else's\n");
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+        EXPECT_EQ(fs::status(other).permissions(), fs::perms(0444));
+        EXPECT_EQ(names(), (std::vector<std::string>{"kept.swh", "other.swh"})) << "no temporary file is left";
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetPath(), path);
+        EXPECT_EQ(f->Caption(), "kept - Sablewire");
+    }
+
+    // Writable again: replaced, its mode kept.
+    fs::permissions(path, fs::perms(0640));
+    messages_.clear();
+    f->FileSaveItemClick(nullptr);
+    EXPECT_TRUE(messages_.shown().empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(ReadFile(path), doc->WriteToString());
+    EXPECT_NE(ReadFile(path), kept);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+
+    // A writable file in a folder that takes no new file: the save cannot be made beside it.
+    const fs::path shut = tmp_.path() / "shut";
+    fs::create_directories(shut);
+    const std::string inside = (shut / "in.swh").string();
+    std::ofstream(inside) << "inside\n";
+    fs::permissions(shut, fs::perms(0555));
+    struct Reopen {
+        fs::path folder;
+        ~Reopen() { fs::permissions(folder, fs::perms(0755)); }
+    } reopen{shut};
+    NewAt(60, 200, "TestGen");
+    messages_.clear();
+    files_.Answer(inside);
+    f->FileSaveAsItemClick(nullptr);
+    if (geteuid() == 0) {
+        // Root may write into any folder, as before.
+        EXPECT_TRUE(messages_.shown().empty());
+        EXPECT_EQ(doc->GetPath(), inside);
+        EXPECT_EQ(ReadFile(inside), doc->WriteToString());
+    } else {
+        ASSERT_EQ(messages_.shown().size(), 1u);
+        EXPECT_EQ(messages_.shown()[0].text, refusal);
+        EXPECT_EQ(ReadFile(inside), "inside\n");
+        EXPECT_EQ(doc->GetPath(), path);
+    }
 }
 
 TEST_F(PatchWindowTest, TheDocumentKeepsThePanesAndTheFileDialogsAskAsTheyShould) {

@@ -7,14 +7,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "app/InitialHelpFrm.h"
 #include "app/Program.h"
 #include "app/SelectDirectoryFrm.h"
 #include "app/SplashFrm.h"
 #include "tests/app/MainWindowKit.h"
+#include "tests/platform/WaitUntil.h"
 
 using mainkit::MainWindowTest;
+using testkit::ScopedEnv;
 
 namespace {
 
@@ -113,17 +116,65 @@ TEST_F(ProgramTest, TheFolderChooserShowsTheFolderItIsAt) {
     EXPECT_EQ(f.ShowModal(), mrOk);
 }
 
-// It opens at the working folder, later at the folder chosen last, and it
-// lets go of the file system when it closes: no folder model stays behind
-// to watch and read the folders that were shown.
-TEST_F(ProgramTest, TheFolderChooserOpensWhereTheUserIsAndLetsGoOfTheFoldersWhenClosed) {
+// What the folder chooser's tree shows while it is up: the folder of its current item,
+// whether that item is selected, whether every folder above it is open, and whether its
+// row lies within the tree's window.
+struct TreeShows {
+    std::string current;
+    bool selected = false, openDownToIt = false, inView = false;
+};
+
+TreeShows LookAt(TFolderTree& tree) {
+    QTreeView* view = tree.View();
+    TreeShows t;
+    const QModelIndex i = view->currentIndex();
+    t.current = i.data(QFileSystemModel::FilePathRole).toString().toStdString();
+    t.selected = view->selectionModel()->isSelected(i);
+    t.openDownToIt = i.isValid();
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) t.openDownToIt = t.openDownToIt && view->isExpanded(p);
+    const QRect row = view->visualRect(i);
+    t.inView = !row.isEmpty() && row.top() >= 0 && row.bottom() < view->viewport()->height();
+    return t;
+}
+
+// It opens at the folder its field names: the user's documents folder at first (as the
+// file dialogs do while no folder is known), later the folder chosen last; the tree is open
+// down to it with it selected and in view, also deep down and once its neighbours are read.
+// And it lets go of the file system when it closes: no folder model stays behind to watch
+// and read the folders that were shown.
+TEST_F(ProgramTest, TheFolderChooserOpensAtTheFolderItsFieldNamesAndLetsGoOfTheFoldersWhenClosed) {
+    namespace fs = std::filesystem;
+    const fs::path home = tmp_.path() / "home", documents = home / "Papers";
+    // Many neighbours above the folder, so that the tree must scroll to show it.
+    for (int i = 0; i < 60; ++i) fs::create_directories(home / ("a" + std::to_string(100 + i)));
+    fs::create_directories(documents);
+    const fs::path deep = tmp_.path() / "x" / "y" / "z";
+    for (int i = 0; i < 60; ++i) fs::create_directories(tmp_.path() / "x" / "y" / ("a" + std::to_string(100 + i)));
+    fs::create_directories(deep);
+    ScopedEnv useHome("HOME", home.string());
+    ScopedEnv useConfig("XDG_CONFIG_HOME", (home / ".config").string());
+    ScopedEnv useDocuments("XDG_DOCUMENTS_DIR", documents.string());
+
     TDirectorySelectionForm f(nullptr);
+    EXPECT_EQ(f.Directory(), documents.string());
+    EXPECT_EQ(f.Label1->Caption(), documents.string());
     auto run = [&](TButton* button, const std::function<void()>& inside) {
-        std::string shown;
+        TreeShows shown;
+        std::string field;
         qsizetype models = -1;
         QTimer::singleShot(0, [&] {
-            QTreeView* view = f.DirectoryListBox1->View();
-            shown = view->currentIndex().data(QFileSystemModel::FilePathRole).toString().toStdString();
+            // Once the folder above has been read (the 61 folders in it come in later than
+            // the tree first shows), it still shows the folder.
+            auto* model = f.findChild<QFileSystemModel*>();
+            const std::string above = fs::path(f.Directory()).parent_path().string();
+            testkit::WaitUntil([&] {
+                QApplication::processEvents();
+                const QModelIndex parent = model ? model->index(QString::fromStdString(above)) : QModelIndex();
+                return parent.isValid() && model->rowCount(parent) == 61;
+            });
+            QApplication::processEvents();
+            shown = LookAt(*f.DirectoryListBox1);
+            field = f.Label1->Caption();
             models = f.findChildren<QFileSystemModel*>().size();
             inside();
             Press(button);
@@ -131,12 +182,21 @@ TEST_F(ProgramTest, TheFolderChooserOpensWhereTheUserIsAndLetsGoOfTheFoldersWhen
         f.ShowModal();
         EXPECT_EQ(models, 1) << "the folders are read while it shows";
         EXPECT_TRUE(f.findChildren<QFileSystemModel*>().isEmpty()) << "and let go when it closes";
-        return shown;
+        EXPECT_EQ(shown.current, field) << "the tree shows the folder its field names";
+        EXPECT_TRUE(shown.selected);
+        EXPECT_TRUE(shown.openDownToIt);
+        EXPECT_TRUE(shown.inView);
+        return shown.current;
     };
-    const std::string here = std::filesystem::current_path().lexically_normal().string();
-    EXPECT_EQ(run(f.OKButton, [&] { f.SetDirectory(tmp_.str()); }), here);
-    EXPECT_EQ(f.Directory(), tmp_.str());
-    EXPECT_EQ(run(f.CancelButton, [] {}), tmp_.str()) << "again where it was left";
+    EXPECT_EQ(run(f.OKButton, [&] { f.SetDirectory(deep.string()); }), documents.string());
+    EXPECT_EQ(f.Directory(), deep.string());
+    EXPECT_EQ(run(f.CancelButton, [] {}), deep.string()) << "again where it was left";
+    EXPECT_EQ(f.Directory(), deep.string());
+
+    // Without a documents folder: the home folder.
+    ScopedEnv noDocuments("XDG_DOCUMENTS_DIR", (home / "Gone").string());
+    TDirectorySelectionForm g(nullptr);
+    EXPECT_EQ(g.Directory(), home.string());
 }
 
 TEST(ProgramPathsTest, HelpFileAndDisplayCheck) {

@@ -107,15 +107,22 @@ TEST_F(SoundFilePathsTest, FoldersLoadUpToTheFirstGapAndSaveDropsStaleValues) {
     EXPECT_EQ(again.Folders(), (std::vector<std::string>{"/one/"}));
 }
 
-// The document folder starts in the user's documents, never in the program's
-// folder; sound files and exports follow it, else the program's folder.
+// Every folder starts in the user's documents, never in the program's folder;
+// sound files and exports follow the document folder until they have their own.
 TEST_F(SoundFilePathsTest, LastFoldersFallBackInTheirOrder) {
     fs::create_directories(tmp_.path() / "home" / "Docs");
     testkit::ScopedEnv home("HOME", tmp_.str() + "/home");
+    testkit::ScopedEnv config("XDG_CONFIG_HOME", tmp_.str() + "/home/.config");  // no user-dirs.dirs
     testkit::ScopedEnv documents("XDG_DOCUMENTS_DIR", tmp_.str() + "/home/Docs");
     EXPECT_EQ(store_.GetLastDocumentDir(), tmp_.str() + "/home/Docs");
-    EXPECT_EQ(store_.GetLastSoundFileDir(), tmp_.str() + "/prog");
-    EXPECT_EQ(store_.GetLastExportDir(), tmp_.str() + "/prog");
+    EXPECT_EQ(store_.GetLastSoundFileDir(), tmp_.str() + "/home/Docs");
+    EXPECT_EQ(store_.GetLastExportDir(), tmp_.str() + "/home/Docs");
+    {
+        testkit::ScopedEnv noDocuments("XDG_DOCUMENTS_DIR", tmp_.str() + "/home/missing");
+        EXPECT_EQ(store_.GetLastDocumentDir(), tmp_.str() + "/home") << "no documents folder: the home folder";
+        EXPECT_EQ(store_.GetLastSoundFileDir(), tmp_.str() + "/home");
+        EXPECT_EQ(store_.GetLastExportDir(), tmp_.str() + "/home");
+    }
     store_.SetLastDocumentDir("/home/u/songs/a.swh");
     EXPECT_EQ(store_.GetLastSoundFileDir(), "/home/u/songs");
     EXPECT_EQ(store_.GetLastExportDir(), "/home/u/songs");

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -335,12 +336,57 @@ TEST_F(ExportDialogTest, UnitsFollowTheModeAndTheExportRuns) {
     EXPECT_EQ(ReadWithPython(path, tmp.Path("dialog.raw")).header, "2 2 44100 88200\n");
     EXPECT_TRUE(messages.shown().empty());
 
-    // A file that cannot be made.
+    // A file that cannot be made: said so, with the reason.
     files.Answer(tmp.Path("no/folder/x.wav"));
     form->ExportButtonClick();
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, "An error occurred while saving the file.\n");
+    EXPECT_EQ(messages.shown()[0].text, std::string("An error occurred while saving the file.\n") + std::strerror(ENOENT));
     EXPECT_EQ(messages.shown()[0].caption, "Sablewire");
+}
+
+// A wave file the user made read-only is not replaced, as a plain write would not replace
+// it (root, who could write it, neither): the export is refused before anything is rendered,
+// with the reason, and the file stays byte for byte with its mode. The renderer on its own
+// refuses it too. Made writable again, it is replaced as before.
+TEST_F(ExportDialogTest, AWaveFileMadeReadOnlyIsRefusedAndLeftAsItWas) {
+    namespace fs = std::filesystem;
+    const std::string path = tmp.Path("kept.wav");
+    const std::string old = "an earlier take, not to be lost";
+    std::ofstream(path, std::ios::binary) << old;
+    fs::permissions(path, fs::perms(0444));
+    auto bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto alone = [&] { return std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()) == 1; };
+    const double clock = 33.0;
+    doc->SetClockPosition(clock);
+    files.Answer(path);
+    QTimer::singleShot(0, [&] { ClickOn(form->ExportButton); });
+    EXPECT_EQ(form->ShowModal(), mrOk) << "closed, as when a file cannot be made";
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].caption, "Sablewire");
+    EXPECT_EQ(messages.shown()[0].text, std::string("An error occurred while saving the file.\n") + std::strerror(EACCES));
+    EXPECT_EQ(progress->Caption(), "") << "no progress window: nothing was rendered";
+    EXPECT_EQ(doc->GetClockPosition(), clock);
+    EXPECT_EQ(bytes(), old);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+    EXPECT_TRUE(alone()) << "nothing beside it";
+
+    Observer o;
+    EXPECT_EQ(SWExportRenderer::Run(*doc, path, 0, 88200, false, o), SWExportRenderer::Outcome::OpenFailed);
+    EXPECT_EQ(bytes(), old);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+    EXPECT_TRUE(alone());
+
+    fs::permissions(path, fs::perms(0644));
+    messages.clear();
+    files.Answer(path);
+    QTimer::singleShot(0, [&] { ClickOn(form->ExportButton); });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(ReadWithPython(path, tmp.Path("kept.raw")).header, "2 2 44100 88200\n");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));
 }
 
 TEST_F(ExportDialogTest, CancelInTheProgressWindow) {
