@@ -1,9 +1,7 @@
 #include "platform/forms/ForeignWindowHost.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QEvent>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
 #include <QShortcut>
