@@ -1,9 +1,7 @@
 #include "platform/forms/ForeignWindowHost.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QEvent>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
 #include <QShortcut>
@@ -15,6 +13,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -138,6 +137,21 @@ std::vector<QShortcut*> WindowShortcuts(QWidget* window) {
     return out;
 }
 
+TMainMenu* MenuOf(QWidget* window) {
+    auto* form = dynamic_cast<TForm*>(window);
+    return form ? form->Menu() : nullptr;
+}
+
+// Every key the window acts on: its own shortcuts and the Alt+letter keys of
+// its menu bar.
+std::vector<QKeySequence> WindowKeys(QWidget* window) {
+    std::vector<QKeySequence> keys;
+    for (QShortcut* s : WindowShortcuts(window)) keys.push_back(s->key());
+    if (TMainMenu* menu = MenuOf(window))
+        for (const std::string& key : menu->MenuKeys()) keys.emplace_back(QString::fromStdString(key));
+    return keys;
+}
+
 Qt::MouseButton QtButton(int button) {
     switch (button) {
         case 1: return Qt::LeftButton;
@@ -153,11 +167,9 @@ class ForeignWindowHost::Grabs {
 public:
     Grabs(TWinControl& holder, xcb_connection_t* c, xcb_window_t window)
         : holder_(&holder), c_(c), window_(window) {
-        QWidget* top = holder.window();
         const KeyboardMap map(c);
         std::set<std::pair<xcb_keycode_t, std::uint16_t>> done;
-        for (QShortcut* s : WindowShortcuts(top)) {
-            const QKeySequence key = s->key();
+        for (const QKeySequence& key : WindowKeys(holder.window())) {
             if (key.count() != 1) continue;
             const std::uint32_t sym = KeySym(key[0].key());
             if (!sym) continue;
@@ -254,21 +266,34 @@ private:
         return nullptr;
     }
 
-    // The window's shortcut that would run something with the key now.
-    QShortcut* Taker(const QKeySequence& key) const {
-        if (!holder_) return nullptr;
+    // What the window would do with the key now, to be run once the display
+    // has its answer; empty when it would do nothing.
+    std::function<void()> Taker(const QKeySequence& key) const {
+        if (!holder_) return {};
         QWidget* top = holder_->window();
         if (!top->isVisible() || !top->isEnabled() || TApplication::ModalShowing() || QApplication::activePopupWidget())
-            return nullptr;
+            return {};
         // A menu item's key: the menus that hold the item hear of it first
         // and set its state, as when the key runs it.
-        auto* form = dynamic_cast<TForm*>(top);
-        TMainMenu* menu = form ? form->Menu() : nullptr;
-        if (menu && FindShortCut(menu->Items(), KeyText(key)) && !menu->ShortCutItem(KeyText(key))) return nullptr;
-        // Looked for afterwards: those handlers may have rebuilt the menu's shortcuts.
-        for (QShortcut* s : WindowShortcuts(top))
-            if (s->isEnabled() && s->key() == key) return s;
-        return nullptr;
+        TMainMenu* menu = MenuOf(top);
+        const std::string text = KeyText(key);
+        if (!menu || !FindShortCut(menu->Items(), text) || menu->ShortCutItem(text)) {
+            // Looked for afterwards: those handlers may have rebuilt the menu's shortcuts.
+            for (QShortcut* s : WindowShortcuts(top))
+                if (s->isEnabled() && s->key() == key)
+                    // As the toolkit runs a shortcut: through its signal.
+                    return [s = QPointer<QShortcut>(s)] {
+                        if (s && s->isEnabled()) Q_EMIT s->activated();
+                    };
+        }
+        // Alt with a menu's letter opens it; the open menu takes the keys
+        // that follow, as a pop-up holds the keyboard.
+        if (menu && menu->OpensMenu(text))
+            return [holder = holder_, text] {
+                if (!holder) return;
+                if (TMainMenu* m = MenuOf(holder->window())) m->OpenMenu(text);
+            };
+        return {};
     }
 
     bool KeyPressed(const xcb_key_press_event_t& e) {
@@ -278,7 +303,7 @@ private:
         if (!key || (e.time == replayedTime_ && e.detail == replayedCode_)) return false;
         // The display holds the keyboard until it hears what to do with the
         // key: nothing that could wait (a box) comes before the answer.
-        QShortcut* taker = nullptr;
+        std::function<void()> taker;
         std::exception_ptr failed;
         try {
             taker = Taker(key->key);
@@ -294,9 +319,9 @@ private:
             return true;
         }
         kept_.insert(e.detail);
-        // Run as the toolkit runs a shortcut, once this event is done: the
+        // Run once this event is done, as the toolkit runs a key: the
         // command may open a modal window.
-        QCoreApplication::postEvent(taker, new QShortcutEvent(key->key, 0));
+        QMetaObject::invokeMethod(qApp, [taker = std::move(taker)] { Guard(taker); }, Qt::QueuedConnection);
         return true;
     }
 

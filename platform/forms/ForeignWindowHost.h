@@ -6,10 +6,12 @@
 //
 // - Keys. The display gives a key to the foreign window while that window has
 //   the keyboard focus, and also while the pointer is over it and our window
-//   has the focus. The keys of the control's window (its menu's shortcuts and
-//   those added with AddWindowShortcut) reach the program there as well,
-//   whenever the window would run something with them now; every other key,
-//   and a shortcut whose menu item is disabled, goes on to the foreign window.
+//   has the focus. The keys of the control's window (its menu's shortcuts,
+//   those added with AddWindowShortcut and Alt with the letter of a menu of
+//   its bar) reach the program there as well, whenever the window would act
+//   on them now: a shortcut runs as the toolkit runs it, and a menu opens and
+//   takes the keys that follow. Every other key, and a shortcut whose menu
+//   item is disabled, goes on to the foreign window.
 // - Mouse presses. A press in the foreign window is told to the window hooks
 //   as a press on the control (the editor around it comes to the front), the
 //   control takes the program's keyboard focus (so that the edit commands act

@@ -23,6 +23,18 @@ private:
     TMainMenu& menu_;
 };
 
+// The bar's menu that Alt with its caption's accelerator opens, read as the
+// bar itself reads the captions.
+QAction* MenuOfKey(QMenuBar* bar, const std::string& key) {
+    if (!bar) return nullptr;
+    const QKeySequence wanted(QString::fromStdString(key));
+    for (QAction* a : bar->actions()) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+        if (a->menu() && !mnemonic.isEmpty() && mnemonic == wanted) return a;
+    }
+    return nullptr;
+}
+
 bool Reachable(const TMenuItem* item) {
     for (const TMenuItem* i = item; i; i = i->Parent())
         if (!i->Visible()) return false;
@@ -140,4 +152,27 @@ TMenuItem* TMainMenu::ShortCutItem(const std::string& key) {
     // A handler may have rebuilt the menu.
     item = plat::FindShortCut(*items_, key);
     return item && Reachable(item) ? item : nullptr;
+}
+
+std::vector<std::string> TMainMenu::MenuKeys() const {
+    std::vector<std::string> keys;
+    if (!bar_) return keys;
+    for (QAction* a : bar_->actions()) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+        if (a->menu() && !mnemonic.isEmpty()) keys.push_back(mnemonic.toString(QKeySequence::PortableText).toStdString());
+    }
+    return keys;
+}
+
+bool TMainMenu::OpensMenu(const std::string& key) const {
+    QAction* a = MenuOfKey(bar_, key);
+    return a && bar_->isVisible() && a->isVisible() && a->isEnabled();
+}
+
+bool TMainMenu::OpenMenu(const std::string& key) {
+    if (!OpensMenu(key)) return false;
+    // The bar opens the menu (which fills it from the tree and takes the
+    // keyboard as any pop-up does).
+    bar_->setActiveAction(MenuOfKey(bar_, key));
+    return true;
 }

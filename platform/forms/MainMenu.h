@@ -3,7 +3,8 @@
 // item tree. The bar shows the visible top-level items; each drop-down is
 // built from the tree when it opens (after the top-level item's OnClick, so a
 // handler can set the states of what it holds). Items with a shortcut run
-// from their key anywhere in the form while they are enabled.
+// from their key anywhere in the form while they are enabled, and Alt with a
+// top-level caption's accelerator ("&File": Alt+F) opens that menu.
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ public:
     // The item that the key would run now: the menus that hold it hear of it
     // as above; nullptr when no enabled, visible item has the shortcut.
     TMenuItem* ShortCutItem(const std::string& key);
+    // The Alt+letter keys that open the bar's menus ("Alt+F" for "&File").
+    std::vector<std::string> MenuKeys() const;
+    // Whether the key would open one of the bar's menus now: the bar shows
+    // and that menu is enabled.
+    bool OpensMenu(const std::string& key) const;
+    // Opens the bar's menu whose key this is, as the key does; the open menu
+    // takes the keys that follow. False when the key would open none.
+    bool OpenMenu(const std::string& key);
 
 private:
     friend class TForm;

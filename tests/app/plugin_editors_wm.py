@@ -15,14 +15,20 @@ same place:
   export window and F1 the help, and none of these keys reaches the plug-in;
   a key that no shortcut uses ("a"), and Ctrl+C and Del while the press has
   taken the keyboard from the patcher's selection (Copy and Clear have
-  nothing to act on), still reach it.
+  nothing to act on), still reach it;
+- there too, Alt with a menu's letter opens that menu of the bar (each menu
+  below its title, File to Help from left to right), and the open menu takes
+  the keys that follow: Alt+F then E opens the export window, Escape closes
+  the menu, and none of them reaches the plug-in; Alt with a letter that no
+  menu has still reaches it.
 With amsynth's editor, after a click in it, Ctrl+N reaches the program (it
 asks whether to save the changed document) and not the plug-in, while "a"
 reaches the plug-in.
 
     plugin_editors_wm.py <sablewire executable> [window manager, default openbox]
 
-Exits with 77 (skipped) when one of the two plug-ins is not installed.
+Exits with 77 (skipped) when one of the two plug-ins or the window manager is
+not installed.
 """
 import os
 import shutil
@@ -41,6 +47,9 @@ MASTER_INDEX = 3
 # The part of a window id that names the client that made it (the display's
 # usual resource mask leaves the lower 21 bits to the client).
 CLIENT_BITS = ~0x1fffff
+# The menus of the main window's bar from left to right, with the key that
+# opens each.
+MENU_KEYS = [("File", "alt+f"), ("Edit", "alt+e"), ("View", "alt+v"), ("Control", "alt+c"), ("Help", "alt+h")]
 
 
 def document(path, contraptions):
@@ -129,6 +138,15 @@ class Session:
     def forget_keys(self):
         self.x.keys_seen()
         self.keys = []
+
+    def menus(self):
+        """The program's pop-up menus on the screen."""
+        return [w for w in self.x.popups() if self.ours(w)]
+
+    def menu(self):
+        """The program's pop-up menu on the screen, when one shows alone."""
+        shown = self.menus()
+        return shown[0] if len(shown) == 1 else None
 
     def box(self):
         """A window of the program's besides the main one (a box, a dialog), with its title."""
@@ -240,6 +258,45 @@ def equaliser_and_testgen(x, exe, env, tmp):
         if not wait_for(lambda: not s.box()):
             s.fail("the export window did not close")
 
+        # Alt with a menu's letter opens the menu, which takes the next key.
+        s.forget_keys()
+        s.press_key("alt+f")
+        if not wait_for(s.menu):
+            s.fail("Alt+F did not open the File menu")
+        xdotool("key", "e")
+        export = wait_for(lambda: s.box() if s.box() and s.box()[1] == b"Export as Wave File..." else None)
+        if not export:
+            s.fail("Alt+F, E did not open the export window")
+        s.check_reached("Alt+F", "f", False)
+        s.check_reached("E in the open File menu", "e", False)
+        x.close(export[0])
+        if not wait_for(lambda: not s.box()):
+            s.fail("the export window did not close")
+
+        main = s.rect(s.main)
+        places = []
+        for name, key in MENU_KEYS:
+            s.forget_keys()
+            s.press_key(key)
+            menu = wait_for(s.menu)
+            if not menu:
+                s.fail("%s did not open the %s menu" % (key, name))
+            places.append((name, s.rect(menu)))
+            xdotool("key", "Escape")
+            if not wait_for(lambda: not s.menus()):
+                s.fail("Escape did not close the %s menu" % name)
+            s.check_reached(key, key[-1], False)
+            s.check_reached("Escape in the open %s menu" % name, "Escape", False)
+        for name, (left, top, _, _) in places:
+            if not (main[0] <= left < main[0] + main[2] and main[1] < top < main[1] + 60):
+                s.fail("the %s menu opened at %d, %d, not below the main window's bar" % (name, left, top))
+        lefts = [g[0] for _, g in places]
+        if lefts != sorted(set(lefts)):
+            s.fail("the menus did not open below their titles, File to Help: %s" % places)
+        s.forget_keys()
+        s.press_key("alt+q")
+        s.check_reached("Alt+Q, which no menu has", "q", True)
+
         s.forget_keys()
         s.press_key("F1")
         if not wait_for(lambda: x.find(b"Sablewire Help - Contents", shown_only=True)):
@@ -288,6 +345,8 @@ def main():
     exe = os.path.abspath(sys.argv[1])
     wm = sys.argv[2] if len(sys.argv) > 2 else "openbox"
     missing = [path for path in PLUGINS.values() if not os.path.exists(path)]
+    if not shutil.which(wm):
+        missing.append(wm)
     if missing:
         print("skipped: not installed: %s" % ", ".join(missing))
         sys.exit(SKIPPED)
@@ -302,7 +361,7 @@ def main():
         manager = start_window_manager(x, wm, env)
         try:
             equaliser_and_testgen(x, exe, env, tmp)
-            print("3 Band EQ: its editor stacks among ours; Ctrl+S, Ctrl+E and F1 reach the program")
+            print("3 Band EQ: its editor stacks among ours; Ctrl+S, Ctrl+E, F1 and the menus' Alt keys reach the program")
             synthesiser(x, exe, env, tmp)
             print("amsynth: Ctrl+N reaches the program, other keys the plug-in")
         finally:

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QShortcut>
 
 #include <xcb/xcb.h>
 
@@ -121,10 +123,12 @@ private:
     std::vector<xcb_keysym_t> syms_;
 };
 
-constexpr std::uint32_t kA = 'a', kC = 'c', kS = 's', kF1 = 0xffbe;
+constexpr std::uint32_t kA = 'a', kC = 'c', kE = 'e', kF = 'f', kQ = 'q', kS = 's', kT = 't', kF1 = 0xffbe,
+                        kEscape = 0xff1b;
 
-// A window with a menu (File > Save, Ctrl+S; Edit > Copy, Ctrl+C, disabled)
-// and a key of its own (F1), holding the control that holds the foreign window.
+// A window with a menu bar (File > Save, Ctrl+S; Edit > Copy, Ctrl+C,
+// disabled; Tools, disabled) and a key of its own (F1), holding the control
+// that holds the foreign window.
 class ForeignWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -149,6 +153,11 @@ protected:
         edit->SetCaption("&Edit");
         menu->Items().Add(edit);
         item(*edit, "&Copy", "Ctrl+C", &copies)->SetEnabled(false);
+        auto* tools = new TMenuItem(nullptr);
+        tools->SetCaption("&Tools");
+        tools->SetEnabled(false);
+        menu->Items().Add(tools);
+        item(*tools, "&Options", "", &copies);
         form->SetMenu(menu);
         plat::AddWindowShortcut(*form, "F1", [this] { ++helps; });
         holder = new TPanel(form);
@@ -237,6 +246,82 @@ TEST_F(ForeignWindowTest, TheKeysReachItWhileTheForeignWindowHasTheFocusAndNoLon
     Type("ctrl+s");
     EXPECT_TRUE(Within([&] { return other->Got(kS); })) << "the grabs went with the host";
     EXPECT_EQ(saves, 1);
+}
+
+namespace {
+// Counts the toolkit's internal shortcut events that reach a shortcut.
+class ShortcutEvents : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Shortcut && qobject_cast<QShortcut*>(o)) ++count;
+        return false;
+    }
+};
+}  // namespace
+
+// Over the foreign window a shortcut runs through its public signal, as the
+// toolkit runs it, not through a shortcut event made up outside the toolkit's
+// shortcut map (a debug toolkit stops on one whose id it never gave). Over
+// our own window the toolkit itself runs the same key through its event.
+TEST_F(ForeignWindowTest, AKeyOverTheForeignWindowRunsItsShortcutWithoutAShortcutEvent) {
+    ShortcutEvents events;
+    qApp->installEventFilter(&events);
+    ASSERT_TRUE(XInput("mousemove --window " + std::to_string(form->NativeWindowId()) + " 350 250"));
+    Type("ctrl+s");
+    EXPECT_TRUE(Within([&] { return saves == 1; })) << "typed into our own window";
+    EXPECT_EQ(events.count, 1) << "the toolkit's own way, which the probe sees";
+
+    ASSERT_TRUE(XInput("mousemove " + other->Middle()));
+    Type("ctrl+s");
+    Type("F1");
+    EXPECT_TRUE(Within([&] { return saves == 2 && helps == 1; }));
+    EXPECT_EQ(events.count, 1);
+    EXPECT_FALSE(other->Got(kS));
+    EXPECT_FALSE(other->Got(kF1));
+    qApp->removeEventFilter(&events);
+}
+
+// Alt with the letter of a menu of the bar opens that menu over the foreign
+// window, as it does over our own controls; the open menu holds the keyboard,
+// so the keys that follow (a letter of an item, Escape) are its own. Alt with
+// the letter of a disabled menu, or of none, goes on.
+TEST_F(ForeignWindowTest, AMenusAltLetterOverTheForeignWindowOpensThatMenu) {
+    ASSERT_TRUE(XInput("mousemove " + other->Middle()));
+    auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    struct Case {
+        const char* key;
+        std::uint32_t sym;
+        const char* menu;
+    };
+    const Case cases[] = {{"alt+f", kF, "&File"}, {"alt+e", kE, "&Edit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Type(c.key);
+        ASSERT_TRUE(Within([&] { return openMenu() && openMenu()->isVisible(); })) << "no menu opened";
+        EXPECT_EQ(openMenu()->title().toStdString(), c.menu);
+        Type("Escape");
+        EXPECT_TRUE(Within([&] { return !openMenu(); })) << "Escape closes the menu";
+        EXPECT_FALSE(other->Got(c.sym));
+        EXPECT_FALSE(other->Got(kEscape)) << "the open menu had the keyboard";
+    }
+
+    // The letter of an item of the open menu runs the item.
+    Type("alt+f");
+    ASSERT_TRUE(Within([&] { return openMenu() && openMenu()->isVisible(); }));
+    Type("s");
+    EXPECT_TRUE(Within([&] { return saves == 1 && !openMenu(); }));
+    EXPECT_FALSE(other->Got(kS));
+
+    for (const auto& [key, sym] : {std::pair{"alt+t", kT}, std::pair{"alt+q", kQ}}) {
+        SCOPED_TRACE(key);
+        Type(key);
+        EXPECT_TRUE(Within([&] { return other->Got(sym); })) << "goes on to the foreign window";
+        EXPECT_FALSE(openMenu());
+    }
+    EXPECT_EQ(copies, 0);
 }
 
 namespace {
