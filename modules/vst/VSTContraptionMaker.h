@@ -28,7 +28,7 @@ public:
     static constexpr const char* kCategory = "VST Plugins";
     static constexpr const char* kFailureCaption = "Unsupported VST Plugin";
     // The first line of the box; the library's path and the reason follow.
-    static constexpr const char* kFailureText = "An error occured while creating a VST Plugin contraption.";
+    static constexpr const char* kFailureText = "An error occurred while creating a VST Plugin contraption.";
     // The names a plug-in library's entry point goes by, in the order they are tried.
     static constexpr const char* kEntryNames[] = {"main", "Main", "VSTPluginMain"};
 
