@@ -46,6 +46,11 @@ public:
     SWContraption* CreateContraption(std::string_view requestedName) override;
     plat::EditorWindow* CreateForm(SWContraption& contraption) override;
     bool HasForm() const override { return true; }
+    // One more instance beside one that exists (live), for an export: opened,
+    // checked and switched on as a creation opens one. None, with the reason
+    // in why and no box, when the plug-in gives none, throws, or gives one
+    // whose inputs, outputs or parameters differ from live's.
+    VstEffectRecord* OpenSecondEffect(const VstEffectRecord& live, std::string& why);
 
     const std::string& GetLibraryPath() const { return path_; }
     const MGDynamicPropertyTable::ClassInfo& GetClassInfo() const { return classInfo_; }
