@@ -96,10 +96,11 @@ std::vector<std::string> CallsOf(const PluginLog& log, int instance) {
 
 // The export's instance gets the calls of a document that is opened (the
 // values as they would be saved, each sent after a switch off and on), then
-// the export's Reset and its blocks, and goes when the export is done. The
-// instance that plays gets nothing meanwhile, and afterwards every value it
-// was owed: one waiting when the export began, one a controller changed
-// during it. The switch between them allocates nothing on the audio path.
+// the export's Reset and its blocks, and goes when the export is done; what
+// it tells the host changes nothing. The instance that plays gets nothing
+// meanwhile, and afterwards every value it was owed: one waiting when the
+// export began, one a controller changed during it. The switch between them
+// allocates nothing on the audio path.
 TEST_F(VstExportTest, TheExportRendersThroughAnInstanceOfItsOwn) {
     const std::string path = Add("effect", "Echo");
     SWContraption* echo = Make("Echo");
@@ -110,6 +111,9 @@ TEST_F(VstExportTest, TheExportRendersThroughAnInstanceOfItsOwn) {
     PluginLog log(path);
     p->GetParameter(0)->SetValue(0.75);  // still to be sent to the instance that plays
     log.Clear();
+    // The export's instance changes a value of its own in its first block: a
+    // record the host does not know, answered and dropped.
+    log.AutomateInNextProcess(2, 0.875f);
 
     Observer observer;
     observer.onStep = [&](int step) {
@@ -123,10 +127,13 @@ TEST_F(VstExportTest, TheExportRendersThroughAnInstanceOfItsOwn) {
                                         // as a document that is opened gives them
                                         "disp 12 0 0 0", "disp 12 0 1 0", "set 0 0.75", "set 1 0.5", "set 2 0.25",
                                         // the export's Reset, its blocks, the controller, closed
-                                        "disp 12 0 0 0", "disp 12 0 1 0", "replace 256", "set 1 0.125", "replace 256",
-                                        "disp 1 0 0 0"}));
+                                        "disp 12 0 0 0", "disp 12 0 1 0", "replace 256", "host 0 2 0.875 -> 0",
+                                        "replace 256", "set 1 0.125", "replace 256", "disp 1 0 0 0"}));
     EXPECT_EQ(log.Alive(), 1);
     EXPECT_EQ(p->GetOfflineEffect(), nullptr);
+    vsthost::ApplyPendingAutomation();
+    EXPECT_FALSE(p->IsAutomationPending());
+    EXPECT_EQ(p->GetParameter(2)->GetValue(), 0.25) << "what the export's instance did is its own";
 
     // The instance that plays gets what it was owed at its next block.
     log.Clear();
