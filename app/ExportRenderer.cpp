@@ -9,9 +9,11 @@
 #include "core/document/SWSafeSave.h"
 #include "core/document/SWWaveOutFile.h"
 #include "core/engine/RealTimeEng.h"
+#include "core/patch/SWContraption.h"
 #include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundIn.h"
 #include "platform/files/DiskSpace.h"
+#include "platform/seams/messages.h"
 #include "platform/sync/DenormalGuard.h"
 
 namespace {
@@ -55,7 +57,44 @@ private:
     double location_ = 0.0;
     bool active_ = false;
 };
+
+// The pipes render through copies of their own from BeginOfflineRender until this goes, on
+// every path out (a pipe that began before a later one threw is ended too).
+class OfflineRender {
+public:
+    explicit OfflineRender(MGDynSigContext& context) : context_(context) {}
+    ~OfflineRender() { context_.EndOfflineRender(); }
+    OfflineRender(const OfflineRender&) = delete;
+    OfflineRender& operator=(const OfflineRender&) = delete;
+
+private:
+    MGDynSigContext& context_;
+};
+
+// The box of the plug-ins exported through the instances that play: a line
+// "name: reason" for each.
+std::string SharedInstancesText(const std::vector<std::string>& lines) {
+    const bool one = lines.size() == 1;
+    std::string text = std::string(one ? "This plug-in" : "These plug-ins") +
+                       " could not be opened a second time for the export, so " + (one ? "it" : "each") +
+                       " is exported through the instance that plays. The file may then begin with what that "
+                       "instance still holds from playing (the tail of a reverb or a delay), and it may differ "
+                       "from an export of the saved document.\n";
+    for (const std::string& line : lines) text += "\n" + line;
+    return text;
+}
 }  // namespace
+
+void SWExportRenderer::BeginOfflineRender(MGDynSigContext& context) {
+    const std::vector<MGDynSigContext::SharedRender> shared = context.BeginOfflineRender();
+    if (shared.empty()) return;
+    std::vector<std::string> lines;
+    for (const MGDynSigContext::SharedRender& s : shared) {
+        const SWContraption* owner = s.pipe->GetOwner();
+        lines.push_back((owner ? owner->GetName() : std::string("?")) + ": " + s.why);
+    }
+    plat::Messages().Show("Sablewire", SharedInstancesText(lines), plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+}
 
 SWExportRenderer::Outcome SWExportRenderer::Check(const std::string& path, std::int64_t recordFrames) {
     return Check(recordFrames, plat::AvailableBytesFor(path));
@@ -111,6 +150,10 @@ SWExportRenderer::Outcome SWExportRenderer::Run(SWDocument& doc, const std::stri
         soundIn->location.SetValue(0.0);
         soundIn->active.SetValue(false);
     }
+    // Hosted plug-ins render through instances of their own, taken before the Reset so that it
+    // and the clearing act on those and what plays is left as it was.
+    OfflineRender offline(doc.GetContext());
+    BeginOfflineRender(doc.GetContext());
     doc.Reset();
     // Live playing gets the Reset alone. An export also starts with every memory empty, so
     // that the same patch gives the same file however often it is exported and whatever was

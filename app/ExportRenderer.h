@@ -11,6 +11,13 @@
 // 131072 frames, with the observer told after every chunk (it pumps the
 // windows' messages and says whether the user cancelled).
 //
+// Hosted plug-ins are rendered through fresh instances given the values the
+// document would save, so that an export holds nothing of what was played or
+// exported before and equals the export of the saved document opened again;
+// the instances that play are not called. A plug-in that cannot be opened a
+// second time is rendered through the instance that plays, as it is, and one
+// box names each such contraption before the render begins.
+//
 // Afterwards a clock that ran goes on from its whole-tick position and a
 // stopped one stands at 0, and SoundIn's place and play state are as they
 // were, whatever happened. The file is written beside the target and renamed
@@ -20,6 +27,7 @@
 #include <optional>
 #include <string>
 
+class MGDynSigContext;
 class SWDocument;
 
 class SWExportRenderer {
@@ -67,4 +75,9 @@ public:
     // The pre-roll as it is rendered: whole chunks with one more to spare,
     // but never so long that the clock would have to start before tick 0.
     static std::int64_t RenderedPreRoll(std::int64_t preRollFrames, double samplesPerTick);
+
+private:
+    // Every scheduled pipe begins its offline render; those that render through
+    // what plays are named in one box.
+    static void BeginOfflineRender(MGDynSigContext& context);
 };

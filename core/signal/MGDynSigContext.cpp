@@ -9,6 +9,7 @@
 #include <mutex>
 #include <ostream>
 #include <typeinfo>
+#include <utility>
 
 #include "core/signal/MGOutletLimiter.h"
 
@@ -262,6 +263,20 @@ void MGDynSigContext::ClearMemory() {
         p->ClearMemory();
     }
     for (OutletLimiter* l : activeLimiters_) l->Clear();
+}
+
+std::vector<MGDynSigContext::SharedRender> MGDynSigContext::BeginOfflineRender() {
+    std::lock_guard<MGMutex> lock(*this);
+    std::vector<SharedRender> shared;
+    for (MGDynSigPipe* p : updateList_)
+        if (std::string why = p->BeginOfflineRender(); !why.empty()) shared.push_back({p, std::move(why)});
+    return shared;
+}
+
+void MGDynSigContext::EndOfflineRender() {
+    std::lock_guard<MGMutex> lock(*this);
+    // Every pipe: one taken out of the order since has begun as well.
+    for (MGDynSigPipe* p : allPipes_) p->EndOfflineRender();
 }
 
 void MGDynSigContext::ProcessBlock() {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "core/signal/MGDynSigPipe.h"
@@ -57,6 +58,17 @@ public:
     // as it was made. Not part of Reset: live playing keeps its memories.
     void ClearMemory();
     void ProcessBlock();  // one block of the whole graph; allocates nothing
+
+    // A pipe that renders an export through what plays, and why.
+    struct SharedRender {
+        MGDynSigPipe* pipe;
+        std::string why;
+    };
+    // Before an export's Reset: every scheduled pipe's BeginOfflineRender; the pipes that
+    // render through what plays are returned.
+    std::vector<SharedRender> BeginOfflineRender();
+    // After the export, on every path out: every pipe's EndOfflineRender.
+    void EndOfflineRender();
 
     // "All Pipes:", "Terminal Pipes:" and "Update List:" with each pipe's class and address.
     void Dump(std::ostream& out) const;

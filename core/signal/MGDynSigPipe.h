@@ -2,6 +2,7 @@
 // A node of the signal graph: a fixed number of inlets and outlets, turning one block per
 // inlet into one block per outlet. Processors derive from it.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/signal/MGSignal.h"
@@ -55,6 +56,14 @@ public:
     // Live playing never calls it. User-interface thread, audio off, under the context lock;
     // it frees and allocates nothing.
     virtual void ClearMemory() {}
+    // Around an export, before its Reset and after its last block, on every path out. A pipe
+    // that plays through something it cannot empty (a hosted plug-in, which keeps a reverb's
+    // tail through any reset) renders the export through a fresh copy of it, and leaves what
+    // plays as it was. Begin says why the pipe renders through what plays instead (it could
+    // not make a copy); "" when it renders through its own. End on a pipe that did not begin
+    // does nothing. User-interface thread, audio off, under the context lock.
+    virtual std::string BeginOfflineRender() { return {}; }
+    virtual void EndOfflineRender() {}
     // One block from the inlet signals into every sample of every outlet signal.
     virtual void Process() = 0;
 

@@ -180,6 +180,28 @@ VstEffectRecord* VSTContraptionMaker::OpenReportedEffect() {
     return effect;
 }
 
+VstEffectRecord* VSTContraptionMaker::OpenSecondEffect(const VstEffectRecord& live, std::string& why) {
+    auto counts = [](const VstEffectRecord& e) {
+        return std::to_string(e.numInputs) + " inputs, " + std::to_string(e.numOutputs) + " outputs and " +
+               std::to_string(e.numParams) + " parameters";
+    };
+    try {
+        VstEffectRecord* effect = OpenEffect(why);
+        if (effect && (effect->numInputs != live.numInputs || effect->numOutputs != live.numOutputs ||
+                       effect->numParams != live.numParams)) {
+            why = "The second instance has " + counts(*effect) + " where the one that plays has " + counts(live) +
+                  ".";
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+            return nullptr;
+        }
+        return effect;
+    } catch (...) {
+        library_.KeepLoaded();  // as OpenReportedEffect: what it left lives on in the library
+        why = ExceptionText(std::current_exception());
+        return nullptr;
+    }
+}
+
 void VSTContraptionMaker::BuildClassInfo(VstEffectRecord* effect) {
     if (classInfo_.IsBuilt()) return;
     // Every name first: a plug-in that throws half-way leaves no half table.

@@ -28,7 +28,7 @@ public:
     static constexpr const char* kCategory = "VST Plugins";
     static constexpr const char* kFailureCaption = "Unsupported VST Plugin";
     // The first line of the box; the library's path and the reason follow.
-    static constexpr const char* kFailureText = "An error occured while creating a VST Plugin contraption.";
+    static constexpr const char* kFailureText = "An error occurred while creating a VST Plugin contraption.";
     // The names a plug-in library's entry point goes by, in the order they are tried.
     static constexpr const char* kEntryNames[] = {"main", "Main", "VSTPluginMain"};
 
@@ -46,6 +46,11 @@ public:
     SWContraption* CreateContraption(std::string_view requestedName) override;
     plat::EditorWindow* CreateForm(SWContraption& contraption) override;
     bool HasForm() const override { return true; }
+    // One more instance beside one that exists (live), for an export: opened,
+    // checked and switched on as a creation opens one. None, with the reason
+    // in why and no box, when the plug-in gives none, throws, or gives one
+    // whose inputs, outputs or parameters differ from live's.
+    VstEffectRecord* OpenSecondEffect(const VstEffectRecord& live, std::string& why);
 
     const std::string& GetLibraryPath() const { return path_; }
     const MGDynamicPropertyTable::ClassInfo& GetClassInfo() const { return classInfo_; }

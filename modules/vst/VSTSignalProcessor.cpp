@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "core/patch/SWContraption.h"
 #include "core/signal/MGDynSigContext.h"
 #include "modules/vst/VSTContraptionFrm.h"
+#include "modules/vst/VSTContraptionMaker.h"
 #include "modules/vst/VSTHost.h"
 #include "platform/sync/UiThread.h"
 
@@ -36,8 +38,10 @@ private:
 VSTSignalProcessor::VSTSignalProcessor(VstEffectRecord* effect, const MGDynamicPropertyTable::ClassInfo& info)
     : MGSignalProcessor(nullptr, effect->numInputs, effect->numOutputs),
       effect_(effect),
+      rendered_(effect),
       table_(info),
-      automation_(std::make_unique<Automation[]>(static_cast<std::size_t>(table_.GetCount()))) {
+      automation_(std::make_unique<Automation[]>(static_cast<std::size_t>(table_.GetCount()))),
+      owedToLive_(std::make_unique<bool[]>(static_cast<std::size_t>(table_.GetCount()))) {
     inputCopies_.resize(static_cast<std::size_t>(GetInletCount()));
     inputs_.resize(static_cast<std::size_t>(GetInletCount()), nullptr);
     outputs_.resize(static_cast<std::size_t>(GetOutletCount()), nullptr);
@@ -49,6 +53,7 @@ VSTSignalProcessor::VSTSignalProcessor(VstEffectRecord* effect, const MGDynamicP
 }
 
 VSTSignalProcessor::~VSTSignalProcessor() {
+    EndOfflineRender();
     vsthost::Detach(effect_);
     effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);
 }
@@ -59,35 +64,78 @@ bool VSTSignalProcessor::PluginRange(double value, float& out) {
     return true;
 }
 
-void VSTSignalProcessor::Send(int index) {
+void VSTSignalProcessor::Send(VstEffectRecord* effect, int index) {
     float v;
-    if (effect_->setParameter && PluginRange(table_.GetParameter(index)->GetValue(), v))
-        effect_->setParameter(effect_, index, v);
+    if (effect->setParameter && PluginRange(table_.GetParameter(index)->GetValue(), v))
+        effect->setParameter(effect, index, v);
+}
+
+void VSTSignalProcessor::SendChanged() {
+    const bool offline = rendered_ != effect_;
+    for (int i = 0; i < table_.GetCount(); ++i)
+        if (table_.GetParameter(i)->TakeChanged()) {
+            Send(rendered_, i);
+            if (offline) owedToLive_[static_cast<std::size_t>(i)] = true;
+        }
 }
 
 void VSTSignalProcessor::Reset() {
-    effect_->dispatcher(effect_, effMainsChanged, 0, 0, nullptr, 0.0f);
-    effect_->dispatcher(effect_, effMainsChanged, 0, 1, nullptr, 0.0f);
+    rendered_->dispatcher(rendered_, effMainsChanged, 0, 0, nullptr, 0.0f);
+    rendered_->dispatcher(rendered_, effMainsChanged, 0, 1, nullptr, 0.0f);
+    SendChanged();
+}
+
+std::string VSTSignalProcessor::BeginOfflineRender() {
+    if (offline_) return {};
+    auto* maker = GetOwner() ? dynamic_cast<VSTContraptionMaker*>(&GetOwner()->GetMaker()) : nullptr;
+    if (!maker) return "It belongs to no plug-in type.";
+    std::string why;
+    VstEffectRecord* e = maker->OpenSecondEffect(*effect_, why);
+    if (!e) return why.empty() ? std::string("The plug-in gave no second instance.") : why;
+    // What waits to be sent belongs to the instance that plays; the export's
+    // gets every value, as a document that is opened does: the properties
+    // read, then a Reset.
     for (int i = 0; i < table_.GetCount(); ++i)
-        if (table_.GetParameter(i)->TakeChanged()) Send(i);
+        owedToLive_[static_cast<std::size_t>(i)] = table_.GetParameter(i)->TakeChanged();
+    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    for (int i = 0; i < table_.GetCount(); ++i) Send(e, i);
+    offline_ = e;
+    offlineMaker_ = maker;
+    rendered_ = e;
+    return {};
+}
+
+void VSTSignalProcessor::EndOfflineRender() {
+    if (!offline_) return;
+    VstEffectRecord* e = std::exchange(offline_, nullptr);
+    rendered_ = effect_;
+    for (int i = 0; i < table_.GetCount(); ++i)
+        if (std::exchange(owedToLive_[static_cast<std::size_t>(i)], false)) table_.GetParameter(i)->MarkChanged();
+    try {
+        e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    } catch (...) {
+        // What it left lives on in the library (this runs on every path out of an export).
+        offlineMaker_->KeepLibraryLoaded();
+    }
 }
 
 void VSTSignalProcessor::Process() {
     t_inProcess = true;
-    for (int i = 0; i < table_.GetCount(); ++i)
-        if (table_.GetParameter(i)->TakeChanged()) Send(i);
+    VstEffectRecord* const e = rendered_;
+    SendChanged();
     for (std::size_t i = 0; i < inputs_.size(); ++i) {
         inputCopies_[i].Copy(InletSignal(static_cast<int>(i)));
         inputs_[i] = inputCopies_[i].Data();
     }
     for (std::size_t o = 0; o < outputs_.size(); ++o) outputs_[o] = OutletSignal(static_cast<int>(o)).Data();
     const int32_t frames = static_cast<int32_t>(MGBlockSize);
-    if (CanReplace() && effect_->processReplacing) {
-        effect_->processReplacing(effect_, inputs_.data(), outputs_.data(), frames);
+    if ((e->flags & VST_FLAG_CAN_REPLACE) != 0 && e->processReplacing) {
+        e->processReplacing(e, inputs_.data(), outputs_.data(), frames);
     } else {
         // The accumulating call adds into what it is given.
         for (std::size_t o = 0; o < outputs_.size(); ++o) OutletSignal(static_cast<int>(o)).Fill(0.0f);
-        if (effect_->process) effect_->process(effect_, inputs_.data(), outputs_.data(), frames);
+        if (e->process) e->process(e, inputs_.data(), outputs_.data(), frames);
     }
     // One NaN would stay for ever in every filter downstream.
     for (float* out : outputs_)
@@ -123,8 +171,10 @@ bool VSTSignalProcessor::SendIfChanged(int index) {
     MGDoubleProperty* p = table_.GetParameter(index);
     if (!p) return false;
     ContextLock lock(GetContext());
-    if (!p->TakeChanged()) return false;
-    Send(index);
+    // During an export the change goes to the export's instance at its next
+    // block, and to the one that plays afterwards.
+    if (offline_ || !p->TakeChanged()) return false;
+    Send(effect_, index);
     return true;
 }
 
@@ -133,8 +183,9 @@ void VSTSignalProcessor::SetAndSend(int index, double value) {
     if (!p) return;
     ContextLock lock(GetContext());
     p->SetValue(value);
+    if (offline_) return;  // as SendIfChanged
     p->ClearChanged();
-    Send(index);
+    Send(effect_, index);
 }
 
 void VSTSignalProcessor::Automated(int index, float hint) {

@@ -11,6 +11,12 @@
 // Every other call into the plug-in is made on the user-interface thread
 // under the signal-context lock (when the processor has a context), so it
 // never runs beside Process.
+//
+// An export renders through an instance of its own (BeginOfflineRender): a
+// plug-in keeps what it holds (a reverb's tail) through any reset, and the
+// interface has no call that empties it. The instance that plays keeps its
+// editor, its dispatcher calls and its automation, and gets no call from the
+// export; what it was owed is sent to it at its next block afterwards.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -22,6 +28,7 @@
 #include "platform/plugin/VstPluginAbi.h"
 
 class TVSTContraptionForm;
+class VSTContraptionMaker;
 
 class VSTSignalProcessor : public MGSignalProcessor {
 public:
@@ -38,8 +45,21 @@ public:
     // Switches the plug-in off and on, then sends the changed parameters.
     void Reset() override;
     void Process() override;
+    // Opens a fresh instance of the type, gives it the values as a document
+    // that is opened gives them (switched off and on, then every parameter in
+    // index order), and renders through it until EndOfflineRender. The
+    // reason, when none could be had and the instance that plays renders.
+    std::string BeginOfflineRender() override;
+    // Closes the export's instance; the instance that plays renders again and
+    // gets at its next block every parameter that was waiting to be sent when
+    // the export began or that changed during it.
+    void EndOfflineRender() override;
+    // The instance an export renders through; none outside an export or when
+    // the instance that plays renders it.
+    VstEffectRecord* GetOfflineEffect() const { return offline_; }
     MGPropertyTable& GetPropertyTable() override { return table_; }
 
+    // The instance that plays (the editor's and the host callback's).
     VstEffectRecord* GetEffect() const { return effect_; }
     int GetParameterCount() const { return table_.GetCount(); }
     MGDoubleProperty* GetParameter(int index) const { return table_.GetParameter(index); }
@@ -59,10 +79,12 @@ public:
     // an index out of range.
     float PluginValue(int index);
     // When the parameter's changed bit is set: clears it and sends the value
-    // (under the context lock). True when something was sent.
+    // (under the context lock). True when something was sent. During an
+    // export nothing is sent and the bit stays for the export's instance.
     bool SendIfChanged(int index);
     // The parameter takes the value and the plug-in gets it at once (under
-    // the context lock); the changed bit stays clear.
+    // the context lock); the changed bit stays clear. During an export the
+    // bit is set instead, as SendIfChanged leaves it.
     void SetAndSend(int index, double value);
 
     // The open editor, told of automation (user-interface thread).
@@ -89,7 +111,10 @@ private:
     // The value the plug-in gets: within 0..1 (a document may hold anything);
     // false for a value that is not a number.
     static bool PluginRange(double value, float& out);
-    void Send(int index);
+    void Send(VstEffectRecord* effect, int index);
+    // Sends the changed parameters to the instance that renders; during an
+    // export each sent one is owed to the instance that plays.
+    void SendChanged();
     // The value an automated parameter takes; false for none.
     bool AutomatedValue(int index, float& value);
 
@@ -100,11 +125,18 @@ private:
     };
 
     VstEffectRecord* effect_;
+    // Process and Reset run this: effect_, or offline_ during an export.
+    VstEffectRecord* rendered_;
+    VstEffectRecord* offline_ = nullptr;
+    VSTContraptionMaker* offlineMaker_ = nullptr;  // the type offline_ was made of
     MGDynamicPropertyTable table_;
     TVSTContraptionForm* editor_ = nullptr;
     std::vector<MGSignal> inputCopies_;
     std::vector<float*> inputs_;
     std::vector<float*> outputs_;
     std::unique_ptr<Automation[]> automation_;  // one per parameter
+    // One per parameter: to be sent to the instance that plays once the
+    // export is over.
+    std::unique_ptr<bool[]> owedToLive_;
     std::atomic<bool> automated_{false};
 };

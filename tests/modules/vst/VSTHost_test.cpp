@@ -372,7 +372,7 @@ TEST_F(VstHostTest, OtherEntryPointNames) {
 // the library's path and the reason; no contraption; the plug-in closed when
 // it was opened.
 TEST_F(VstHostTest, EachRefusalIsOneBoxWithThePathAndTheReason) {
-    const std::string failure = "An error occured while creating a VST Plugin contraption.";
+    const std::string failure = "An error occurred while creating a VST Plugin contraption.";
     std::ofstream(folder.dir.path() / "Bad_text.so") << "not a library";
     struct Case {
         const char* variant;  // nullptr: the text file above
@@ -546,7 +546,7 @@ TEST_F(VstHostTest, ADocumentTellsEachRefusedLibraryOnce) {
         const std::string path = (folder.dir.path() / (std::string("Bad_") + broken[i] + ".so")).string();
         const std::string shown = boxes.shown()[i].text;
         EXPECT_EQ(boxes.shown()[i].caption, "Unsupported VST Plugin");
-        EXPECT_EQ(shown.rfind("An error occured while creating a VST Plugin contraption.\n\n" + path + "\n", 0), 0u)
+        EXPECT_EQ(shown.rfind("An error occurred while creating a VST Plugin contraption.\n\n" + path + "\n", 0), 0u)
             << shown;
         EXPECT_NE(shown.find("\n\nThe document has been opened without it, as an untitled document"),
                   std::string::npos)
@@ -591,7 +591,7 @@ TEST_F(VstHostTest, ADocumentOpensWithoutAPluginThatThrows) {
     EXPECT_EQ(posting.RunPending(), 1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].caption, "Unsupported VST Plugin");
-    EXPECT_EQ(boxes.shown()[0].text, "An error occured while creating a VST Plugin contraption.\n\n" +
+    EXPECT_EQ(boxes.shown()[0].text, "An error occurred while creating a VST Plugin contraption.\n\n" +
                                          (folder.dir.path() / "Licensed.so").string() +
                                          "\nThe plug-in failed with an exception: no licence for this machine"
                                          "\n\nThe document has been opened without it, as an untitled document, "

@@ -4,7 +4,7 @@
  * or identity, calls back to the host before it is ready, many outputs, no or
  * another entry point, parameter changes of its own reported with the value
  * it shows rather than 0..1, an exception thrown from its entry point or
- * effOpen.
+ * effOpen, no second instance or one with other counts beside an open one.
  *
  * Every call from the host and every answer the host gave is written to a
  * log that the tests read through testvst_log() (they open the same library
@@ -63,6 +63,11 @@
 /* Needs a function that no library gives, so it cannot be loaded. */
 #ifndef TV_UNRESOLVED
 #define TV_UNRESOLVED 0
+#endif
+/* While an instance is open, the entry point gives 1 no record, 2 a record
+ * with one output fewer. */
+#ifndef TV_SECOND
+#define TV_SECOND 0
 #endif
 /* 1 "main", 2 "Main", 3 "VSTPluginMain", 0 none */
 #ifndef TV_ENTRY
@@ -288,6 +293,11 @@ static intptr_t Dispatcher(VstEffectRecord* e, int32_t opcode, int32_t index, in
 static Instance* g_unclosable;
 
 static VstEffectRecord* Entry(VstHostCallback host) {
+    const int another = g_alive > 0;
+    if (TV_SECOND == 1 && another) {
+        Log("refused");
+        return NULL;
+    }
     Instance* in = (Instance*)calloc(1, sizeof(Instance));
     if (TV_NO_DISPATCHER || TV_THROW == 1) {
         in->unclosableBefore = g_unclosable;
@@ -324,7 +334,7 @@ static VstEffectRecord* Entry(VstHostCallback host) {
     r->numPrograms = 1;
     r->numParams = TV_PARAMS;
     r->numInputs = TV_INPUTS;
-    r->numOutputs = TV_OUTPUTS;
+    r->numOutputs = TV_OUTPUTS - (TV_SECOND == 2 && another ? 1 : 0);
     r->flags = (TV_REPLACING ? VST_FLAG_CAN_REPLACE : 0) | (TV_EDITOR ? VST_FLAG_HAS_EDITOR : 0);
     r->uniqueID = TV_UNIQUE_ID + in->number;
     r->version = 1;
