@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/files/BinaryFile.h"
+
 namespace {
 
 int SystemMakeTemp(char* pathTemplate) { return ::mkstemp(pathTemplate); }
@@ -38,11 +40,9 @@ std::string FolderOf(const std::string& path) {
 // 0 when a save may replace target (links resolved) through a file in folder, else the
 // error a plain write would meet.
 int Refusal(const std::string& target, const std::string& folder) {
+    if (plat::WriteProtected(target)) return EACCES;
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0) {
-        if ((st.st_mode & 0222) == 0) return EACCES;
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-    }
+    if (::stat(target.c_str(), &st) == 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
     return 0;
 }

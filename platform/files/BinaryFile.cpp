@@ -31,12 +31,21 @@ FileCallCounts GetFileCallCounts() noexcept {
     return {callsOnAudioThread.load(std::memory_order_relaxed), callsElsewhere.load(std::memory_order_relaxed)};
 }
 
+bool WriteProtected(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
 BinaryFile::~BinaryFile() { Close(); }
 
 bool BinaryFile::Open(const std::string& path, Mode mode, std::size_t bufferBytes) {
     Close();
     if (path.empty()) return false;
     Count();
+    if (mode != Mode::Read && WriteProtected(path)) {
+        errno = EACCES;
+        return false;
+    }
     const char* m = mode == Mode::Read ? "rb" : mode == Mode::ReadWrite ? "r+b" : "w+b";
     f_ = std::fopen(path.c_str(), m);
     if (!f_) return false;

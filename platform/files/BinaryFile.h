@@ -23,6 +23,7 @@ public:
     BinaryFile& operator=(const BinaryFile&) = delete;
 
     // bufferBytes sets the size of the stream buffer (0 keeps the default).
+    // The two writing modes refuse a file that is WriteProtected, whoever runs.
     bool Open(const std::string& path, Mode mode, std::size_t bufferBytes = 0);
     void Close();
     bool IsOpen() const { return f_ != nullptr; }
@@ -54,6 +55,11 @@ private:
     std::unique_ptr<char[]> buffer_;
     Last last_ = Last::None;
 };
+
+// A file that is there with no write permission for anyone: the user made it
+// read-only, and a privileged user, whom the system would let write it, must
+// not undo that either.
+bool WriteProtected(const std::string& path);
 
 // Removes a file; true when it is gone afterwards.
 bool RemoveFile(const std::string& path);

@@ -219,6 +219,32 @@ TEST_F(WaveFiles, ProbeAndAppendRefuseBrokenOrForeignHeaders) {
     EXPECT_FALSE(ReadWaveFileInfo("", info));
 }
 
+// A wave file the user made read-only is neither recorded into nor written
+// anew, also for a privileged user whom the system would let write it.
+TEST_F(WaveFiles, AReadOnlyFileIsLeftAsItWas) {
+    Riff r;
+    r.fmt(1, 2, 44100, 16);
+    r.chunk("data", std::string(8, '\x01'));
+    const std::string p = Path("kept.wav");
+    Save(p, r.File());
+    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::vector<unsigned char> before = Bytes(p);
+    for (bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite" : "append");
+        {
+            SWWaveOutFile f(p, 44100, 2, overwrite);
+            EXPECT_FALSE(f.IsOpen());
+            const std::int16_t frame[2] = {7, 7};
+            f.Write(frame, 1);
+        }
+        EXPECT_EQ(Bytes(p), before);
+        EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    fs::permissions(p, fs::perms::owner_write, fs::perm_options::add);
+    SWWaveOutFile writable(p, 44100, 2, false);
+    EXPECT_TRUE(writable.IsOpen()) << "a file with a write permission is recorded into as before";
+}
+
 TEST_F(WaveFiles, WritingStopsAtTheFormatsSizeLimit) {
     // A sparse file whose data already fills all but two frames of what the
     // 32-bit sizes can hold.
