@@ -3,11 +3,12 @@
 // with one box that names it and the reason; each one that loads gives its
 // name, its parameters and finite output, survives a document round trip
 // with its values bit for bit and unloads. The libraries of the plug-in
-// packages that tools/setup.sh installs are listened to as well: an effect
-// changes a test tone, and the reopened patch sounds the same sample for
-// sample. Any other plug-in's sound is its own. On an X11 display their own
-// editors open, and a setting made in one with the mouse survives the
-// document. Quietly skipped when no plug-in is installed.
+// packages that tools/setup.sh installs (those tools/plugin_packages names)
+// are listened to as well: an effect changes a test tone, and the reopened
+// patch sounds the same sample for sample. Any other plug-in's sound is its
+// own. On an X11 display their own editors open, and a setting made in one
+// with the mouse survives the document. Quietly skipped when no plug-in is
+// installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/ExportRenderer.h"
 #include "modules/ModuleMakers.h"
@@ -28,6 +31,7 @@
 #include "platform/plugin/PluginFolders.h"
 #include "platform/sync/DenormalGuard.h"
 #include "tests/ScopedEnv.h"
+#include "tests/TempDir.h"
 #include "tests/app/EditorFixture.h"
 #include "tests/modules/ModuleRig.h"
 #include "tests/modules/vst/VstTestKit.h"
@@ -60,16 +64,49 @@ private:
 // the test's own, and empty).
 std::vector<std::string> SystemFolders() { return plat::PluginSearchFolders(""); }
 
-// The libraries of the plug-in packages that tools/setup.sh installs, by
-// their real paths: the script's line "plugin_packages=(...)" names them.
-std::set<std::string> SetUpLibraries() {
-    std::ifstream script(std::string(SW_SOURCE_DIR) + "/tools/setup.sh");
-    std::string line, packages;
-    while (std::getline(script, line))
-        if (line.rfind("plugin_packages=(", 0) == 0) packages = line.substr(17, line.find(')') - 17);
+// The plug-in packages that tools/setup.sh installs, as the list it reads
+// names them: one a line, lines starting with # are comments. A list that
+// cannot be read, names nothing or holds what is no package name gives an
+// error: the tests fail on it rather than quietly listen to nothing.
+struct PackageList {
+    std::vector<std::string> names;
+    std::string error;
+};
+
+PackageList ReadPackageList(const std::string& path) {
+    PackageList list;
+    std::ifstream file(path);
+    if (!file) {
+        list.error = "cannot read the plug-in package list " + path;
+        return list;
+    }
+    std::string line;
+    while (std::getline(file, line)) {
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        const std::string name = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+        const bool valid = std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+        });
+        if (!valid) {
+            list.error = path + ": \"" + name + "\" is not one package name";
+            return list;
+        }
+        list.names.push_back(name);
+    }
+    if (file.bad()) list.error = "cannot read the plug-in package list " + path;
+    else if (list.names.empty()) list.error = path + " names no package";
+    return list;
+}
+
+PackageList SetUpPackages() { return ReadPackageList(SW_PLUGIN_PACKAGES); }
+
+// The libraries of those packages that are installed, by their real paths.
+std::set<std::string> SetUpLibraries(const std::vector<std::string>& packages) {
+    std::string names;
+    for (const std::string& p : packages) names += " " + p;
     std::set<std::string> libraries;
-    if (packages.empty()) return libraries;
-    FILE* pipe = popen(("dpkg-query -L " + packages + " 2>/dev/null").c_str(), "r");
+    FILE* pipe = popen(("dpkg-query -L" + names + " 2>/dev/null").c_str(), "r");
     if (!pipe) return libraries;
     char buffer[4096];
     while (fgets(buffer, sizeof buffer, pipe)) {
@@ -130,12 +167,44 @@ protected:
 
 }  // namespace
 
+// The list is read as tools/setup.sh reads it; one that would have the tests
+// listen to nothing is an error.
+TEST(PluginPackageList, OneNameALineAndNothingElse) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;  // none: an error
+    };
+    const Case cases[] = {
+        {"# comment\n\ndpf-plugins-vst\n  zam-plugins \t\r\nlibfoo2.0+x", {"dpf-plugins-vst", "zam-plugins", "libfoo2.0+x"}},
+        {"", {}},
+        {"# only comments\n\n  # and blanks\n", {}},
+        {"dpf-plugins-vst zam-plugins\n", {}},
+        {"plugin_packages=(dpf-plugins-vst)\n", {}},
+    };
+    testkit::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(dir.Path("list")) << c.text;
+        const PackageList list = ReadPackageList(dir.Path("list"));
+        if (c.names.empty()) {
+            EXPECT_NE(list.error, "");
+        } else {
+            EXPECT_EQ(list.error, "");
+            EXPECT_EQ(list.names, c.names);
+        }
+    }
+    EXPECT_NE(ReadPackageList(dir.Path("missing")).error, "");
+    EXPECT_EQ(SetUpPackages().error, "") << "the list the tests use";
+}
+
 TEST_F(RealPluginsTest, EveryInstalledLibrary) {
     for (const std::string& folder : SystemFolders())
         if (std::filesystem::is_directory(folder)) scanned.Scan(folder);
+    const PackageList packages = SetUpPackages();
+    ASSERT_EQ(packages.error, "");
     const std::vector<VSTContraptionMaker*> makers = VSTPluginMakers();
     if (makers.empty()) GTEST_SKIP() << "no VST 2 plug-in package is installed";
-    const std::set<std::string> setUp = SetUpLibraries();
+    const std::set<std::string> setUp = SetUpLibraries(packages.names);
 
     const std::size_t settle = 32 * MGBlockSize;  // past the plug-ins' own ramps
     std::vector<std::string> loaded, refused;
@@ -293,10 +362,12 @@ protected:
 }  // namespace
 
 TEST_F(RealPluginEditorsTest, OwnEditorsOnX11) {
+    const PackageList packages = SetUpPackages();
+    ASSERT_EQ(packages.error, "");
     if (!TVSTContraptionForm::EmbeddingAvailable()) GTEST_SKIP() << "no X11 display";
     for (const std::string& folder : SystemFolders())
         if (std::filesystem::is_directory(folder)) scanned.Scan(folder);
-    const std::set<std::string> setUp = SetUpLibraries();
+    const std::set<std::string> setUp = SetUpLibraries(packages.names);
     int shown = 0;
     for (VSTContraptionMaker* maker : VSTPluginMakers()) {
         if (!IsSetUpLibrary(setUp, maker->GetLibraryPath())) continue;
@@ -320,7 +391,7 @@ TEST_F(RealPluginEditorsTest, OwnEditorsOnX11) {
         doc->DeleteContraption(c);  // closes the editor, then the plug-in
         QApplication::processEvents();
     }
-    if (setUp.empty()) GTEST_SKIP() << "no plug-in package of tools/setup.sh is installed";
+    if (setUp.empty()) GTEST_SKIP() << "no plug-in package of tools/plugin_packages is installed";
     std::cout << "plug-in editors shown: " << shown << "\n";
     EXPECT_GT(shown, 0);
 }
