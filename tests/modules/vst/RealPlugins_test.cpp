@@ -8,17 +8,23 @@
 // patch sounds the same sample for sample. Any other plug-in's sound is its
 // own. On an X11 display their own editors open, and a setting made in one
 // with the mouse survives the document. Quietly skipped when no plug-in is
-// installed.
+// installed; under the thread sanitizer, a library it cannot map is skipped
+// with that reason.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,6 +171,81 @@ protected:
     OwnHome home;
 };
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
+// The thread sanitizer keeps shadow memory beside every mapping, in fixed
+// ranges: a library that maps where it cannot follow ends the process (exit
+// 66) with one of these. Any other end of the process is a failure.
+bool SanitizerCannotMap(int status, const std::string& output) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 66) return false;
+    for (const char* cannot : {"ThreadSanitizer can not mmap the shadow memory",
+                               "ThreadSanitizer: unexpected memory mapping", "ThreadSanitizer failed to allocate"})
+        if (output.find(cannot) != std::string::npos) return true;
+    return false;
+}
+
+// In the probing process: the makers' index to start at. It makes each
+// plug-in from there on, renders it a little and deletes it, saying which
+// one it is at before it starts on it, and then unloads them all.
+constexpr const char* kProbeFrom = "SW_REAL_PLUGINS_PROBE_FROM";
+constexpr const char* kProbing = "probing plug-in ";
+constexpr const char* kUnloading = "unloading the probed plug-ins";
+
+void Probe(const std::vector<VSTContraptionMaker*>& makers, std::size_t from, SWDocument& doc) {
+    for (std::size_t i = from; i < makers.size(); ++i) {
+        std::cout << kProbing << i << "\n" << std::flush;
+        if (SWContraption* c = doc.CreateContraptionByType(makers[i]->GetTypeName())) {
+            Render(*Processor(c), 8);
+            doc.DeleteContraption(c);
+        }
+    }
+    std::cout << kUnloading << "\n" << std::flush;
+    ReleaseVSTPluginMakers();
+}
+
+// The libraries the thread sanitizer cannot map, with its words: this test
+// run again in child processes that probe every plug-in, each child taking
+// up after the library that ended the one before. Other ends of a child are
+// failures, and stop the probing.
+std::map<std::string, std::string> SanitizerUnmappable(const std::vector<VSTContraptionMaker*>& makers) {
+    std::map<std::string, std::string> unmappable;
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";  // even when rebuilt meanwhile
+    std::size_t from = 0;
+    while (from < makers.size()) {
+        const testkit::ScopedEnv probeFrom(kProbeFrom, std::to_string(from));
+        // The child runs the one test, and writes no report of the run's.
+        const testkit::ScopedEnv report("GTEST_OUTPUT"), shards("GTEST_TOTAL_SHARDS"), shard("GTEST_SHARD_INDEX"),
+            shardStatus("GTEST_SHARD_STATUS_FILE");
+        FILE* pipe = popen((self + " --gtest_filter=RealPluginsTest.EveryInstalledLibrary 2>&1").c_str(), "r");
+        if (!pipe) {
+            ADD_FAILURE() << "cannot start the probing process";
+            break;
+        }
+        std::string output;
+        char buffer[4096];
+        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        const int status = pclose(pipe);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) break;
+        const auto at = output.rfind(kProbing);
+        if (!SanitizerCannotMap(status, output) || at == std::string::npos ||
+            output.find(kUnloading, at) != std::string::npos) {
+            ADD_FAILURE() << "probing the plug-ins failed:\n" << output;
+            break;
+        }
+        const std::size_t ended = std::stoul(output.substr(at + std::string(kProbing).size()));
+        const auto words = output.find("ThreadSanitizer", at);
+        unmappable[makers.at(ended)->GetLibraryPath()] = output.substr(words, output.find('\n', words) - words);
+        from = ended + 1;
+    }
+    return unmappable;
+}
+
 }  // namespace
 
 // The list is read as tools/setup.sh reads it; one that would have the tests
@@ -197,6 +278,28 @@ TEST(PluginPackageList, OneNameALineAndNothingElse) {
     EXPECT_EQ(SetUpPackages().error, "") << "the list the tests use";
 }
 
+// Under the thread sanitizer a plug-in is skipped only when the sanitizer
+// could not map it; every other end of the probing process is a failure.
+TEST(SanitizerProbe, OnlyTheSanitizersInabilityToMapSkips) {
+    const int exited66 = 66 << 8, exited1 = 1 << 8, segfault = SIGSEGV;
+    const std::string cannot = "==7==ERROR: ThreadSanitizer failed to allocate 0x2000 (8192) bytes at address "
+                               "7b1000000000 (errno: 12)\n";
+    struct Case {
+        int status;
+        std::string output;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {exited66, "probing plug-in 3\n" + cannot, true},
+        {exited66, "FATAL: ThreadSanitizer can not mmap the shadow memory\n", true},
+        {exited66, "WARNING: ThreadSanitizer: data race (pid=7)\n", false},
+        {exited1, cannot, false},
+        {segfault, cannot, false},
+        {0, "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SanitizerCannotMap(c.status, c.output), c.skipped) << c.status << " " << c.output;
+}
+
 TEST_F(RealPluginsTest, EveryInstalledLibrary) {
     for (const std::string& folder : SystemFolders())
         if (std::filesystem::is_directory(folder)) scanned.Scan(folder);
@@ -206,12 +309,23 @@ TEST_F(RealPluginsTest, EveryInstalledLibrary) {
     if (makers.empty()) GTEST_SKIP() << "no VST 2 plug-in package is installed";
     const std::set<std::string> setUp = SetUpLibraries(packages.names);
 
+    if (const char* from = std::getenv(kProbeFrom)) return Probe(makers, std::stoul(from), *doc);
+    // Under the thread sanitizer every plug-in is probed in a process of its
+    // own first: one the sanitizer cannot map is skipped, saying why, instead
+    // of ending the run.
+    const std::map<std::string, std::string> unmappable =
+        kThreadSanitizer ? SanitizerUnmappable(makers) : std::map<std::string, std::string>();
     const std::size_t settle = 32 * MGBlockSize;  // past the plug-ins' own ramps
     std::vector<std::string> loaded, refused;
-    int listened = 0;
+    int listened = 0, setUpHosted = 0, setUpUnmappable = 0;
     for (VSTContraptionMaker* maker : makers) {
         SCOPED_TRACE(maker->GetLibraryPath());
         const bool ours = IsSetUpLibrary(setUp, maker->GetLibraryPath());
+        if (unmappable.count(maker->GetLibraryPath())) {
+            setUpUnmappable += ours;
+            continue;
+        }
+        setUpHosted += ours;
         messages.clear();
         SWContraption* c = doc->CreateContraptionByType(maker->GetTypeName());
         if (!c) {
@@ -333,8 +447,14 @@ TEST_F(RealPluginsTest, EveryInstalledLibrary) {
     for (const auto& l : loaded) std::cout << "  " << l << "\n";
     std::cout << "plug-ins refused: " << refused.size() << "\n";
     for (const auto& r : refused) std::cout << "  " << r << "\n";
-    EXPECT_FALSE(loaded.empty());
-    EXPECT_EQ(listened > 0, !setUp.empty());
+    if (!unmappable.empty()) {
+        std::cout << "plug-ins skipped, the thread sanitizer cannot map them: " << unmappable.size() << "\n";
+        for (const auto& [library, words] : unmappable) std::cout << "  " << library << ": " << words << "\n";
+    }
+    EXPECT_FALSE(loaded.empty() && unmappable.empty());
+    if (setUpHosted > 0 || setUpUnmappable == 0) {
+        EXPECT_EQ(listened > 0, !setUp.empty());
+    }
 }
 
 // On an X11 display, every plug-in of the set-up packages with an editor of
