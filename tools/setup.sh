@@ -4,9 +4,23 @@
 # run costs only the check.
 set -euo pipefail
 
-# Plug-in packages the tests host and listen to (any other plug-ins a machine
-# has are hosted too, but their sound is theirs). The tests read this line.
-plugin_packages=(dpf-plugins-vst zam-plugins amsynth)
+# Plug-in packages the tests host and listen to: one a line in
+# tools/plugin_packages, which the tests read too; lines starting with # are
+# comments.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+plugin_packages=()
+while IFS= read -r line || [ -n "$line" ]; do
+  line="${line#"${line%%[![:space:]]*}"}"
+  line="${line%"${line##*[![:space:]]}"}"
+  case "$line" in
+    "" | "#"*) ;;
+    *) plugin_packages+=("$line") ;;
+  esac
+done < "$here/plugin_packages"
+if [ ${#plugin_packages[@]} -eq 0 ]; then
+  echo "$here/plugin_packages names no package" >&2
+  exit 1
+fi
 
 packages=(
   g++ clang cmake ninja-build make pkg-config

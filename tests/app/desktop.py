@@ -356,13 +356,16 @@ def start_window_manager(x, wm, env):
 
 
 def environment(tmp):
-    """The program's environment: home, settings and data folders in tmp, no
-    welcome window, and the real X display rather than an offscreen one."""
+    """The program's environment: home, settings, data and cache folders in
+    tmp (for the window manager and the graphics stack too), no welcome
+    window, and the real X display rather than an offscreen one."""
     env = dict(os.environ)
     env.pop("QT_QPA_PLATFORM", None)
     env["HOME"] = tmp
     env["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")
     env["XDG_DATA_HOME"] = os.path.join(tmp, "data")
+    env["XDG_CACHE_HOME"] = os.path.join(tmp, "cache")
+    env["XDG_STATE_HOME"] = os.path.join(tmp, "state")
     env["XDG_RUNTIME_DIR"] = tmp
     store = os.path.join(tmp, "config", "sablewire", "Software", "Hollowmere", "Sablewire", "0.8")
     os.makedirs(os.path.join(store, "Don't Request Initial Help"), exist_ok=True)

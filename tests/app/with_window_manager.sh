@@ -7,7 +7,9 @@
 #     with_window_manager.sh <command> [arguments...]
 ready=$(mktemp -u)
 home=$(mktemp -d)
-HOME=$home openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
+# Its settings, log and caches go to a home of its own, not the user's.
+HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+  XDG_STATE_HOME=$home/.local/state openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
 wm=$!
 i=0
 while [ ! -e "$ready" ] && [ $i -lt 400 ]; do

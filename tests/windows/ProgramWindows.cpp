@@ -44,7 +44,7 @@ namespace fit {
 namespace {
 
 // What lives as long as the run: the program's windows belong to the
-// application object and go with it.
+// application object and go with it; their folders go with this.
 struct Program : mainkit::MainWindowSurroundings {
     std::vector<std::pair<std::string, SWContraption*>> editors;
 
@@ -99,8 +99,10 @@ struct Program : mainkit::MainWindowSurroundings {
 };
 
 Program& TheProgram() {
-    static Program* p = new Program;  // its windows end with the application
-    return *p;
+    // Made when first needed; it ends at exit, after the application object
+    // and the windows it owns, which use its devices and folders till then.
+    static Program p;
+    return p;
 }
 
 template <class Form>

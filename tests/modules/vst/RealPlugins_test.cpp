@@ -3,22 +3,31 @@
 // with one box that names it and the reason; each one that loads gives its
 // name, its parameters and finite output, survives a document round trip
 // with its values bit for bit and unloads. The libraries of the plug-in
-// packages that tools/setup.sh installs are listened to as well: an effect
-// changes a test tone, and the reopened patch sounds the same sample for
-// sample. Any other plug-in's sound is its own. On an X11 display their own
-// editors open, and a setting made in one with the mouse survives the
-// document. Quietly skipped when no plug-in is installed.
+// packages that tools/setup.sh installs (those tools/plugin_packages names)
+// are listened to as well: an effect changes a test tone, and the reopened
+// patch sounds the same sample for sample. Any other plug-in's sound is its
+// own. On an X11 display their own editors open, and a setting made in one
+// with the mouse survives the document. Quietly skipped when no plug-in is
+// installed; under the thread sanitizer, a library it cannot map is skipped
+// with that reason.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/ExportRenderer.h"
 #include "modules/ModuleMakers.h"
@@ -28,6 +37,7 @@
 #include "platform/plugin/PluginFolders.h"
 #include "platform/sync/DenormalGuard.h"
 #include "tests/ScopedEnv.h"
+#include "tests/TempDir.h"
 #include "tests/app/EditorFixture.h"
 #include "tests/modules/ModuleRig.h"
 #include "tests/modules/vst/VstTestKit.h"
@@ -60,16 +70,49 @@ private:
 // the test's own, and empty).
 std::vector<std::string> SystemFolders() { return plat::PluginSearchFolders(""); }
 
-// The libraries of the plug-in packages that tools/setup.sh installs, by
-// their real paths: the script's line "plugin_packages=(...)" names them.
-std::set<std::string> SetUpLibraries() {
-    std::ifstream script(std::string(SW_SOURCE_DIR) + "/tools/setup.sh");
-    std::string line, packages;
-    while (std::getline(script, line))
-        if (line.rfind("plugin_packages=(", 0) == 0) packages = line.substr(17, line.find(')') - 17);
+// The plug-in packages that tools/setup.sh installs, as the list it reads
+// names them: one a line, lines starting with # are comments. A list that
+// cannot be read, names nothing or holds what is no package name gives an
+// error: the tests fail on it rather than quietly listen to nothing.
+struct PackageList {
+    std::vector<std::string> names;
+    std::string error;
+};
+
+PackageList ReadPackageList(const std::string& path) {
+    PackageList list;
+    std::ifstream file(path);
+    if (!file) {
+        list.error = "cannot read the plug-in package list " + path;
+        return list;
+    }
+    std::string line;
+    while (std::getline(file, line)) {
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        const std::string name = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+        const bool valid = std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+        });
+        if (!valid) {
+            list.error = path + ": \"" + name + "\" is not one package name";
+            return list;
+        }
+        list.names.push_back(name);
+    }
+    if (file.bad()) list.error = "cannot read the plug-in package list " + path;
+    else if (list.names.empty()) list.error = path + " names no package";
+    return list;
+}
+
+PackageList SetUpPackages() { return ReadPackageList(SW_PLUGIN_PACKAGES); }
+
+// The libraries of those packages that are installed, by their real paths.
+std::set<std::string> SetUpLibraries(const std::vector<std::string>& packages) {
+    std::string names;
+    for (const std::string& p : packages) names += " " + p;
     std::set<std::string> libraries;
-    if (packages.empty()) return libraries;
-    FILE* pipe = popen(("dpkg-query -L " + packages + " 2>/dev/null").c_str(), "r");
+    FILE* pipe = popen(("dpkg-query -L" + names + " 2>/dev/null").c_str(), "r");
     if (!pipe) return libraries;
     char buffer[4096];
     while (fgets(buffer, sizeof buffer, pipe)) {
@@ -128,21 +171,161 @@ protected:
     OwnHome home;
 };
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
+// The thread sanitizer keeps shadow memory beside every mapping, in fixed
+// ranges: a library that maps where it cannot follow ends the process (exit
+// 66) with one of these. Any other end of the process is a failure.
+bool SanitizerCannotMap(int status, const std::string& output) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 66) return false;
+    for (const char* cannot : {"ThreadSanitizer can not mmap the shadow memory",
+                               "ThreadSanitizer: unexpected memory mapping", "ThreadSanitizer failed to allocate"})
+        if (output.find(cannot) != std::string::npos) return true;
+    return false;
+}
+
+// In the probing process: the makers' index to start at. It makes each
+// plug-in from there on, renders it a little and deletes it, saying which
+// one it is at before it starts on it, and then unloads them all.
+constexpr const char* kProbeFrom = "SW_REAL_PLUGINS_PROBE_FROM";
+constexpr const char* kProbing = "probing plug-in ";
+constexpr const char* kUnloading = "unloading the probed plug-ins";
+
+void Probe(const std::vector<VSTContraptionMaker*>& makers, std::size_t from, SWDocument& doc) {
+    for (std::size_t i = from; i < makers.size(); ++i) {
+        std::cout << kProbing << i << "\n" << std::flush;
+        if (SWContraption* c = doc.CreateContraptionByType(makers[i]->GetTypeName())) {
+            Render(*Processor(c), 8);
+            doc.DeleteContraption(c);
+        }
+    }
+    std::cout << kUnloading << "\n" << std::flush;
+    ReleaseVSTPluginMakers();
+}
+
+// The libraries the thread sanitizer cannot map, with its words: this test
+// run again in child processes that probe every plug-in, each child taking
+// up after the library that ended the one before. Other ends of a child are
+// failures, and stop the probing.
+std::map<std::string, std::string> SanitizerUnmappable(const std::vector<VSTContraptionMaker*>& makers) {
+    std::map<std::string, std::string> unmappable;
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";  // even when rebuilt meanwhile
+    std::size_t from = 0;
+    while (from < makers.size()) {
+        const testkit::ScopedEnv probeFrom(kProbeFrom, std::to_string(from));
+        // The child runs the one test, and writes no report of the run's.
+        const testkit::ScopedEnv report("GTEST_OUTPUT"), shards("GTEST_TOTAL_SHARDS"), shard("GTEST_SHARD_INDEX"),
+            shardStatus("GTEST_SHARD_STATUS_FILE");
+        FILE* pipe = popen((self + " --gtest_filter=RealPluginsTest.EveryInstalledLibrary 2>&1").c_str(), "r");
+        if (!pipe) {
+            ADD_FAILURE() << "cannot start the probing process";
+            break;
+        }
+        std::string output;
+        char buffer[4096];
+        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        const int status = pclose(pipe);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) break;
+        const auto at = output.rfind(kProbing);
+        if (!SanitizerCannotMap(status, output) || at == std::string::npos ||
+            output.find(kUnloading, at) != std::string::npos) {
+            ADD_FAILURE() << "probing the plug-ins failed:\n" << output;
+            break;
+        }
+        const std::size_t ended = std::stoul(output.substr(at + std::string(kProbing).size()));
+        const auto words = output.find("ThreadSanitizer", at);
+        unmappable[makers.at(ended)->GetLibraryPath()] = output.substr(words, output.find('\n', words) - words);
+        from = ended + 1;
+    }
+    return unmappable;
+}
+
 }  // namespace
+
+// The list is read as tools/setup.sh reads it; one that would have the tests
+// listen to nothing is an error.
+TEST(PluginPackageList, OneNameALineAndNothingElse) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;  // none: an error
+    };
+    const Case cases[] = {
+        {"# comment\n\ndpf-plugins-vst\n  zam-plugins \t\r\nlibfoo2.0+x", {"dpf-plugins-vst", "zam-plugins", "libfoo2.0+x"}},
+        {"", {}},
+        {"# only comments\n\n  # and blanks\n", {}},
+        {"dpf-plugins-vst zam-plugins\n", {}},
+        {"plugin_packages=(dpf-plugins-vst)\n", {}},
+    };
+    testkit::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(dir.Path("list")) << c.text;
+        const PackageList list = ReadPackageList(dir.Path("list"));
+        if (c.names.empty()) {
+            EXPECT_NE(list.error, "");
+        } else {
+            EXPECT_EQ(list.error, "");
+            EXPECT_EQ(list.names, c.names);
+        }
+    }
+    EXPECT_NE(ReadPackageList(dir.Path("missing")).error, "");
+    EXPECT_EQ(SetUpPackages().error, "") << "the list the tests use";
+}
+
+// Under the thread sanitizer a plug-in is skipped only when the sanitizer
+// could not map it; every other end of the probing process is a failure.
+TEST(SanitizerProbe, OnlyTheSanitizersInabilityToMapSkips) {
+    const int exited66 = 66 << 8, exited1 = 1 << 8, segfault = SIGSEGV;
+    const std::string cannot = "==7==ERROR: ThreadSanitizer failed to allocate 0x2000 (8192) bytes at address "
+                               "7b1000000000 (errno: 12)\n";
+    struct Case {
+        int status;
+        std::string output;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {exited66, "probing plug-in 3\n" + cannot, true},
+        {exited66, "FATAL: ThreadSanitizer can not mmap the shadow memory\n", true},
+        {exited66, "WARNING: ThreadSanitizer: data race (pid=7)\n", false},
+        {exited1, cannot, false},
+        {segfault, cannot, false},
+        {0, "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SanitizerCannotMap(c.status, c.output), c.skipped) << c.status << " " << c.output;
+}
 
 TEST_F(RealPluginsTest, EveryInstalledLibrary) {
     for (const std::string& folder : SystemFolders())
         if (std::filesystem::is_directory(folder)) scanned.Scan(folder);
+    const PackageList packages = SetUpPackages();
+    ASSERT_EQ(packages.error, "");
     const std::vector<VSTContraptionMaker*> makers = VSTPluginMakers();
     if (makers.empty()) GTEST_SKIP() << "no VST 2 plug-in package is installed";
-    const std::set<std::string> setUp = SetUpLibraries();
+    const std::set<std::string> setUp = SetUpLibraries(packages.names);
 
+    if (const char* from = std::getenv(kProbeFrom)) return Probe(makers, std::stoul(from), *doc);
+    // Under the thread sanitizer every plug-in is probed in a process of its
+    // own first: one the sanitizer cannot map is skipped, saying why, instead
+    // of ending the run.
+    const std::map<std::string, std::string> unmappable =
+        kThreadSanitizer ? SanitizerUnmappable(makers) : std::map<std::string, std::string>();
     const std::size_t settle = 32 * MGBlockSize;  // past the plug-ins' own ramps
     std::vector<std::string> loaded, refused;
-    int listened = 0;
+    int listened = 0, setUpHosted = 0, setUpUnmappable = 0;
     for (VSTContraptionMaker* maker : makers) {
         SCOPED_TRACE(maker->GetLibraryPath());
         const bool ours = IsSetUpLibrary(setUp, maker->GetLibraryPath());
+        if (unmappable.count(maker->GetLibraryPath())) {
+            setUpUnmappable += ours;
+            continue;
+        }
+        setUpHosted += ours;
         messages.clear();
         SWContraption* c = doc->CreateContraptionByType(maker->GetTypeName());
         if (!c) {
@@ -264,8 +447,14 @@ TEST_F(RealPluginsTest, EveryInstalledLibrary) {
     for (const auto& l : loaded) std::cout << "  " << l << "\n";
     std::cout << "plug-ins refused: " << refused.size() << "\n";
     for (const auto& r : refused) std::cout << "  " << r << "\n";
-    EXPECT_FALSE(loaded.empty());
-    EXPECT_EQ(listened > 0, !setUp.empty());
+    if (!unmappable.empty()) {
+        std::cout << "plug-ins skipped, the thread sanitizer cannot map them: " << unmappable.size() << "\n";
+        for (const auto& [library, words] : unmappable) std::cout << "  " << library << ": " << words << "\n";
+    }
+    EXPECT_FALSE(loaded.empty() && unmappable.empty());
+    if (setUpHosted > 0 || setUpUnmappable == 0) {
+        EXPECT_EQ(listened > 0, !setUp.empty());
+    }
 }
 
 // On an X11 display, every plug-in of the set-up packages with an editor of
@@ -293,10 +482,12 @@ protected:
 }  // namespace
 
 TEST_F(RealPluginEditorsTest, OwnEditorsOnX11) {
+    const PackageList packages = SetUpPackages();
+    ASSERT_EQ(packages.error, "");
     if (!TVSTContraptionForm::EmbeddingAvailable()) GTEST_SKIP() << "no X11 display";
     for (const std::string& folder : SystemFolders())
         if (std::filesystem::is_directory(folder)) scanned.Scan(folder);
-    const std::set<std::string> setUp = SetUpLibraries();
+    const std::set<std::string> setUp = SetUpLibraries(packages.names);
     int shown = 0;
     for (VSTContraptionMaker* maker : VSTPluginMakers()) {
         if (!IsSetUpLibrary(setUp, maker->GetLibraryPath())) continue;
@@ -320,7 +511,7 @@ TEST_F(RealPluginEditorsTest, OwnEditorsOnX11) {
         doc->DeleteContraption(c);  // closes the editor, then the plug-in
         QApplication::processEvents();
     }
-    if (setUp.empty()) GTEST_SKIP() << "no plug-in package of tools/setup.sh is installed";
+    if (setUp.empty()) GTEST_SKIP() << "no plug-in package of tools/plugin_packages is installed";
     std::cout << "plug-in editors shown: " << shown << "\n";
     EXPECT_GT(shown, 0);
 }
