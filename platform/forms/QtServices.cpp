@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <sys/eventfd.h>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
@@ -18,27 +20,50 @@
 
 namespace plat {
 
+namespace {
+
+// A modal window of the layer's, made on the heap. It is the child of the active window, and
+// a window deleted while it waits (a deferred delete that a plug-in's own event loop runs)
+// deletes its children: one on the stack must not be among them. False once it is gone.
+template <class Dialog>
+class HeapDialog {
+public:
+    template <class... Args>
+    explicit HeapDialog(Args&&... args) : p_(new Dialog(std::forward<Args>(args)...)) {}
+    ~HeapDialog() { delete p_.data(); }
+    HeapDialog(const HeapDialog&) = delete;
+    HeapDialog& operator=(const HeapDialog&) = delete;
+    Dialog* operator->() const { return p_.data(); }
+    explicit operator bool() const { return !p_.isNull(); }
+
+private:
+    QPointer<Dialog> p_;
+};
+
+}  // namespace
+
 MsgResult QtMessages::Show(const std::string& caption, const std::string& text, MsgButtons buttons,
                            MsgIcon icon) {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
+    HeapDialog<QMessageBox> box(QApplication::activeWindow());
+    box->setWindowTitle(QString::fromStdString(caption));
+    box->setText(QString::fromStdString(text));
     switch (icon) {
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
+        case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
+        case MsgIcon::Warning: box->setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Stop: box->setIcon(QMessageBox::Critical); break;
         case MsgIcon::None: break;
     }
     switch (buttons) {
-        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OkCancel: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         case MsgButtons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
-    switch (box.exec()) {
+    // A box that went with its window answers as a closed one.
+    switch (box->exec()) {
         case QMessageBox::Yes: return MsgResult::Yes;
         case QMessageBox::No: return MsgResult::No;
         case QMessageBox::Cancel: return MsgResult::Cancel;
@@ -51,37 +76,37 @@ MsgResult QtMessages::Show(const std::string& caption, const std::string& text, 
 }
 
 FileDialogResult QtFileDialogs::Run(const FileDialogRequest& r) {
-    QFileDialog dlg(QApplication::activeWindow(), QString::fromStdString(r.title));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, false);
+    HeapDialog<QFileDialog> dlg(QApplication::activeWindow(), QString::fromStdString(r.title));
+    dlg->setOption(QFileDialog::DontUseNativeDialog, false);
     QStringList filters;
     for (auto& f : FilterToNameFilters(r.filter)) filters << QString::fromStdString(f);
     if (r.kind == FileDialogKind::Folder) {
-        dlg.setFileMode(QFileDialog::Directory);
-        dlg.setOption(QFileDialog::ShowDirsOnly, true);
+        dlg->setFileMode(QFileDialog::Directory);
+        dlg->setOption(QFileDialog::ShowDirsOnly, true);
     } else if (r.kind == FileDialogKind::Save) {
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, !(r.options & ofOverwritePrompt));
+        dlg->setAcceptMode(QFileDialog::AcceptSave);
+        dlg->setFileMode(QFileDialog::AnyFile);
+        dlg->setOption(QFileDialog::DontConfirmOverwrite, !(r.options & ofOverwritePrompt));
     } else {
-        dlg.setFileMode((r.options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dlg->setFileMode((r.options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
+        dlg->setNameFilters(filters);
         int i = r.filterIndex - 1;
-        if (i >= 0 && i < filters.size()) dlg.selectNameFilter(filters[i]);
+        if (i >= 0 && i < filters.size()) dlg->selectNameFilter(filters[i]);
     }
-    if (!r.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(r.defaultExt));
-    if (!r.initialDir.empty()) dlg.setDirectory(QString::fromStdString(r.initialDir));
+    if (!r.defaultExt.empty()) dlg->setDefaultSuffix(QString::fromStdString(r.defaultExt));
+    if (!r.initialDir.empty()) dlg->setDirectory(QString::fromStdString(r.initialDir));
     if (!r.fileName.empty()) {
         std::filesystem::path p(r.fileName);
-        if (p.has_parent_path() && r.initialDir.empty()) dlg.setDirectory(QString::fromStdString(p.parent_path().string()));
-        dlg.selectFile(QString::fromStdString(p.filename().string()));
+        if (p.has_parent_path() && r.initialDir.empty()) dlg->setDirectory(QString::fromStdString(p.parent_path().string()));
+        dlg->selectFile(QString::fromStdString(p.filename().string()));
     }
     FileDialogResult out;
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return out;
+    if (dlg->exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty()) return out;
     out.ok = true;
-    out.fileName = dlg.selectedFiles().front().toStdString();
-    out.filterIndex = std::max(1, static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1);
+    out.fileName = dlg->selectedFiles().front().toStdString();
+    out.filterIndex = std::max(1, static_cast<int>(filters.indexOf(dlg->selectedNameFilter())) + 1);
     return out;
 }
 

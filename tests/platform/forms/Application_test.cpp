@@ -4,11 +4,13 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -277,6 +279,38 @@ TEST(FileDialogs, TheRealDialogShowsEachPatternOnce) {
     poll.start(5);
     EXPECT_FALSE(real.Run(r).ok);
     EXPECT_EQ(shown, (QStringList{"Sablewire document (*.swh)", "All documents (*)"}));
+}
+
+// A window deleted while a box or a file dialog of the layer waits over it (a
+// deferred delete that another event loop runs, as a plug-in's toolkit does)
+// takes the dialog with it: the call answers as a closed dialog does.
+TEST(FileDialogs, TheRealDialogsOutliveNoWindowTheyWaitOver) {
+    auto waitOverWindowThatGoes = [](const std::function<void()>& run) {
+        auto* window = new QWidget;
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        ASSERT_EQ(QApplication::activeWindow(), window);
+        QPointer<QWidget> dialog;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && !dialog) {
+                dialog = modal;
+                EXPECT_EQ(modal->parentWidget(), window);
+                delete window;
+            }
+        });
+        poll.start(5);
+        run();
+        EXPECT_TRUE(dialog.isNull()) << "the dialog went with its window";
+    };
+    plat::QtMessages boxes;
+    waitOverWindowThatGoes([&] {
+        EXPECT_EQ(boxes.Show("Sablewire", "Save changes?", plat::MsgButtons::YesNoCancel, plat::MsgIcon::Question),
+                  plat::MsgResult::Cancel);
+    });
+    plat::QtFileDialogs files;
+    waitOverWindowThatGoes([&] { EXPECT_FALSE(files.Run(plat::FileDialogRequest{}).ok); });
 }
 
 TEST(FileDialogs, FiltersAndScriptedAnswers) {
