@@ -232,7 +232,7 @@ private:
     int batches_ = 0;           // open batches
     bool drawingHeld_ = false;  // something was to be drawn during them
     int deletions_ = 0;         // open deletions
-    // What went since the last sweep: the connections, and the nodes that stay but listed one.
+    // What went since the last sweep, and the nodes whose lists hold a connection that went.
     std::vector<KWPatcherConnection*> goneConnections_;
     std::vector<KWPatcherNode*> goneNodes_, touchedNodes_;
 };
