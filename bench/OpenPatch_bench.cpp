@@ -7,7 +7,7 @@
 // number of contraptions; the time per contraption (the counter) must stay flat from 1,000 to
 // 16,000, for work that grows linearly.
 //
-//   build/sw_bench --benchmark_filter='OpenPatch|NewAfterPatch|DeleteAllOfPatch|ClosePatch'
+//   build/sw_bench --benchmark_filter='OpenPatch|NewAfterPatch|Delete|ClosePatch'
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -202,8 +202,9 @@ void NewAfterPatch(benchmark::State& state) {
     Count(state, b.n);
 }
 
-// Edit > Select All, then Edit > Clear (the Del key), with the patcher view focused.
-void DeleteAllOfPatch(benchmark::State& state) {
+// Edit > Select All, then Edit > Clear (the Del key), with the patcher view focused; or the
+// Clear alone, the whole patch selected before the timing.
+void DeleteAll(benchmark::State& state, bool timeSelectAll) {
     Bench b(state);
     TMainForm& form = b.desk.Form();
     QApplication::setActiveWindow(&form);
@@ -216,8 +217,9 @@ void DeleteAllOfPatch(benchmark::State& state) {
             state.SkipWithError("the patcher view has not the focus");
             break;
         }
-        state.ResumeTiming();
+        if (timeSelectAll) state.ResumeTiming();
         form.SelectAllItemClick(nullptr);
+        if (!timeSelectAll) state.ResumeTiming();
         form.ClearItemClick(nullptr);
         ::Application->ProcessMessages();
     }
@@ -225,6 +227,8 @@ void DeleteAllOfPatch(benchmark::State& state) {
         state.SkipWithError("the patch was not deleted whole");
     Count(state, b.n);
 }
+void DeleteAllOfPatch(benchmark::State& state) { DeleteAll(state, true); }
+void DeleteSelectedPatch(benchmark::State& state) { DeleteAll(state, false); }
 
 void ClosePatch(benchmark::State& state) {
     Bench b(state);
@@ -249,6 +253,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(OpenPatch)->Apply(Sizes);
 BENCHMARK(NewAfterPatch)->Apply(Sizes);
 BENCHMARK(DeleteAllOfPatch)->Apply(Sizes);
+BENCHMARK(DeleteSelectedPatch)->Apply(Sizes);
 BENCHMARK(ClosePatch)->Apply(Sizes);
 
 }  // namespace
