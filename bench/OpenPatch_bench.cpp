@@ -1,9 +1,10 @@
 // A large patch opened, left for a new one, deleted whole and closed as the user does in the main
 // window: File > Open reads the document into the graph and rebuilds and draws the patcher view;
-// File > New, Select All then Delete, and closing the window take the view and the graph apart again. The patch is a chain of gains
-// into SoundOut, each gain feeding the one made before it, as a patch built from its output
-// backwards is stored; fanned, every second gain also feeds the first gain, so that the
-// connections a box leaves with lie at the far end of the view's list. The first argument is the
+// File > New, Select All then Delete, and closing the window take the view and the graph apart
+// again. The patch is a chain of gains into SoundOut, each gain feeding the one made before it,
+// as a patch built from its output backwards is stored; fanned, every second gain also feeds the
+// first gain, so that the connections a box leaves with lie at the far end of the view's list,
+// and the first gain has many sources. The first argument is the
 // number of contraptions; the time per contraption (the counter) must stay flat from 1,000 to
 // 16,000, for work that grows linearly.
 //
