@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "app/AboutFrm.h"
 #include "app/AudioStart.h"
@@ -999,7 +1000,7 @@ void TMainForm::CutItemClick(TObject*) {
     if (PatcherHasFocus()) {
         // Pasted again, the boxes come back where they were.
         CopySelectionToClipboard();
-        PatcherPanel->DeleteSelection();
+        DeletePatcherSelection();
         if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
     } else {
         plat::TextEditActions::OfFocus().Cut();
@@ -1035,12 +1036,35 @@ void TMainForm::PasteItemClick(TObject*) {
 
 void TMainForm::ClearItemClick(TObject*) {
     if (PatcherHasFocus()) {
-        PatcherPanel->DeleteSelection();
+        DeletePatcherSelection();
         if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
     } else {
         plat::TextEditActions::OfFocus().Clear();
     }
     UpdateEditControls(nullptr);
+}
+
+void TMainForm::DeletePatcherSelection() {
+    // The processing order is rebuilt once for the whole selection, and the transport and the
+    // Edit commands (which read the clipboard) are brought in line once, not after each box
+    // and line: each cost as much as the patch or the clipboard, and a large selection took
+    // the square of its size. Every box and line still goes on its own, under the locks.
+    {
+        SWDocument* doc = SWDocument::Instance();
+        std::optional<SWDocument::OrderHold> hold;
+        if (doc) hold.emplace(*doc);
+        struct Deleting {
+            explicit Deleting(bool& flag) : flag_(flag) { flag_ = true; }
+            ~Deleting() { flag_ = false; }
+            Deleting(const Deleting&) = delete;
+            Deleting& operator=(const Deleting&) = delete;
+            bool& flag_;
+        } deleting(deletingSelection_);
+        transportDue_ = false;
+        PatcherPanel->DeleteSelection();
+    }
+    if (transportDue_) UpdateTransportState();
+    transportDue_ = false;
 }
 
 void TMainForm::SelectAllItemClick(TObject*) {
@@ -1230,7 +1254,7 @@ void TMainForm::PatcherPanelDeleteConnection(TObject*, KWPatcherConnection* k, b
     auto* from = static_cast<SWContraption*>(k->FromNode->Data);
     auto* to = static_cast<SWContraption*>(k->ToNode->Data);
     if (doc && from && to) doc->Disconnect(*from, k->OutletIndex, *to, k->InletIndex);
-    UpdateEditControls(nullptr);
+    if (!deletingSelection_) UpdateEditControls(nullptr);
 }
 
 void TMainForm::PatcherPanelDeleteNode(TObject*, KWPatcherNode* node) {
@@ -1241,6 +1265,10 @@ void TMainForm::PatcherPanelDeleteNode(TObject*, KWPatcherNode* node) {
     node->Data = nullptr;
     doc->DeleteContraption(c);  // under the context lock, then the graph lock
     if (RealTimeEngine) RealTimeEngine->UpdateAudioPorts();
+    if (deletingSelection_) {
+        transportDue_ = true;
+        return;
+    }
     UpdateTransportState();
     UpdateEditControls(nullptr);
 }

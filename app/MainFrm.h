@@ -249,6 +249,8 @@ private:
     // A box for a contraption whose place (patch coordinates) is stored.
     KWPatcherNode* AddNodeFor(SWContraption& c);
     void PasteFromClipboard();
+    // Deletes the patcher view's selection from the view and the patch (Clear, Cut).
+    void DeletePatcherSelection();
     // Runs a transport command; the controls show the engine's state after
     // it, also when it fails.
     template <typename F>
@@ -266,6 +268,10 @@ private:
     std::unique_ptr<plat::EditorHost> editorHost_;
     int lastPressX_ = 0, lastPressY_ = 0;
     int pressedNode_ = -1;
+    // While a selection is deleted, the transport controls and the Edit commands are brought
+    // in line once, at the end.
+    bool deletingSelection_ = false;
+    bool transportDue_ = false;
     int pasteOffsetX_ = 25, pasteOffsetY_ = 25;
     TDock* leavingDock_ = nullptr;
     bool dropoutShown_ = false;

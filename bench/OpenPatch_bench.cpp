@@ -1,16 +1,19 @@
-// A large patch opened, left for a new one and closed as the user does in the main window:
-// File > Open reads the document into the graph and rebuilds and draws the patcher view; File > New
-// and closing the window take the view and the graph apart again. The patch is a chain of gains
-// into SoundOut, each gain feeding the one made before it, as a patch built from its output
-// backwards is stored; fanned, every second gain also feeds the first gain, so that the
-// connections a box leaves with lie at the far end of the view's list. The first argument is the
+// A large patch opened, left for a new one, deleted whole and closed as the user does in the main
+// window: File > Open reads the document into the graph and rebuilds and draws the patcher view;
+// File > New, Select All then Delete, and closing the window take the view and the graph apart
+// again. The patch is a chain of gains into SoundOut, each gain feeding the one made before it,
+// as a patch built from its output backwards is stored; fanned, every second gain also feeds the
+// first gain, so that the connections a box leaves with lie at the far end of the view's list,
+// and the first gain has many sources. The first argument is the
 // number of contraptions; the time per contraption (the counter) must stay flat from 1,000 to
 // 16,000, for work that grows linearly.
 //
-//   build/sw_bench --benchmark_filter='OpenPatch|NewAfterPatch|ClosePatch'
+//   build/sw_bench --benchmark_filter='OpenPatch|NewAfterPatch|Delete|ClosePatch'
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+
+#include <QApplication>
 
 #include <algorithm>
 #include <filesystem>
@@ -113,6 +116,8 @@ public:
         return path;
     }
     void AnswerOpen(const std::string& path) { files_.Answer(path); }
+    // The question whether to save the changed patch first, answered No.
+    void AnswerDontSave() { messages_.Answer(plat::MsgResult::No); }
 
 private:
     static std::filesystem::path MakeFolder() {
@@ -152,8 +157,10 @@ struct Bench {
         return SWDocument::Instance() && SWDocument::Instance()->GetContraptionCount() == n &&
                desk.Form().PatcherPanel->ConnectionCount() == Connections(n, fanned);
     }
-    // Opens the patch, for a benchmark that times what takes it away again.
+    // Opens the patch, for a benchmark that times what takes it away again; a patch changed
+    // since is left unsaved.
     bool OpenBeforeTiming(benchmark::State& state) {
+        if (SWDocument::Instance()->IsModified()) desk.AnswerDontSave();
         desk.AnswerOpen(path);
         desk.Form().FileOpenItemClick(nullptr);
         ::Application->ProcessMessages();
@@ -196,6 +203,34 @@ void NewAfterPatch(benchmark::State& state) {
     Count(state, b.n);
 }
 
+// Edit > Select All, then Edit > Clear (the Del key), with the patcher view focused; or the
+// Clear alone, the whole patch selected before the timing.
+void DeleteAll(benchmark::State& state, bool timeSelectAll) {
+    Bench b(state);
+    TMainForm& form = b.desk.Form();
+    QApplication::setActiveWindow(&form);
+    form.PatcherPanel->SetFocus();
+    ::Application->ProcessMessages();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!b.OpenBeforeTiming(state)) break;
+        if (!form.PatcherPanel->Focused()) {
+            state.SkipWithError("the patcher view has not the focus");
+            break;
+        }
+        if (timeSelectAll) state.ResumeTiming();
+        form.SelectAllItemClick(nullptr);
+        if (!timeSelectAll) state.ResumeTiming();
+        form.ClearItemClick(nullptr);
+        ::Application->ProcessMessages();
+    }
+    if (SWDocument::Instance()->GetContraptionCount() != 0 || form.PatcherPanel->NodeCount() != 0)
+        state.SkipWithError("the patch was not deleted whole");
+    Count(state, b.n);
+}
+void DeleteAllOfPatch(benchmark::State& state) { DeleteAll(state, true); }
+void DeleteSelectedPatch(benchmark::State& state) { DeleteAll(state, false); }
+
 void ClosePatch(benchmark::State& state) {
     Bench b(state);
     for (auto _ : state) {
@@ -218,6 +253,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(OpenPatch)->Apply(Sizes);
 BENCHMARK(NewAfterPatch)->Apply(Sizes);
+BENCHMARK(DeleteAllOfPatch)->Apply(Sizes);
+BENCHMARK(DeleteSelectedPatch)->Apply(Sizes);
 BENCHMARK(ClosePatch)->Apply(Sizes);
 
 }  // namespace

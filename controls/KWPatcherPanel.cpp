@@ -274,27 +274,63 @@ void KWPatcherPanel::Forget(KWPatcherNode* n) {
     }
 }
 
-void KWPatcherPanel::DeleteConnectionNow(KWPatcherConnection* c, bool mayVeto) {
+bool KWPatcherPanel::TellConnectionGoes(KWPatcherConnection* c, bool mayVeto) {
     bool abort = false;
     if (OnDeleteConnection) OnDeleteConnection(this, c, abort);
-    if (abort && mayVeto) return;
-    Erase(selectedConnections_, c);
-    Erase(connections_, c);
-    delete c;
+    if (abort && mayVeto) return false;
+    if (c->Attached) {
+        c->Attached = false;
+        goneConnections_.push_back(c);
+        for (KWPatcherNode* end : {c->FromNode, c->ToNode})
+            if (!end->touched_) {
+                end->touched_ = true;
+                touchedNodes_.push_back(end);
+            }
+    }
+    return true;
+}
+
+void KWPatcherPanel::TellNodeGoes(KWPatcherNode* n) {
+    // A connection cannot outlive its node: a veto here would loop for ever. The last
+    // attached goes first; those that went before are still listed, detached.
+    for (std::size_t i = n->Connections.size(); i-- > 0;)
+        if (i < n->Connections.size() && n->Connections[i]->Attached) TellConnectionGoes(n->Connections[i], false);
+    if (OnDeleteNode) OnDeleteNode(this, n);
+    Forget(n);
+    if (!n->going_) {
+        n->going_ = true;
+        goneNodes_.push_back(n);
+    }
+}
+
+void KWPatcherPanel::Sweep() {
+    if (goneConnections_.empty() && goneNodes_.empty()) return;
+    const auto detached = [](const KWPatcherConnection* k) { return !k->Attached; };
+    const auto going = [](const KWPatcherNode* n) { return n->going_; };
+    for (KWPatcherNode* n : touchedNodes_) {
+        n->touched_ = false;
+        if (!n->going_) std::erase_if(n->Connections, detached);
+    }
+    std::erase_if(selectedConnections_, detached);
+    std::erase_if(selectedNodes_, going);
+    if (!goneConnections_.empty()) std::erase_if(connections_, detached);
+    if (!goneNodes_.empty()) std::erase_if(nodes_, going);
+    for (KWPatcherConnection* k : goneConnections_) delete k;
+    for (KWPatcherNode* n : goneNodes_) delete n;
+    goneConnections_.clear();
+    goneNodes_.clear();
+    touchedNodes_.clear();
     modified_ = true;
 }
 
-void KWPatcherPanel::DeleteConnection(KWPatcherConnection* c) { DeleteConnectionNow(c, true); }
+void KWPatcherPanel::DeleteConnection(KWPatcherConnection* c) {
+    Deletion deletion(*this);
+    TellConnectionGoes(c, true);
+}
 
 void KWPatcherPanel::DeleteNode(KWPatcherNode* n) {
-    // A connection cannot outlive its node: a veto here would loop for ever.
-    while (!n->Connections.empty()) DeleteConnectionNow(n->Connections.back(), false);
-    if (OnDeleteNode) OnDeleteNode(this, n);
-    Forget(n);
-    Erase(selectedNodes_, n);
-    Erase(nodes_, n);
-    delete n;
-    modified_ = true;
+    Deletion deletion(*this);
+    TellNodeGoes(n);
 }
 
 void KWPatcherPanel::Clear() {
@@ -302,31 +338,14 @@ void KWPatcherPanel::Clear() {
     for (KWPatcherConnection* k : selectedConnections_) k->Selected = false;
     selectedNodes_.clear();
     selectedConnections_.clear();
-    // The events of DeleteNode for every node from the last to the first, but the lists are
-    // emptied once, at the end: taken out one by one, each connection would be looked for in
-    // lists as long as the patch, and a large patch would take the square of its size to
-    // clear. A connection that was told of is detached at once, so its nodes no longer count it.
-    auto drop = [this](KWPatcherConnection* k) {
-        bool abort = false;  // what goes with its node cannot be kept
-        if (OnDeleteConnection) OnDeleteConnection(this, k, abort);
-        k->Attached = false;
-    };
-    for (std::size_t n = nodes_.size(); n-- > 0;) {
-        KWPatcherNode* node = nodes_[n];
-        // Its connections from the last attached, as DeleteNode takes them.
-        for (std::size_t i = node->Connections.size(); i-- > 0;)
-            if (node->Connections[i]->Attached) drop(node->Connections[i]);
-        if (OnDeleteNode) OnDeleteNode(this, node);
-        Forget(node);
+    {
+        Deletion deletion(*this);
+        for (std::size_t n = nodes_.size(); n-- > 0;)
+            if (!nodes_[n]->going_) TellNodeGoes(nodes_[n]);
+        // Connections whose nodes are not listed cannot exist, but leave none behind.
+        for (std::size_t i = connections_.size(); i-- > 0;)
+            if (connections_[i]->Attached) TellConnectionGoes(connections_[i], false);
     }
-    // Connections whose nodes are not listed cannot exist, but leave none behind.
-    for (std::size_t i = connections_.size(); i-- > 0;)
-        if (connections_[i]->Attached) drop(connections_[i]);
-    if (!nodes_.empty() || !connections_.empty()) modified_ = true;
-    for (KWPatcherConnection* k : connections_) delete k;
-    for (KWPatcherNode* node : nodes_) delete node;
-    connections_.clear();
-    nodes_.clear();
     hotNode_ = anchorNode_ = nullptr;
     dragging_ = connecting_ = false;
     highlightedInlet_ = highlightedOutlet_ = -1;
@@ -336,13 +355,16 @@ void KWPatcherPanel::Clear() {
 }
 
 void KWPatcherPanel::DeleteSelection() {
-    // The deletions change the lists: work on copies.
-    std::vector<KWPatcherConnection*> links = selectedConnections_;
-    for (KWPatcherConnection* k : links)
-        if (std::find(connections_.begin(), connections_.end(), k) != connections_.end()) DeleteConnection(k);
-    std::vector<KWPatcherNode*> boxes = selectedNodes_;
-    for (KWPatcherNode* n : boxes)
-        if (std::find(nodes_.begin(), nodes_.end(), n) != nodes_.end()) DeleteNode(n);
+    {
+        Deletion deletion(*this);
+        // The events may change the selection: work on copies.
+        const std::vector<KWPatcherConnection*> links = selectedConnections_;
+        for (KWPatcherConnection* k : links)
+            if (k->Attached) TellConnectionGoes(k, true);
+        const std::vector<KWPatcherNode*> boxes = selectedNodes_;
+        for (KWPatcherNode* n : boxes)
+            if (n->Panel == this && !n->going_) TellNodeGoes(n);
+    }
     RenderScene(false);
     ShowScene();
 }
@@ -395,6 +417,9 @@ void KWPatcherPanel::SelectOnlyConnection(KWPatcherConnection* c) {
 }
 
 void KWPatcherPanel::SelectAll() {
+    // Drawn once: the whole scene shows every box as selected anyway, where painting each
+    // box on its own first took twice the time of the scene.
+    Batch batch(*this);
     ClearSelection();
     for (KWPatcherNode* n : nodes_) SelectNode(n);
     RenderScene(false);

@@ -47,7 +47,10 @@ public:
     void PaintPortHighlight(TCanvas& c, bool inlet, int index, bool on, bool focused);
 
 private:
+    friend class KWPatcherPanel;
     TColor FillColor(bool focused) const { return Selected && focused ? clActiveCaption : clBtnFace; }
+    bool going_ = false;    // told of as deleted; freed when the panel sweeps
+    bool touched_ = false;  // lists a connection that went, until the panel sweeps
 };
 
 class KWPatcherConnection {
@@ -103,9 +106,15 @@ public:
         KWPatcherPanel& panel_;
     };
 
-    // Fires what DeleteNode fires for every node, the last node first; the lists still hold
-    // what goes until the end (a connection told of is no longer attached).
+    // The deletions fire their events one item after another, but the lists still hold what
+    // goes until the last event: then they are swept once, and what went is freed. Taken out
+    // one by one, each item was looked for in lists as long as the patch, and deleting a
+    // large patch or a large selection took the square of its size. A connection told of is
+    // no longer attached, so its nodes no longer count it.
+    //
+    // Fires what DeleteNode fires for every node, the last node first.
     void Clear();
+    // Each selected connection (a veto keeps it), then each selected node, in selection order.
     void DeleteSelection();
     // The node's connections go first (OnDeleteConnection for each; a veto
     // cannot keep a connection whose node goes), then OnDeleteNode.
@@ -175,7 +184,25 @@ private:
     void RepaintNode(KWPatcherNode* n);  // on the window and the scene
     void RemoveHighlight(TCanvas& c);
     void DrawBand();
-    void DeleteConnectionNow(KWPatcherConnection* c, bool mayVeto);
+    // While one is open, deletions only tell and mark; the last to close sweeps.
+    class Deletion {
+    public:
+        explicit Deletion(KWPatcherPanel& panel) : panel_(panel) { ++panel_.deletions_; }
+        ~Deletion() {
+            if (--panel_.deletions_ == 0) panel_.Sweep();
+        }
+        Deletion(const Deletion&) = delete;
+        Deletion& operator=(const Deletion&) = delete;
+
+    private:
+        KWPatcherPanel& panel_;
+    };
+    // Tells of a connection that goes and detaches it; false when a veto (allowed) keeps it.
+    bool TellConnectionGoes(KWPatcherConnection* c, bool mayVeto);
+    // Tells of the node's connections, from the last attached, and of the node.
+    void TellNodeGoes(KWPatcherNode* n);
+    // Takes what went out of every list and frees it.
+    void Sweep();
     void Forget(KWPatcherNode* n);
     bool Focus() const { return Focused(); }
 
@@ -204,4 +231,8 @@ private:
     long sceneRenders_ = 0;
     int batches_ = 0;           // open batches
     bool drawingHeld_ = false;  // something was to be drawn during them
+    int deletions_ = 0;         // open deletions
+    // What went since the last sweep, and the nodes whose lists hold a connection that went.
+    std::vector<KWPatcherConnection*> goneConnections_;
+    std::vector<KWPatcherNode*> goneNodes_, touchedNodes_;
 };

@@ -129,24 +129,6 @@ std::optional<std::size_t> ReadHeader(std::vector<std::string>& lines, Damage& d
     }
 }
 
-// The connections wait for one rebuild of the order, when everything is in.
-class OrderHeld {
-public:
-    explicit OrderHeld(MGDynSigContext& context) : context_(context) {
-        SWGraphLocks locks(context_);
-        context_.HoldOrder();
-    }
-    ~OrderHeld() {
-        SWGraphLocks locks(context_);
-        context_.ReleaseOrder();
-    }
-    OrderHeld(const OrderHeld&) = delete;
-    OrderHeld& operator=(const OrderHeld&) = delete;
-
-private:
-    MGDynSigContext& context_;
-};
-
 // A section: its header line and the lines below it that start with a tab.
 struct Section {
     std::string name;             // the header without trailing blanks
@@ -369,6 +351,16 @@ SWContraption* SWDocument::ReadContraption(std::istream& is) {
     return c;
 }
 
+SWDocument::OrderHold::OrderHold(SWDocument& document) : context_(*document.context_) {
+    SWGraphLocks locks(context_);
+    context_.HoldOrder();
+}
+
+SWDocument::OrderHold::~OrderHold() {
+    SWGraphLocks locks(context_);
+    context_.ReleaseOrder();
+}
+
 void SWDocument::DeleteContraption(SWContraption* contraption) {
     if (!contraption) return;
     {
@@ -514,7 +506,7 @@ bool SWDocument::ReadFromString(std::string text, bool& changed) {
     Clear();
     changed = true;
     {
-        OrderHeld held(*context_);
+        OrderHold held(*this);  // the connections wait for one rebuild, when everything is in
         ReadSections(lines, *header + 1, *context_, appData_.get(), result);
     }
     OpenRequestedEditors(result.editorsWanted);

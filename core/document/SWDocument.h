@@ -58,6 +58,20 @@ public:
     // Reads one contraption line into the graph; none when none was made.
     SWContraption* ReadContraption(std::istream& is);
     void DeleteContraption(SWContraption* contraption);
+    // Many graph changes in a row (reading a document, deleting a selection) rebuild the
+    // processing order once, when the last hold ends, instead of after each change. Each
+    // change still takes the graph locks by itself, and the hold takes them at both ends.
+    // Meanwhile the audio goes on in the order it had, less what was removed.
+    class OrderHold {
+    public:
+        explicit OrderHold(SWDocument& document);
+        ~OrderHold();
+        OrderHold(const OrderHold&) = delete;
+        OrderHold& operator=(const OrderHold&) = delete;
+
+    private:
+        MGDynSigContext& context_;
+    };
     // False, with nothing changed, for an index out of range.
     bool Connect(SWContraption& source, int outlet, SWContraption& destination, int inlet);
     bool Disconnect(SWContraption& source, int outlet, SWContraption& destination, int inlet);

@@ -119,6 +119,7 @@ public:
     std::istream& ReadFromText(std::istream& is);
 
 private:
+    friend class SWContraptionFactory;
     void SetStoredFlag(int i);
     static bool IsSlot(int i) { return i >= 0 && i < kPresetCount; }
 
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<SWPropControllerTable> controllerTable_;
     std::string name_;
     int instanceNumber_ = 0;
+    std::size_t listedAt_ = 0;  // where the factory lists the live contraptions
     std::array<std::unique_ptr<MGPreset>, kPresetCount> presets_;
     // Mirrors of the slots' state that the MIDI thread may read.
     std::array<std::atomic<bool>, kPresetCount> stored_{};

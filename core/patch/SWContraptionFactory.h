@@ -51,7 +51,7 @@ public:
     // damaged is returned with the stream failed.
     SWContraption* ReadContraption(std::istream& is, MGDynSigContext& context);
 
-    int GetContraptionCount() const { return static_cast<int>(contraptions_.size()); }
+    int GetContraptionCount() const;
     SWContraption* GetContraption(int i) const;
     SWContraption* FindContraption(std::string_view instanceName) const;
     bool IsNameInUse(std::string_view instanceName) const { return FindContraption(instanceName) != nullptr; }
@@ -67,7 +67,12 @@ private:
     ~SWContraptionFactory() = default;
 
     std::vector<SWContraptionMaker*> makers_;
-    std::vector<SWContraption*> contraptions_;
+    // A contraption that goes leaves its slot empty (none) until the list is next read, when
+    // the list closes up once: deleting many one after another takes time in proportion to
+    // them, where closing up after each took the square of the patch.
+    void CloseUp() const;
+    mutable std::vector<SWContraption*> contraptions_;
+    mutable std::size_t vacant_ = 0;
     std::map<std::string, SWContraptionMaker*, std::less<>> makersByName_;
     std::map<std::string, SWContraption*, std::less<>> contraptionsByName_;
 };

@@ -21,13 +21,6 @@ void EraseFirst(std::vector<T>& v, const T& x) {
     if (it != v.end()) v.erase(it);
 }
 
-// Pipes go mostly in the reverse order of their coming: looked for from the end.
-template <class T>
-void EraseLast(std::vector<T>& v, const T& x) {
-    auto it = std::find(v.rbegin(), v.rend(), x);
-    if (it != v.rend()) v.erase(std::next(it).base());
-}
-
 }  // namespace
 
 MGDynSigContext::MGDynSigContext() = default;
@@ -37,30 +30,54 @@ MGDynSigContext::~MGDynSigContext() {
     while (!allPipes_.empty()) {
         MGDynSigPipe* p = allPipes_.back();
         allPipes_.pop_back();
-        delete p;
+        delete p;  // none for a slot a held removal left
     }
     for (OutletLimiter* l : activeLimiters_) delete l;
+}
+
+void MGDynSigContext::Append(std::vector<MGDynSigPipe*>& list, Slot slot, MGDynSigPipe* pipe) {
+    pipe->*slot = list.size();
+    list.push_back(pipe);
+}
+
+void MGDynSigContext::Vacate(std::vector<MGDynSigPipe*>& list, Slot slot, MGDynSigPipe* pipe) {
+    const size_t at = pipe->*slot;
+    if (at >= list.size() || list[at] != pipe) return;
+    if (orderHolds_ > 0) {
+        list[at] = nullptr;
+        vacated_ = true;
+        return;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    for (size_t i = at; i < list.size(); ++i)
+        if (list[i]) list[i]->*slot = i;
+}
+
+void MGDynSigContext::Compact(std::vector<MGDynSigPipe*>& list, Slot slot) {
+    std::erase(list, nullptr);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
 }
 
 void MGDynSigContext::AddPipe(MGDynSigPipe* pipe) {
     if (!pipe || pipe->context_ == this) return;
     if (pipe->context_) pipe->context_->RemovePipe(pipe);
     pipe->context_ = this;
-    allPipes_.push_back(pipe);
+    pipe->limiters_ = 0;
+    Append(allPipes_, &MGDynSigPipe::listedAt_, pipe);
     if (!pipe->outlets_.empty()) {
         pipe->stamp_ = generation_ - 1;
         return;
     }
     // A terminal: scheduled at once, and it has no connections, so the order needs no rebuild.
     pipe->stamp_ = generation_;
-    terminalPipes_.push_back(pipe);
-    updateList_.push_back(pipe);
+    Append(terminalPipes_, &MGDynSigPipe::terminalAt_, pipe);
+    Append(updateList_, &MGDynSigPipe::orderedAt_, pipe);
 }
 
 void MGDynSigContext::RemovePipe(MGDynSigPipe* pipe) {
     if (destroying_ || !Owns(pipe)) return;
-    EraseLast(allPipes_, pipe);
-    if (IsScheduled(pipe)) EraseFirst(updateList_, pipe);
+    Vacate(allPipes_, &MGDynSigPipe::listedAt_, pipe);
+    if (IsScheduled(pipe)) Vacate(updateList_, &MGDynSigPipe::orderedAt_, pipe);
     pipe->stamp_ = generation_ - 1;
 
     for (size_t i = 0; i < pipe->inlets_.size(); ++i) {
@@ -78,22 +95,40 @@ void MGDynSigContext::RemovePipe(MGDynSigPipe* pipe) {
         }
     }
 
-    // No limiter may outlive the pipe it refers to, held order or not.
-    bool rebuild = HasLimiterOn(pipe);
+    // No limiter may outlive the pipe it refers to: a held order loses those on its outlets
+    // now and is rebuilt at the release; otherwise the order is rebuilt now.
+    bool rebuild = false;
+    if (pipe->limiters_ > 0) {
+        if (orderHolds_ > 0) {
+            DropLimitersOn(pipe);
+            orderStale_ = true;
+        } else {
+            rebuild = true;
+        }
+    }
     if (pipe->outlets_.empty()) {
-        EraseLast(terminalPipes_, pipe);
+        Vacate(terminalPipes_, &MGDynSigPipe::terminalAt_, pipe);
         if (orderHolds_ > 0) orderStale_ = true;
         else rebuild = true;
     }
     // A rebuild during the disconnects may have scheduled it again.
     if (IsScheduled(pipe)) {
-        EraseFirst(updateList_, pipe);
+        Vacate(updateList_, &MGDynSigPipe::orderedAt_, pipe);
         if (orderHolds_ > 0) orderStale_ = true;
         else rebuild = true;
     }
     pipe->context_ = nullptr;
     if (rebuild) RebuildOrder();
     pipe->stamp_ = generation_ - 1;
+}
+
+void MGDynSigContext::DropLimitersOn(MGDynSigPipe* pipe) {
+    std::erase_if(activeLimiters_, [pipe](OutletLimiter* l) {
+        if (l->sourcePipe != pipe) return false;
+        delete l;
+        return true;
+    });
+    pipe->limiters_ = 0;
 }
 
 bool MGDynSigContext::IsValidLink(const MGDynSigPipe* source, int outlet, const MGDynSigPipe* destination,
@@ -125,22 +160,55 @@ bool MGDynSigContext::Disconnect(MGDynSigPipe* source, int outlet, MGDynSigPipe*
 }
 
 namespace {
-// The first or the last element that passes the test; end when none does.
+// The last element that passes the test; end when none does.
 template <class V, class Test>
-typename V::iterator Find(V& v, bool last, Test test) {
-    if (!last) return std::find_if(v.begin(), v.end(), test);
+typename V::iterator FindLast(V& v, Test test) {
     const auto it = std::find_if(v.rbegin(), v.rend(), test);
     return it == v.rend() ? v.end() : std::prev(it.base());
+}
+
+// The only element that passes the test, looked for from both ends at once: one near
+// either end is found at once.
+template <class V, class Test>
+typename V::iterator FindOnly(V& v, Test test) {
+    for (size_t lo = 0, hi = v.size(); lo < hi;) {
+        if (test(v[lo])) return v.begin() + static_cast<std::ptrdiff_t>(lo);
+        if (++lo < hi && test(v[--hi])) return v.begin() + static_cast<std::ptrdiff_t>(hi);
+    }
+    return v.end();
+}
+
+// The first element that passes the test in a, looked for whole, and the first in b, which
+// holds as many of them: looked for from both ends when there is only one.
+template <class A, class TestA, class B, class TestB>
+void FindFirstPair(A& a, TestA testA, typename A::iterator& inA, B& b, TestB testB, typename B::iterator& inB) {
+    inA = a.end();
+    size_t count = 0;
+    for (auto it = a.begin(); it != a.end(); ++it)
+        if (testA(*it) && count++ == 0) inA = it;
+    if (count == 0) inB = b.end();
+    else inB = count == 1 ? FindOnly(b, testB) : std::find_if(b.begin(), b.end(), testB);
 }
 }  // namespace
 
 bool MGDynSigContext::Unlink(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet, Match match) {
     if (!IsValidLink(source, outlet, destination, inlet)) return false;
-    const bool last = match == Match::Last;
     auto& destinations = source->outlets_[size_t(outlet)].destinations;
-    auto d = Find(destinations, last, [&](const auto& r) { return r.pipe == destination && r.inlet == inlet; });
     MGDynSigPipe::Inlet& in = destination->inlets_[size_t(inlet)];
-    auto s = Find(in.sources, last, [&](const auto& r) { return r.pipe == source && r.outlet == outlet; });
+    const auto toDestination = [&](const auto& r) { return r.pipe == destination && r.inlet == inlet; };
+    const auto toSource = [&](const auto& r) { return r.pipe == source && r.outlet == outlet; };
+    auto d = destinations.end();
+    auto s = in.sources.end();
+    if (match == Match::Last) {
+        d = FindLast(destinations, toDestination);
+        s = FindLast(in.sources, toSource);
+    } else if (destinations.size() <= in.sources.size()) {
+        // Each connection is listed on both sides: the shorter list tells how many there are
+        // and the longer one, a pipe's many sources or destinations, is searched less.
+        FindFirstPair(destinations, toDestination, d, in.sources, toSource, s);
+    } else {
+        FindFirstPair(in.sources, toSource, s, destinations, toDestination, d);
+    }
     if (d == destinations.end() || s == in.sources.end()) return true;  // no such connection
     destinations.erase(d);
     in.sources.erase(s);
@@ -170,13 +238,23 @@ void MGDynSigContext::Reorder() {
 }
 
 void MGDynSigContext::ReleaseOrder() {
-    if (orderHolds_ > 0 && --orderHolds_ == 0 && orderStale_) RebuildOrder();
+    if (orderHolds_ == 0 || --orderHolds_ > 0) return;
+    if (vacated_) {
+        vacated_ = false;
+        Compact(allPipes_, &MGDynSigPipe::listedAt_);
+        Compact(terminalPipes_, &MGDynSigPipe::terminalAt_);
+        if (!orderStale_) Compact(updateList_, &MGDynSigPipe::orderedAt_);
+    }
+    if (orderStale_) RebuildOrder();
 }
 
 void MGDynSigContext::ClearOrder() {
     ++generation_;
     updateList_.clear();
-    for (OutletLimiter* l : activeLimiters_) delete l;
+    for (OutletLimiter* l : activeLimiters_) {
+        l->sourcePipe->limiters_ = 0;
+        delete l;
+    }
     activeLimiters_.clear();
     orderStale_ = true;
 }
@@ -186,9 +264,11 @@ void MGDynSigContext::RebuildOrder() {
     orderStale_ = false;
     ++generation_;
     updateList_.clear();
+    for (OutletLimiter* l : activeLimiters_) l->sourcePipe->limiters_ = 0;
     spareLimiters_.swap(activeLimiters_);
     activeLimiters_.clear();
-    for (MGDynSigPipe* t : terminalPipes_) VisitPipe(t);
+    for (MGDynSigPipe* t : terminalPipes_)
+        if (t) VisitPipe(t);
     for (OutletLimiter*& l : spareLimiters_) delete l;
     spareLimiters_.clear();
 }
@@ -224,7 +304,7 @@ void MGDynSigContext::VisitPipe(MGDynSigPipe* root) {
             walk_.push_back({next, 0, 0});  // f is not used after this
             continue;
         }
-        updateList_.push_back(p);
+        Append(updateList_, &MGDynSigPipe::orderedAt_, p);
         p->inProgress_ = false;
         walk_.pop_back();
     }
@@ -243,21 +323,19 @@ void MGDynSigContext::WantLimiter(MGDynSigPipe* source, int outlet) {
         l = new OutletLimiter(source, outlet);
     }
     activeLimiters_.push_back(l);
-}
-
-bool MGDynSigContext::HasLimiterOn(const MGDynSigPipe* pipe) const {
-    return std::any_of(activeLimiters_.begin(), activeLimiters_.end(),
-                       [&](const OutletLimiter* l) { return l->sourcePipe == pipe; });
+    ++source->limiters_;
 }
 
 void MGDynSigContext::Reset() {
     std::lock_guard<MGMutex> lock(*this);
-    for (MGDynSigPipe* p : updateList_) p->Reset();
+    for (MGDynSigPipe* p : updateList_)
+        if (p) p->Reset();
 }
 
 void MGDynSigContext::ClearMemory() {
     std::lock_guard<MGMutex> lock(*this);
     for (MGDynSigPipe* p : allPipes_) {
+        if (!p) continue;
         // A loop's consumer reads its source's outlet of the block before.
         for (MGDynSigPipe::Outlet& o : p->outlets_) o.signal.Fill(0.0f);
         p->ClearMemory();
@@ -283,6 +361,7 @@ void MGDynSigContext::ProcessBlock() {
     std::lock_guard<MGMutex> lock(*this);
     double position = clockPosition_.load(std::memory_order_relaxed);
     for (MGDynSigPipe* p : updateList_) {
+        if (!p) continue;  // removed while the order is held
         p->MixInlets();
         p->Process();
     }
@@ -304,6 +383,7 @@ bool MGDynSigContext::SetTempo(double bpm) {
 void MGDynSigContext::Dump(std::ostream& out) const {
     auto list = [&out](const std::vector<MGDynSigPipe*>& pipes) {
         for (const MGDynSigPipe* p : pipes) {
+            if (!p) continue;
             const char* raw = typeid(*p).name();
             int status = 0;
             char* name = abi::__cxa_demangle(raw, nullptr, nullptr, &status);

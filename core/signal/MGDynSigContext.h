@@ -40,12 +40,14 @@ public:
     // closes a loop gets a limiter on its source outlet and is read one block late.
     void RebuildOrder();
 
-    // Many changes in a row (a document read or cleared) rebuild the order once, at the end,
-    // instead of after each: the order is held from HoldOrder to the matching ReleaseOrder,
-    // which rebuilds it when a change asked for that. Meanwhile a connection leaves the order
-    // as it was: a pipe that is not scheduled yet is not processed, and what a scheduled one
-    // reads from it stays silent. A removed pipe still leaves the order at once. Both calls
-    // are graph changes (the graph locks held around them).
+    // Many changes in a row (a document read or cleared, a selection deleted) rebuild the
+    // order once, at the end, instead of after each: the order is held from HoldOrder to the
+    // matching ReleaseOrder, which rebuilds it when a change asked for that. Meanwhile a
+    // connection leaves the order as it was: a pipe that is not scheduled yet is not
+    // processed, and what a scheduled one reads from it stays silent. A removed pipe still
+    // leaves the order at once, with the limiters on its outlets, but its place in the lists
+    // stays empty until the release. Both calls are graph changes (the graph locks held
+    // around them).
     void HoldOrder() { ++orderHolds_; }
     void ReleaseOrder();
     // Takes every pipe out of the order and every limiter away, until the next rebuild: the
@@ -74,6 +76,7 @@ public:
     void Dump(std::ostream& out) const;
 
     bool IsScheduled(const MGDynSigPipe* pipe) const { return pipe->stamp_ == generation_; }
+    // While the order is held, a pipe removed meanwhile leaves an empty slot (none) in these.
     const std::vector<MGDynSigPipe*>& GetAllPipes() const { return allPipes_; }
     const std::vector<MGDynSigPipe*>& GetTerminalPipes() const { return terminalPipes_; }
     const std::vector<MGDynSigPipe*>& GetUpdateList() const { return updateList_; }
@@ -104,11 +107,18 @@ private:
     // at once when a graph is taken apart newest first, however many a pipe feeds or is fed by.
     enum class Match { First, Last };
     bool Unlink(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet, Match match);
+    // A list whose pipes know their slots in it.
+    using Slot = size_t MGDynSigPipe::*;
+    void Append(std::vector<MGDynSigPipe*>& list, Slot slot, MGDynSigPipe* pipe);
+    // Takes the pipe out: at once, or leaving its slot empty while the order is held.
+    void Vacate(std::vector<MGDynSigPipe*>& list, Slot slot, MGDynSigPipe* pipe);
+    static void Compact(std::vector<MGDynSigPipe*>& list, Slot slot);
+    // Deletes the limiters in force on the pipe's outlets (it goes while the order is held).
+    void DropLimitersOn(MGDynSigPipe* pipe);
     // Rebuilds the order now, or at the end of a hold.
     void Reorder();
     void VisitPipe(MGDynSigPipe* pipe);
     void WantLimiter(MGDynSigPipe* source, int outlet);
-    bool HasLimiterOn(const MGDynSigPipe* pipe) const;
     bool Owns(const MGDynSigPipe* pipe) const { return pipe && pipe->context_ == this; }
     // Both pipes registered here and both indices in range.
     bool IsValidLink(const MGDynSigPipe* source, int outlet, const MGDynSigPipe* destination, int inlet) const;
@@ -120,6 +130,7 @@ private:
     long rebuilds_ = 0;
     int orderHolds_ = 0;
     bool orderStale_ = false;  // a held change asked for a rebuild
+    bool vacated_ = false;     // a held removal left empty slots
     int generation_ = 0;
     std::vector<MGDynSigPipe*> terminalPipes_;  // pipes without outlets, in registration order
     std::vector<MGDynSigPipe*> updateList_;     // processing order

@@ -93,6 +93,11 @@ private:
     MGDynSigContext* context_ = nullptr;
     int stamp_ = -1;  // the generation in which the pipe was last scheduled
     bool inProgress_ = false;
+    // Where the context lists it: all pipes, the terminals, the order (while scheduled); and
+    // how many of the limiters in force are on its outlets. A pipe that goes leaves its
+    // context's lists without a look for itself in them.
+    size_t listedAt_ = 0, terminalAt_ = 0, orderedAt_ = 0;
+    int limiters_ = 0;
     std::vector<Inlet> inlets_;
     std::vector<Inlet*> mixingInlets_;  // inlets with two or more sources
     std::vector<Outlet> outlets_;

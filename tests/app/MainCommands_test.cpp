@@ -20,9 +20,11 @@
 #include "app/SoundFilePaths.h"
 #include "app/UnknownContraptionsFrm.h"
 #include "core/patch/TContraptionFormState.h"
+#include "core/signal/MGOutletLimiter.h"
 #include "platform/forms/EditActions.h"
 #include "tests/ScopedEnv.h"
 #include "tests/app/PatchWindowKit.h"
+#include "tests/core/PinnedSecond.h"
 
 using patchwin::PatchWindowTest;
 using plat::MsgResult;
@@ -30,6 +32,11 @@ using plat::MsgResult;
 // How often the patcher drew its whole scene.
 struct KWPatcherPanelProbe {
     static long SceneRenders(const KWPatcherPanel& p) { return p.sceneRenders_; }
+};
+
+// How often the graph rebuilt its processing order.
+struct MGDynSigContextProbe {
+    static long Rebuilds(const MGDynSigContext& c) { return c.rebuilds_; }
 };
 
 namespace {
@@ -175,6 +182,236 @@ TEST_F(PatchWindowTest, DeletingFromTheViewTakesTheContraptionsAndConnectionsOut
     f->ClearItemClick(nullptr);
     EXPECT_FALSE(RealTimeEngine->HasSoundOut());
     EXPECT_TRUE(NewAt(100, 100, "SoundOut")) << "the port is free again";
+}
+
+namespace {
+
+// A patch of the window's own types and SoundIn: SoundIn into a generator that feeds a loop of
+// three; a hub that mixes five sources (one of them twice, apart), among them a generator that
+// feeds itself; SoundOut hearing the hub and two of the loop.
+struct PatchPlan {
+    struct Box {
+        const char* type;
+        const char* name;
+        double gain;
+        int x, y;
+    };
+    struct Line {
+        const char *source;
+        int outlet;
+        const char* destination;
+        int inlet;
+    };
+    std::vector<Box> boxes = {
+        {"SoundIn", "SoundIn", 0, 20, 20},        {"TestGen", "TestGen_1", 0.5, 20, 80},
+        {"TestGen", "TestGen_2", 0.25, 120, 80},  {"TestGen", "TestGen_3", 0.75, 220, 80},
+        {"TestGen", "TestGen_4", 0.125, 320, 80}, {"TestGen", "TestGen_5", 0.375, 120, 160},
+        {"TestGen", "TestGen_6", 0.625, 320, 20}, {"SoundOut", "SoundOut", 0, 120, 240},
+    };
+    std::vector<Line> lines = {
+        {"SoundIn", 0, "TestGen_1", 0},   {"SoundIn", 1, "TestGen_5", 0},   {"TestGen_1", 0, "TestGen_2", 0},
+        {"TestGen_2", 0, "TestGen_3", 0}, {"TestGen_3", 0, "TestGen_4", 0}, {"TestGen_4", 0, "TestGen_2", 0},
+        {"TestGen_1", 0, "TestGen_5", 0}, {"TestGen_4", 0, "TestGen_5", 0}, {"TestGen_6", 0, "TestGen_6", 0},
+        {"TestGen_6", 0, "TestGen_5", 0}, {"TestGen_1", 0, "TestGen_5", 0}, {"TestGen_5", 0, "SoundOut", 0},
+        {"TestGen_3", 0, "SoundOut", 1},  {"TestGen_2", 0, "SoundOut", 1},
+    };
+};
+
+}  // namespace
+
+// Deleting a selection from the view (the selected lines, then the selected boxes) leaves
+// the patch that is built without them: the same contraptions and connections in the same
+// order, the same processing order and loop limiters, the same sound block by block, and a
+// view that shows just that. The order is rebuilt once for the whole selection and the view
+// drawn once.
+class DeleteSelectionTest : public PatchWindowTest {
+protected:
+    void SetUp() override {
+        PatchWindowTest::SetUp();
+        SWContraptionFactory::Instance().RegisterMaker(soundIn_);
+    }
+
+    // The plan in the window, without some boxes and lines, as a user would have built it.
+    void Build(const std::vector<std::string>& withoutBoxes, const std::vector<int>& withoutLines) {
+        if (doc->IsModified()) messages_.Answer(plat::MsgResult::No);
+        f->FileNewItemClick(nullptr);
+        auto gone = [&](const std::string& name) {
+            return std::find(withoutBoxes.begin(), withoutBoxes.end(), name) != withoutBoxes.end();
+        };
+        for (const PatchPlan::Box& b : plan_.boxes) {
+            if (gone(b.name)) continue;
+            SWContraption* c = doc->CreateContraptionByType(b.type, b.name);
+            ASSERT_TRUE(c) << b.name;
+            ASSERT_EQ(c->GetName(), b.name);
+            if (std::string(b.type) == "TestGen") patchtest::Gen(c).gain.SetValue(b.gain);
+            c->SetPosition(b.x, b.y);
+        }
+        for (int k = 0; k < int(plan_.lines.size()); ++k) {
+            const PatchPlan::Line& l = plan_.lines[size_t(k)];
+            if (gone(l.source) || gone(l.destination) ||
+                std::find(withoutLines.begin(), withoutLines.end(), k) != withoutLines.end())
+                continue;
+            ASSERT_TRUE(doc->Connect(*Find(l.source), l.outlet, *Find(l.destination), l.inlet));
+        }
+        f->RebuildPatcher();
+        Panel()->ClearSelection();
+    }
+    SWContraption* Find(const std::string& name) const {
+        return SWContraptionFactory::Instance().FindContraption(name);
+    }
+    // The view's line for a line of the plan: the first of its kind, as the patch's first.
+    KWPatcherConnection* ViewLine(int k) const {
+        const PatchPlan::Line& l = plan_.lines[size_t(k)];
+        for (int i = 0; i < Panel()->ConnectionCount(); ++i) {
+            KWPatcherConnection* c = Panel()->Connections(i);
+            if (c->FromNode == Find(l.source)->GetNode() && c->OutletIndex == l.outlet &&
+                c->ToNode == Find(l.destination)->GetNode() && c->InletIndex == l.inlet)
+                return c;
+        }
+        return nullptr;
+    }
+
+    // Everything the patch holds and does, to compare with another.
+    struct Outcome {
+        std::string text;  // contraptions, connections, places, as saved
+        std::vector<std::string> order, limiters, view;
+        std::vector<float> sound;
+    };
+    Outcome Observe() {
+        Outcome o;
+        o.text = doc->WriteToString();
+        MGDynSigContext& ctx = doc->GetContext();
+        for (MGDynSigPipe* p : ctx.GetUpdateList()) o.order.push_back(p->GetOwner()->GetName());
+        for (const MGDynSigContext::OutletLimiter* l : ctx.GetActiveLimiters())
+            o.limiters.push_back(l->sourcePipe->GetOwner()->GetName() + ":" + std::to_string(l->outletIndex));
+        for (int i = 0; i < Panel()->NodeCount(); ++i) {
+            const KWPatcherNode* n = Panel()->Nodes(i);
+            o.view.push_back(n->Caption + " " + std::to_string(n->Left) + "," + std::to_string(n->Top) + " " +
+                             std::to_string(n->Connections.size()) + (n->Selected ? " selected" : ""));
+            EXPECT_EQ(n->Data, Find(n->Caption));
+        }
+        for (int i = 0; i < Panel()->ConnectionCount(); ++i) {
+            const KWPatcherConnection* c = Panel()->Connections(i);
+            o.view.push_back(c->FromNode->Caption + ":" + std::to_string(c->OutletIndex) + ">" + c->ToNode->Caption +
+                             ":" + std::to_string(c->InletIndex));
+        }
+        int lines = 0;
+        for (int i = 0; i < doc->GetContraptionCount(); ++i) lines += doc->GetContraption(i)->GetConnectionCount();
+        EXPECT_EQ(Panel()->ConnectionCount(), lines) << "the view shows every connection of the patch";
+        // A few blocks from memories alike, what every contraption that runs reads and writes.
+        ctx.ClearMemory();
+        for (int block = 0; block < 3; ++block) {
+            doc->ProcessBlock();
+            for (int i = 0; i < doc->GetContraptionCount(); ++i) {
+                MGDynSigPipe* p = doc->GetContraption(i)->GetProcessor();
+                if (!ctx.IsScheduled(p)) continue;
+                for (int k = 0; k < p->GetInletCount(); ++k)
+                    o.sound.insert(o.sound.end(), p->InletSignal(k).Data(), p->InletSignal(k).Data() + MGBlockSize);
+                for (int k = 0; k < p->GetOutletCount(); ++k)
+                    o.sound.insert(o.sound.end(), p->OutletSignal(k).Data(), p->OutletSignal(k).Data() + MGBlockSize);
+            }
+        }
+        return o;
+    }
+
+    testkit::PinnedSecond second_{1234567};  // the loop limiters' dither starts alike
+    enginekit::PortMaker soundIn_{"SoundIn", enginekit::Port::SoundIn, 0};
+    PatchPlan plan_;
+};
+
+TEST_F(DeleteSelectionTest, LeavesThePatchBuiltWithoutTheSelection) {
+    struct Case {
+        const char* name;
+        std::vector<int> lines;          // selected first, in this order
+        std::vector<std::string> boxes;  // then these
+    };
+    const std::vector<Case> cases = {
+        {"part of the feedback loop", {}, {"TestGen_3"}},
+        {"the loop-closing line and the pipe that feeds itself", {5}, {"TestGen_6"}},
+        {"the pooled SoundIn and a loop member", {}, {"SoundIn", "TestGen_4"}},
+        {"the pooled SoundOut, with a line into it", {13}, {"SoundOut"}},
+        {"lines alone: one of two alike, and a line into SoundOut", {6, 12}, {}},
+        {"the hub and the boxes feeding it, picked last first", {}, {"TestGen_6", "TestGen_5", "TestGen_1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build({}, {});
+        ASSERT_EQ(Panel()->ConnectionCount(), int(plan_.lines.size()));
+        ASSERT_FALSE(doc->GetContext().GetActiveLimiters().empty());
+        for (int k : c.lines) {
+            ASSERT_TRUE(ViewLine(k)) << k;
+            Panel()->SelectConnection(ViewLine(k));
+        }
+        for (const std::string& name : c.boxes) Panel()->SelectNode(Find(name)->GetNode());
+        Panel()->SetFocus();
+        const long rebuilds = MGDynSigContextProbe::Rebuilds(doc->GetContext());
+        const long renders = KWPatcherPanelProbe::SceneRenders(*Panel());
+        f->ClearItemClick(nullptr);
+        EXPECT_LE(MGDynSigContextProbe::Rebuilds(doc->GetContext()) - rebuilds, 1);
+        EXPECT_EQ(KWPatcherPanelProbe::SceneRenders(*Panel()) - renders, 1);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(Panel()->GetSelectedNodeCount(), 0);
+        EXPECT_EQ(Panel()->GetSelectedConnectionCount(), 0);
+        EXPECT_FALSE(f->ClearItem->Enabled()) << "nothing left to delete";
+        const bool soundOutGone = std::find(c.boxes.begin(), c.boxes.end(), "SoundOut") != c.boxes.end();
+        EXPECT_EQ(RealTimeEngine->HasSoundOut(), !soundOutGone);
+        const Outcome deleted = Observe();
+
+        Build(c.boxes, c.lines);
+        const Outcome built = Observe();
+        EXPECT_EQ(deleted.text, built.text);
+        EXPECT_EQ(deleted.order, built.order);
+        EXPECT_EQ(deleted.limiters, built.limiters);
+        EXPECT_EQ(deleted.view, built.view);
+        EXPECT_EQ(built.sound.empty(), soundOutGone) << "without SoundOut nothing runs";
+        EXPECT_TRUE(deleted.sound == built.sound) << "the same samples, block by block";
+    }
+}
+
+// Select All then Delete (after a Copy), and Cut of the whole patch: nothing is left, the ports
+// are free, and the clipboard, which holds the whole patch, is read once for the Edit
+// commands, not once for every box and line. A paste brings the patch back whole.
+TEST_F(DeleteSelectionTest, SelectAllThenDeleteOrCutLeavesAnEmptyPatchWithItsPortsFree) {
+    class CountingClipboard : public plat::MemoryClipboard {
+    public:
+        std::string GetText() override {
+            ++reads;
+            return MemoryClipboard::GetText();
+        }
+        int reads = 0;
+    };
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "copy, then delete");
+        CountingClipboard clipboard;
+        plat::ScopedClipboard useClipboard(clipboard);
+        Build({}, {});
+        Panel()->SetFocus();
+        f->SelectAllItemClick(nullptr);
+        ASSERT_EQ(Panel()->GetSelectedNodeCount(), int(plan_.boxes.size()));
+        if (!cut) f->CopyItemClick(nullptr);
+        const long rebuilds = MGDynSigContextProbe::Rebuilds(doc->GetContext());
+        clipboard.reads = 0;
+        if (cut) f->CutItemClick(nullptr);
+        else f->ClearItemClick(nullptr);
+        EXPECT_EQ(clipboard.reads, 1);
+        EXPECT_LE(MGDynSigContextProbe::Rebuilds(doc->GetContext()) - rebuilds, 1);
+        EXPECT_EQ(doc->GetContraptionCount(), 0);
+        EXPECT_EQ(Panel()->NodeCount(), 0);
+        EXPECT_EQ(Panel()->ConnectionCount(), 0);
+        EXPECT_TRUE(doc->GetContext().GetAllPipes().empty());
+        EXPECT_TRUE(doc->GetContext().GetTerminalPipes().empty());
+        EXPECT_TRUE(doc->GetContext().GetUpdateList().empty());
+        EXPECT_TRUE(doc->GetContext().GetActiveLimiters().empty());
+        EXPECT_FALSE(RealTimeEngine->HasSoundOut());
+        EXPECT_TRUE(soundIn_.CanCreate()) << "the pooled SoundIn is free again";
+        EXPECT_FALSE(f->CutItem->Enabled());
+        EXPECT_FALSE(f->ClearItem->Enabled());
+        ASSERT_TRUE(f->PasteItem->Enabled());
+        f->PasteItemClick(nullptr);
+        EXPECT_EQ(doc->GetContraptionCount(), int(plan_.boxes.size()));
+        EXPECT_EQ(Panel()->ConnectionCount(), int(plan_.lines.size()));
+        EXPECT_TRUE(RealTimeEngine->HasSoundOut());
+    }
 }
 
 TEST_F(PatchWindowTest, AConnectionThePatchRefusesIsNotDrawn) {

@@ -102,6 +102,15 @@ TEST_F(PatcherTest, TheSceneShowsBoxesTabsAndLines) {
     panel->SelectNode(b);
     img = testwin::ClientPicture(*panel);
     EXPECT_EQ(Pixel(img, b->Left + 3, midY), Px(clActiveCaption));
+    // Select All shows every box selected, with the lines over them, as the scene has it.
+    panel->SelectAll();
+    img = testwin::ClientPicture(*panel);
+    EXPECT_EQ(Pixel(img, a->Left + 3, (a->Top + a->Bottom) / 2), Px(clActiveCaption));
+    EXPECT_EQ(Pixel(img, b->Left + 3, midY), Px(clActiveCaption));
+    EXPECT_EQ(Pixel(img, e.x, e.y), Px(clWindowText));
+    const QImage scene = panel->SceneBitmap().Image().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) ASSERT_EQ(Pixel(img, x, y), Pixel(scene, x, y)) << x << ", " << y;
 }
 
 TEST_F(PatcherTest, APressPicksTheTopNodeWhileNodeAtGivesTheBottomOne) {
@@ -329,6 +338,113 @@ TEST_F(PatcherTest, ClearTellsWhatDeletingEachNodeFromTheLastTells) {
     EXPECT_EQ(panel->NodeCount(), 0);
     EXPECT_EQ(panel->ConnectionCount(), 0);
     EXPECT_TRUE(panel->Modified());
+}
+
+// Deleting a selection tells of every connection and node, and leaves the lists, as deleting
+// them one by one does (each selected connection, then each selected node, in selection
+// order), however the selection lies in the lists: nodes picked in another order than they
+// were made, a hub with many connections, a node fed twice by one outlet, a node that feeds
+// itself, connections selected with their nodes, one of them kept by a veto.
+TEST_F(PatcherTest, DeletingASelectionTellsAndLeavesWhatDeletingItOneByOneDoes) {
+    std::vector<KWPatcherNode*> n;
+    std::vector<KWPatcherConnection*> k;
+    auto build = [&] {
+        n.clear();
+        k.clear();
+        for (int i = 0; i < 9; ++i)
+            n.push_back(panel->AddNode(20 + 30 * i, 20 + 10 * (i % 3), std::string(1, char('A' + i)), 2, 2, nullptr));
+        for (int i = 8; i >= 1; --i) k.push_back(panel->AddConnection(n[i], 0, n[i - 1], 0));
+        for (int i = 2; i < 9; ++i) k.push_back(panel->AddConnection(n[i], 1, n[0], 1));
+        k.push_back(panel->AddConnection(n[5], 0, n[2], 1));
+        k.push_back(panel->AddConnection(n[5], 0, n[2], 1));
+        k.push_back(panel->AddConnection(n[3], 0, n[3], 1));
+        k.push_back(panel->AddConnection(n[6], 1, n[7], 1));
+        panel->ClearSelection();
+        // Connections first in the selection: F>E, I>A (kept by the veto), D>C; then the
+        // nodes G, C and D, and the hub A stays.
+        for (int c : {3, 14, 5}) panel->SelectConnection(k[size_t(c)]);
+        for (int i : {6, 2, 3}) panel->SelectNode(n[size_t(i)]);
+        panel->SetModified(false);
+        log.clear();
+    };
+    panel->OnDeleteConnection = [this](TObject*, KWPatcherConnection* c, bool& abort) {
+        log.push_back("link " + c->FromNode->Caption + ">" + c->ToNode->Caption);
+        abort = c->FromNode->Caption == "I" && c->ToNode->Caption == "A";
+    };
+    // What the view holds: the boxes with their lists of lines, the lines, the selection.
+    auto state = [&] {
+        auto line = [](const KWPatcherConnection* c) {
+            return c->FromNode->Caption + ":" + std::to_string(c->OutletIndex) + ">" + c->ToNode->Caption + ":" +
+                   std::to_string(c->InletIndex) + (c->Selected ? "*" : "");
+        };
+        std::vector<std::string> out;
+        for (int i = 0; i < panel->NodeCount(); ++i) {
+            const KWPatcherNode* node = panel->Nodes(i);
+            // A node lists the view's lines that start or end at it, as they were added.
+            std::vector<KWPatcherConnection*> own;
+            for (int j = 0; j < panel->ConnectionCount(); ++j) {
+                KWPatcherConnection* c = panel->Connections(j);
+                if (c->FromNode == node) own.push_back(c);
+                if (c->ToNode == node) own.push_back(c);
+            }
+            EXPECT_EQ(node->Connections, own) << node->Caption;
+            std::string s = node->Caption + (node->Selected ? "*" : "") + " [";
+            for (const KWPatcherConnection* c : node->Connections) s += line(c) + " ";
+            out.push_back(s + "]");
+        }
+        for (int i = 0; i < panel->ConnectionCount(); ++i) out.push_back(line(panel->Connections(i)));
+        for (int i = 0; i < panel->GetSelectedConnectionCount(); ++i)
+            out.push_back("selected " + line(panel->GetSelectedConnection(i)));
+        for (int i = 0; i < panel->GetSelectedNodeCount(); ++i)
+            out.push_back("selected " + panel->GetSelectedNode(i)->Caption);
+        return out;
+    };
+
+    build();
+    for (int c : {3, 14, 5}) panel->DeleteConnection(k[size_t(c)]);
+    for (int i : {6, 2, 3}) panel->DeleteNode(n[size_t(i)]);
+    const std::vector<std::string> told = log;
+    const std::vector<std::string> left = state();
+    ASSERT_EQ(told.size(), 3u + 4u + 4u + 3u + 3u);
+    ASSERT_EQ(panel->NodeCount(), 6);
+    ASSERT_EQ(panel->ConnectionCount(), 6) << "I>H, B>A, E>A, F>A, H>A and the kept I>A";
+    ASSERT_EQ(panel->GetSelectedConnectionCount(), 1);
+    panel->Clear();
+
+    build();
+    // What a handler asks of the view meanwhile: a node told of has no connection left.
+    panel->OnDeleteNode = [this](TObject*, KWPatcherNode* node) {
+        log.push_back("node " + node->Caption);
+        for (int i = 0; i < node->InletCount; ++i) EXPECT_FALSE(node->IsInletConnected(i)) << node->Caption << i;
+    };
+    panel->DeleteSelection();
+    EXPECT_EQ(log, told);
+    EXPECT_EQ(state(), left);
+    EXPECT_TRUE(panel->Modified());
+
+    // Select All, then Delete: nothing is left, and the view is as new.
+    panel->SelectAll();
+    panel->DeleteSelection();
+    EXPECT_EQ(panel->NodeCount(), 0);
+    EXPECT_EQ(panel->ConnectionCount(), 0);
+    EXPECT_EQ(panel->GetSelectedNodeCount(), 0);
+    EXPECT_EQ(panel->GetSelectedConnectionCount(), 0);
+}
+
+// A veto keeps a selected connection selected; with nothing deleted the view is not modified.
+TEST_F(PatcherTest, AVetoedSelectionStaysSelectedAndUnmodified) {
+    KWPatcherNode* a = panel->AddNode(20, 20, "A", 1, 1, nullptr);
+    KWPatcherNode* b = panel->AddNode(150, 20, "B", 1, 1, nullptr);
+    KWPatcherConnection* ab = panel->AddConnection(a, 0, b, 0);
+    panel->OnDeleteConnection = [](TObject*, KWPatcherConnection*, bool& abort) { abort = true; };
+    panel->SelectOnlyConnection(ab);
+    panel->SetModified(false);
+    panel->DeleteSelection();
+    EXPECT_FALSE(panel->Modified());
+    ASSERT_EQ(panel->GetSelectedConnectionCount(), 1);
+    EXPECT_EQ(panel->GetSelectedConnection(0), ab);
+    EXPECT_EQ(a->Connections, (std::vector<KWPatcherConnection*>{ab}));
+    EXPECT_EQ(b->Connections, (std::vector<KWPatcherConnection*>{ab}));
 }
 
 TEST_F(PatcherTest, ADeletedNodeIsForgottenByTheHoverAndTheDrags) {

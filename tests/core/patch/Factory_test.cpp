@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -65,6 +66,36 @@ TEST_F(Factory, NewInstancesTakeTheLowestFreeNumber) {
     doc->DeleteContraption(a);
     EXPECT_EQ(doc->CreateContraption(makers.gen.GetIndex())->GetName(), "TestGen_1");
     EXPECT_EQ(c->GetTypeName(), "TestGen");
+}
+
+// The live contraptions stay in creation order, whatever order they go in and whether or not
+// the list is read between the deletions; a name that went is free, and one made later is last.
+TEST_F(Factory, TheLiveContraptionsKeepTheirOrderWhateverOrderTheyGoIn) {
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 5, 0, 4}, {1, 3, 5}, {4, 5}, {3}};
+    for (bool readBetween : {false, true}) {
+        for (const std::vector<int>& order : orders) {
+            SCOPED_TRACE(::testing::PrintToString(order) + (readBetween ? " read between" : ""));
+            std::vector<SWContraption*> made;
+            for (int k = 0; k < 6; ++k) made.push_back(Make("TestGen"));
+            std::vector<std::string> left = Names();
+            for (int k : order) {
+                doc->DeleteContraption(made[size_t(k)]);
+                std::erase(left, "TestGen_" + std::to_string(k + 1));
+                if (readBetween) {
+                    EXPECT_EQ(Names(), left);
+                }
+            }
+            EXPECT_EQ(Names(), left);
+            for (const std::string& name : left) EXPECT_EQ(factory().FindContraption(name)->GetName(), name);
+            SWContraption* later = Make("TestGen");
+            EXPECT_EQ(later->GetName(), "TestGen_" + std::to_string(*std::min_element(order.begin(), order.end()) + 1));
+            EXPECT_EQ(factory().GetContraption(factory().GetContraptionCount() - 1), later);
+            EXPECT_EQ(factory().GetContraption(factory().GetContraptionCount()), nullptr);
+            doc->New();
+            EXPECT_EQ(factory().GetContraptionCount(), 0);
+        }
+    }
 }
 
 TEST_F(Factory, RequestedNamesAreKeptOnlyWhenFree) {

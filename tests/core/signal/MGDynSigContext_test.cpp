@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <sstream>
@@ -481,4 +482,194 @@ TEST(GraphLifetime, TheContextDeletesThePipesStillRegistered) {
     ctx->Connect(a, 0, a, 0);
     ctx->ProcessBlock();
     delete ctx;  // the sanitizer build sees any leak or double free
+}
+
+// How often the context rebuilt its order (the same probe as the document's tests).
+struct MGDynSigContextProbe {
+    static long Rebuilds(const MGDynSigContext& c) { return c.rebuilds_; }
+};
+
+namespace {
+
+// A graph as a list of pipes and connections in the order they are made, built whole or
+// without some of its pipes.
+struct GraphPlan {
+    struct Pipe {
+        int inlets, outlets;
+        float constant;
+    };
+    struct Link {
+        int source, outlet, destination, inlet;
+    };
+    std::vector<Pipe> pipes;
+    std::vector<Link> links;
+
+    std::vector<Node*> Build(MGDynSigContext& ctx, const std::vector<int>& without = {}) const {
+        auto left = [&](int k) { return std::find(without.begin(), without.end(), k) == without.end(); };
+        std::vector<Node*> made(pipes.size(), nullptr);
+        for (size_t k = 0; k < pipes.size(); ++k)
+            if (left(int(k))) made[k] = new Node(&ctx, pipes[k].inlets, pipes[k].outlets, pipes[k].constant);
+        for (const Link& l : links)
+            if (left(l.source) && left(l.destination))
+                ctx.Connect(made[size_t(l.source)], l.outlet, made[size_t(l.destination)], l.inlet);
+        return made;
+    }
+};
+
+// Two terminals; a loop of three fed by a source and read by a hub; a pipe that feeds itself; a
+// hub with many sources (one of them twice, one of them the loop) and a dead end.
+GraphPlan Tangle() {
+    GraphPlan g;
+    g.pipes = {{2, 0, 0.0f},  {1, 0, 0.0f},  {0, 1, 1.0f},  {2, 1, 0.5f}, {1, 1, 0.25f}, {1, 2, 0.125f},
+               {2, 1, 2.0f},  {0, 1, 3.0f},  {0, 1, 5.0f},  {1, 1, 7.0f}, {1, 1, 0.0f},  {0, 1, 11.0f}};
+    g.links = {{6, 0, 0, 0},  {5, 1, 0, 1},  {2, 0, 3, 0},  {3, 0, 4, 0}, {4, 0, 5, 0}, {5, 0, 3, 1},
+               {5, 0, 6, 0},  {7, 0, 6, 1},  {8, 0, 6, 1},  {7, 0, 6, 1}, {9, 0, 9, 0}, {9, 0, 6, 1},
+               {10, 0, 1, 0}, {11, 0, 10, 0}, {8, 0, 6, 0}, {2, 0, 6, 0}};
+    return g;
+}
+
+// What every pipe that runs read and wrote over a few blocks, in the plan's numbering.
+std::vector<float> Render(MGDynSigContext& ctx, const std::vector<Node*>& pipes) {
+    std::vector<float> heard;
+    for (int block = 0; block < 4; ++block) {
+        ctx.ProcessBlock();
+        for (Node* n : pipes) {
+            if (!n || !ctx.IsScheduled(n)) continue;
+            for (const MGSignal& in : n->lastIn) heard.insert(heard.end(), in.Data(), in.Data() + MGBlockSize);
+            for (int o = 0; o < n->GetOutletCount(); ++o)
+                heard.insert(heard.end(), n->OutletSignal(o).Data(), n->OutletSignal(o).Data() + MGBlockSize);
+            heard.push_back(float(n->processed));
+        }
+    }
+    return heard;
+}
+
+// The order and the limiters in the plan's numbering.
+std::vector<int> Numbered(const Order& order, const std::vector<Node*>& pipes) {
+    std::vector<int> out;
+    for (MGDynSigPipe* p : order) out.push_back(int(std::find(pipes.begin(), pipes.end(), p) - pipes.begin()));
+    return out;
+}
+std::vector<std::pair<int, int>> Limited(const MGDynSigContext& ctx, const std::vector<Node*>& pipes) {
+    std::vector<std::pair<int, int>> out;
+    for (const MGDynSigContext::OutletLimiter* l : ctx.GetActiveLimiters())
+        out.emplace_back(int(std::find(pipes.begin(), pipes.end(), l->sourcePipe) - pipes.begin()), l->outletIndex);
+    return out;
+}
+
+}  // namespace
+
+// Pipes removed one after another while the order is held leave the graph that was built
+// without them: the same order, limiters and sound, after one rebuild at the release. In
+// between, each has left the order at once and the rest plays on.
+TEST(HeldRemovals, LeaveTheGraphBuiltWithoutThem) {
+    struct Case {
+        const char* name;
+        std::vector<int> removed;  // in the order of removal
+    };
+    const Case cases[] = {
+        {"part of the loop", {4}},
+        {"the loop and its source, last first", {5, 4, 3, 2}},
+        {"a terminal and the pipe feeding itself", {0, 9}},
+        {"the hub with many sources", {6}},
+        {"the hub's sources, first first", {7, 8, 9}},
+        {"everything, first first", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"everything, last first", {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+    };
+    const GraphPlan plan = Tangle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MGDynSigContext ctx;
+        std::vector<Node*> pipes = plan.Build(ctx);
+        ASSERT_FALSE(ctx.GetActiveLimiters().empty());
+        const long before = MGDynSigContextProbe::Rebuilds(ctx);
+        ctx.HoldOrder();
+        for (int k : c.removed) {
+            delete pipes[size_t(k)];
+            pipes[size_t(k)] = nullptr;
+            ctx.ProcessBlock();  // the audio goes on between the removals
+        }
+        ctx.ReleaseOrder();
+        EXPECT_EQ(MGDynSigContextProbe::Rebuilds(ctx) - before, 1);
+
+        MGDynSigContext fresh;
+        const std::vector<Node*> built = plan.Build(fresh, c.removed);
+        const auto remaining = [](const std::vector<Node*>& v) {
+            Order out;
+            for (Node* n : v)
+                if (n) out.push_back(n);
+            return out;
+        };
+        EXPECT_EQ(Numbered(ctx.GetAllPipes(), pipes), Numbered(fresh.GetAllPipes(), built));
+        EXPECT_EQ(Numbered(ctx.GetTerminalPipes(), pipes), Numbered(fresh.GetTerminalPipes(), built));
+        EXPECT_EQ(Numbered(ctx.GetUpdateList(), pipes), Numbered(fresh.GetUpdateList(), built));
+        EXPECT_EQ(Limited(ctx, pipes), Limited(fresh, built));
+        EXPECT_EQ(ctx.GetAllPipes(), remaining(pipes));
+        // From memories alike: what was played during the removals is forgotten.
+        ctx.ClearMemory();
+        for (Node* n : pipes)
+            if (n) n->processed = 0;
+        EXPECT_EQ(Render(ctx, pipes), Render(fresh, built));
+    }
+}
+
+// A pipe that goes while the order is held takes the limiters on its outlets along at once,
+// and no block processes it any more.
+TEST(HeldRemovals, APipeThatGoesLeavesTheOrderAndItsLimitersAtOnce) {
+    MGDynSigContext ctx;
+    Node* t = new Node(&ctx, 1, 0);
+    Node* b = new Node(&ctx, 1, 1);
+    Node* a = new Node(&ctx, 1, 1);
+    Node* self = new Node(&ctx, 1, 1);
+    ctx.Connect(b, 0, t, 0);
+    ctx.Connect(a, 0, b, 0);
+    ctx.Connect(b, 0, a, 0);
+    ctx.Connect(self, 0, self, 0);
+    ctx.Connect(self, 0, a, 0);
+    ASSERT_EQ(ctx.GetActiveLimiters().size(), 2u);
+
+    ctx.HoldOrder();
+    delete self;
+    EXPECT_EQ(ctx.GetActiveLimiters().size(), 1u);
+    EXPECT_EQ(ctx.GetActiveLimiters()[0]->sourcePipe, b);
+    delete b;
+    EXPECT_TRUE(ctx.GetActiveLimiters().empty());
+    ctx.ProcessBlock();  // the sanitizer build sees any use of what went
+    EXPECT_EQ(t->processed, 1);
+    EXPECT_EQ(a->processed, 1) << "the order stays as it was until the release";
+    ctx.ReleaseOrder();
+    EXPECT_EQ(ctx.GetUpdateList(), (Order{t}));
+    EXPECT_EQ(ctx.GetAllPipes(), (Order{t, a}));
+    EXPECT_TRUE(ctx.GetActiveLimiters().empty());
+}
+
+// Disconnect takes the first of identical connections on both sides, wherever they lie in
+// long lists, so the sums that are left keep their connection order.
+TEST_F(Graph, DisconnectTakesTheFirstOfIdenticalConnectionsWhereverTheyLie) {
+    Node* t = Make(1, 0);
+    std::vector<Node*> s;
+    for (int k = 0; k < 8; ++k) s.push_back(Make(0, 2, float(1 << k)));
+    // t's inlet: s0 s1 s2 s3 s1 s4 s5 s6 s7 s7, and s1's second outlet once at the end.
+    for (int k : {0, 1, 2, 3, 1, 4, 5, 6, 7, 7}) ctx.Connect(s[size_t(k)], 0, t, 0);
+    ctx.Connect(s[1], 1, t, 0);
+    auto sources = [&] {
+        std::vector<std::pair<MGDynSigPipe*, int>> out;
+        for (const auto& r : t->GetInlet(0).sources) out.emplace_back(r.pipe, r.outlet);
+        return out;
+    };
+    auto at = [&](std::initializer_list<std::pair<int, int>> ks) {
+        std::vector<std::pair<MGDynSigPipe*, int>> out;
+        for (auto [k, o] : ks) out.emplace_back(s[size_t(k)], o);
+        return out;
+    };
+    ctx.Disconnect(s[1], 0, t, 0);
+    EXPECT_EQ(sources(), at({{0, 0}, {2, 0}, {3, 0}, {1, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {7, 0}, {1, 1}}));
+    ctx.Disconnect(s[6], 0, t, 0);  // near the end of the long list, alone
+    ctx.Disconnect(s[2], 0, t, 0);  // near its start, alone
+    ctx.Disconnect(s[1], 1, t, 0);  // the other outlet of a source listed twice
+    EXPECT_EQ(sources(), at({{0, 0}, {3, 0}, {1, 0}, {4, 0}, {5, 0}, {7, 0}, {7, 0}}));
+    ctx.ProcessBlock();
+    EXPECT_EQ(t->lastIn[0][5], 1.0f + 8 + 2 + 16 + 32 + 128 + 128);
+    for (Node* n : s) EXPECT_LE(n->GetOutlet(0).destinations.size(), 2u);
+    EXPECT_EQ(s[7]->GetOutlet(0).destinations.size(), 2u);
 }
