@@ -346,15 +346,18 @@ void MGDynSigContext::ClearMemory() {
 std::vector<MGDynSigContext::SharedRender> MGDynSigContext::BeginOfflineRender() {
     std::lock_guard<MGMutex> lock(*this);
     std::vector<SharedRender> shared;
-    for (MGDynSigPipe* p : updateList_)
+    for (MGDynSigPipe* p : updateList_) {
+        if (!p) continue;
         if (std::string why = p->BeginOfflineRender(); !why.empty()) shared.push_back({p, std::move(why)});
+    }
     return shared;
 }
 
 void MGDynSigContext::EndOfflineRender() {
     std::lock_guard<MGMutex> lock(*this);
     // Every pipe: one taken out of the order since has begun as well.
-    for (MGDynSigPipe* p : allPipes_) p->EndOfflineRender();
+    for (MGDynSigPipe* p : allPipes_)
+        if (p) p->EndOfflineRender();
 }
 
 void MGDynSigContext::ProcessBlock() {
