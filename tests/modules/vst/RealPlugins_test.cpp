@@ -36,6 +36,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/plugin/PluginFolders.h"
 #include "platform/sync/DenormalGuard.h"
+#include "tests/OwnUserFolders.h"
 #include "tests/ScopedEnv.h"
 #include "tests/TempDir.h"
 #include "tests/app/EditorFixture.h"
@@ -48,22 +49,10 @@ using namespace vsttest;
 namespace {
 
 // Plug-ins write their settings and caches into the user's folders: here,
-// into the test's own.
-class OwnHome {
-public:
-    OwnHome()
-        : home_("HOME", dir_.str()),
-          config_("XDG_CONFIG_HOME", dir_.Path(".config")),
-          data_("XDG_DATA_HOME", dir_.Path(".local/share")),
-          cache_("XDG_CACHE_HOME", dir_.Path(".cache")),
-          vstPath_("VST_PATH") {
-        for (const char* folder : {".config", ".local/share", ".cache"})
-            std::filesystem::create_directories(dir_.path() / folder);
-    }
-
-private:
-    testkit::TempDir dir_;
-    testkit::ScopedEnv home_, config_, data_, cache_, vstPath_;
+// into the test's own; and only the system's plug-in folders are searched.
+struct OwnHome {
+    testkit::OwnUserFolders folders;
+    testkit::ScopedEnv vstPath{"VST_PATH"};
 };
 
 // The folders the program scans when VST_PATH is not set (the user's are
