@@ -586,6 +586,13 @@ void TMainForm::FormShow(TObject*) {
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction& action) {
+    // A command's box or dialog has not returned yet (a close that came in the
+    // moment after it went): the command still holds the document that closing
+    // would delete. The window stays; the user closes it again.
+    if (TApplication::ModalShowing()) {
+        action = caNone;
+        return;
+    }
     SWDocument* doc = SWDocument::Instance();
     if (doc && !doc->CanClose()) {
         action = caNone;

@@ -268,6 +268,7 @@ TModalResult TForm::ShowModal() {
     SetApplicationModal(true);
     QEventLoop loop;
     loop_ = &loop;
+    const TApplication::ModalLoop running;
     SetVisible(true);
     if (modalResult_ == mrNone && isVisible()) loop.exec();
     loop_ = nullptr;
@@ -403,7 +404,14 @@ void TApplication::ProcessMessages() {
 
 void TApplication::HandleMessage() { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents); }
 
-bool TApplication::ModalShowing() { return QApplication::activeModalWidget() != nullptr; }
+namespace {
+int g_modalLoops = 0;  // user-interface thread
+}  // namespace
+
+TApplication::ModalLoop::ModalLoop() { ++g_modalLoops; }
+TApplication::ModalLoop::~ModalLoop() { --g_modalLoops; }
+
+bool TApplication::ModalShowing() { return g_modalLoops > 0 || QApplication::activeModalWidget() != nullptr; }
 
 void TApplication::Terminate() {
     terminated_ = true;

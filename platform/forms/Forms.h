@@ -171,8 +171,17 @@ public:
     // step of a loop of its own that runs until something is chosen.
     void HandleMessage();
     // Whether a modal window is up: a form in ShowModal, a message box or a
-    // file dialog.
+    // file dialog, from when it shows until its call has returned (a window
+    // closed a moment ago may still have code of its caller to finish).
     static bool ModalShowing();
+    // Held while one of those runs its loop.
+    class ModalLoop {
+    public:
+        ModalLoop();
+        ~ModalLoop();
+        ModalLoop(const ModalLoop&) = delete;
+        ModalLoop& operator=(const ModalLoop&) = delete;
+    };
     void Terminate();
     bool Terminated() const { return terminated_; }
     // Shows the message of an exception in a box captioned with the title.

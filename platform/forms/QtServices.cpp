@@ -62,6 +62,7 @@ MsgResult QtMessages::Show(const std::string& caption, const std::string& text, 
             box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    const TApplication::ModalLoop running;
     // A box that went with its window answers as a closed one.
     switch (box->exec()) {
         case QMessageBox::Yes: return MsgResult::Yes;
@@ -103,6 +104,7 @@ FileDialogResult QtFileDialogs::Run(const FileDialogRequest& r) {
         dlg->selectFile(QString::fromStdString(p.filename().string()));
     }
     FileDialogResult out;
+    const TApplication::ModalLoop running;
     if (dlg->exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty()) return out;
     out.ok = true;
     out.fileName = dlg->selectedFiles().front().toStdString();

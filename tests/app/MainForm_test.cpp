@@ -482,6 +482,28 @@ TEST_F(MainWindowTest, ClosingEndsTheDocumentAndTheEngineStaysUntilTheApplicatio
     SoundFilePaths().SetFolders({});
 }
 
+// A close that comes while a command's box or dialog has not returned (the box
+// went a moment ago, its caller has yet to finish with the document) leaves the
+// window and the document; the next close, once it has returned, closes.
+TEST_F(MainWindowTest, AWindowDoesNotCloseUnderACommandsBoxThatHasNotReturned) {
+    TMainForm* f = Open();
+    SWDocument* doc = SWDocument::Instance();
+    ASSERT_TRUE(doc);
+    {
+        const TApplication::ModalLoop boxStillRunning;
+        EXPECT_TRUE(TApplication::ModalShowing());
+        f->Close();
+        EXPECT_EQ(SWDocument::Instance(), doc);
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        EXPECT_EQ(MainForm, f);
+    }
+    EXPECT_FALSE(TApplication::ModalShowing());
+    f->Close();
+    EXPECT_EQ(SWDocument::Instance(), nullptr);
+    for (int i = 0; i < 100 && MainForm; ++i) QApplication::processEvents();
+    EXPECT_EQ(MainForm, nullptr);
+}
+
 TEST_F(MainWindowTest, EditorsOpenInThePropertiesPane) {
     TMainForm* f = Open();
     auto* host = dynamic_cast<SWPropertiesPaneHost*>(&plat::Editors());

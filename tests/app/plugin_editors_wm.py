@@ -162,9 +162,13 @@ class Session:
 
     def close(self):
         """Closes the program as the window manager's close button does; a
-        question whether to save the changes is answered No."""
-        self.x.close(self.main)
-        wait_for(lambda: self.program.poll() is not None or self.question())
+        question whether to save the changes is answered No. A close that
+        comes before the last box's call has returned is refused, as a user
+        sees it: the button is pressed again."""
+        for _ in range(5):
+            self.x.close(self.main)
+            if wait_for(lambda: self.program.poll() is not None or self.question(), timeout=4):
+                break
         if self.program.poll() is None and self.question():
             xdotool("key", "n")
         try:
