@@ -211,10 +211,7 @@ TEST_F(ExportTest, AnExportThatDoesNotFinishLeavesTheFileItWouldReplace) {
     const std::string old = "an earlier take, not to be lost";
     std::ofstream(path, std::ios::binary) << old;
     fs::permissions(path, fs::perms(0640));
-    auto bytes = [&] {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    auto bytes = [&] { return testkit::FileBytes(path); };
     auto fileLimit = [](rlim_t bytes) {
         struct rlimit r{};
         getrlimit(RLIMIT_FSIZE, &r);
@@ -354,10 +351,7 @@ TEST_F(ExportDialogTest, AWaveFileMadeReadOnlyIsRefusedAndLeftAsItWas) {
     const std::string old = "an earlier take, not to be lost";
     std::ofstream(path, std::ios::binary) << old;
     fs::permissions(path, fs::perms(0444));
-    auto bytes = [&] {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    auto bytes = [&] { return testkit::FileBytes(path); };
     auto alone = [&] { return std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()) == 1; };
     const double clock = 33.0;
     doc->SetClockPosition(clock);

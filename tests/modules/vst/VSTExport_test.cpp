@@ -18,6 +18,7 @@
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "modules/vst/VSTHost.h"
 #include "tests/ScopedEnv.h"
+#include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/soundio/WaveReadBack.h"
 #include "tests/modules/vst/VstTestKit.h"
@@ -322,10 +323,6 @@ TEST_F(VstExportTest, AReverbsExportsAreTheSameWhateverWasPlayedOrSaved) {
     };
     EXPECT_EQ(differing(r[0].samples, r[1].samples), 0) << "exported again after playing";
     EXPECT_EQ(differing(r[0].samples, r[2].samples), 0) << "exported from the saved document opened again";
-    auto bytes = [](const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    EXPECT_EQ(bytes(first), bytes(second));
-    EXPECT_EQ(bytes(first), bytes(reopened));
+    EXPECT_EQ(testkit::FileBytes(first), testkit::FileBytes(second));
+    EXPECT_EQ(testkit::FileBytes(first), testkit::FileBytes(reopened));
 }
