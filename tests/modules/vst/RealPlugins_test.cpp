@@ -208,6 +208,10 @@ std::map<std::string, std::string> SanitizerUnmappable(const std::vector<VSTCont
     std::size_t from = 0;
     while (from < makers.size()) {
         const testkit::ScopedEnv probeFrom(kProbeFrom, std::to_string(from));
+        // A child that the sanitizer ends leaves its temporary folders: they are made in
+        // one of this run's, which goes with everything in it.
+        const testkit::TempDir childTemp;
+        const testkit::ScopedEnv tmp("TMPDIR", childTemp.str());
         // The child runs the one test, and writes no report of the run's.
         const testkit::ScopedEnv report("GTEST_OUTPUT"), shards("GTEST_TOTAL_SHARDS"), shard("GTEST_SHARD_INDEX"),
             shardStatus("GTEST_SHARD_STATUS_FILE");
