@@ -130,7 +130,7 @@ void VSTSignalProcessor::Process() {
     }
     for (std::size_t o = 0; o < outputs_.size(); ++o) outputs_[o] = OutletSignal(static_cast<int>(o)).Data();
     const int32_t frames = static_cast<int32_t>(MGBlockSize);
-    if ((e->flags & VST_FLAG_CAN_REPLACE) != 0 && e->processReplacing) {
+    if (CanReplace(e) && e->processReplacing) {
         e->processReplacing(e, inputs_.data(), outputs_.data(), frames);
     } else {
         // The accumulating call adds into what it is given.

@@ -64,7 +64,7 @@ public:
     int GetParameterCount() const { return table_.GetCount(); }
     MGDoubleProperty* GetParameter(int index) const { return table_.GetParameter(index); }
     bool HasPluginEditor() const { return (effect_->flags & VST_FLAG_HAS_EDITOR) != 0; }
-    bool CanReplace() const { return (effect_->flags & VST_FLAG_CAN_REPLACE) != 0; }
+    bool CanReplace() const { return CanReplace(effect_); }
 
     // A dispatcher call from the user-interface thread, under the context lock.
     intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
@@ -111,6 +111,8 @@ private:
     // The value the plug-in gets: within 0..1 (a document may hold anything);
     // false for a value that is not a number.
     static bool PluginRange(double value, float& out);
+    // Whether the instance offers the replacing call.
+    static bool CanReplace(const VstEffectRecord* effect) { return (effect->flags & VST_FLAG_CAN_REPLACE) != 0; }
     void Send(VstEffectRecord* effect, int index);
     // Sends the changed parameters to the instance that renders; during an
     // export each sent one is owed to the instance that plays.

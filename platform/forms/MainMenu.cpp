@@ -23,14 +23,17 @@ private:
     TMainMenu& menu_;
 };
 
-// The bar's menu that Alt with its caption's accelerator opens, read as the
-// bar itself reads the captions.
+// The key that opens the bar's menu under the action: Alt with its caption's
+// accelerator, read as the bar itself reads the captions; empty for none.
+QKeySequence MenuKey(const QAction* a) { return a->menu() ? QKeySequence::mnemonic(a->text()) : QKeySequence(); }
+
+// The bar's menu that the key opens.
 QAction* MenuOfKey(QMenuBar* bar, const std::string& key) {
     if (!bar) return nullptr;
     const QKeySequence wanted(QString::fromStdString(key));
     for (QAction* a : bar->actions()) {
-        const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
-        if (a->menu() && !mnemonic.isEmpty() && mnemonic == wanted) return a;
+        const QKeySequence mnemonic = MenuKey(a);
+        if (!mnemonic.isEmpty() && mnemonic == wanted) return a;
     }
     return nullptr;
 }
@@ -158,8 +161,8 @@ std::vector<std::string> TMainMenu::MenuKeys() const {
     std::vector<std::string> keys;
     if (!bar_) return keys;
     for (QAction* a : bar_->actions()) {
-        const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
-        if (a->menu() && !mnemonic.isEmpty()) keys.push_back(mnemonic.toString(QKeySequence::PortableText).toStdString());
+        const QKeySequence mnemonic = MenuKey(a);
+        if (!mnemonic.isEmpty()) keys.push_back(mnemonic.toString(QKeySequence::PortableText).toStdString());
     }
     return keys;
 }
