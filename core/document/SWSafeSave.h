@@ -9,6 +9,13 @@
 // as a plain write would refuse it: when the running user may not write it, or
 // when it has no write permission for anyone (so that a privileged user, who
 // may write anything, does not undo the user's choice either).
+//
+// What a plain write keeps is kept: the new file gets the old one's owner,
+// group and permissions (a file of another user is saved only by one who may
+// give it back to them, such as root), and a symbolic link, dangling or not, is
+// written through, so the link stays and the file it names is saved. Only a
+// regular file is replaced: a pipe, a device, a socket or a folder is refused.
+// A second hard link to the file keeps the old text (the rename makes a new file).
 #include <cstddef>
 #include <string>
 #include <string_view>
