@@ -16,7 +16,7 @@ import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (Display, environment, key_to, main_window_alone, start_window_manager, stop,  # noqa: E402
-                     titles, wait_for)
+                     titles, wait_for, write_document)
 
 TITLE = b"looppipe - Sablewire"
 # One bar at 120 beats a minute.
@@ -24,21 +24,9 @@ BAR_FRAMES = 88200
 
 
 def document(path, sample):
-    presets = "{ " + ", ".join(["{  }"] * 20) + " }"
-    lines = [
-        ".swh 0.6",
-        "tempo:", "\t120",
-        "contraptions:",
-        "\tLoopPlayer\tLoopPlayer_1\t{ \"%s\", 1, 1, 0, 0 }\t%s{ }{ 20 20 F Z Z 0 0 Z Z Z Z  }\t" % (sample, presets),
-        "\tSoundOut\tSoundOut\t{ \"\", 0, 0, 0, 300 }\t%s{ }{ 200 20 F Z Z 0 0 Z Z Z Z  }\t" % presets,
-        "connections:",
-        "\tLoopPlayer_1\t0\tSoundOut\t0",
-        "\tLoopPlayer_1\t1\tSoundOut\t1",
-        "controllers:",
-        "end",
-    ]
-    with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
+    write_document(path, [("LoopPlayer", "LoopPlayer_1", "{ \"%s\", 1, 1, 0, 0 }" % sample, 20),
+                          ("SoundOut", "SoundOut", "{ \"\", 0, 0, 0, 300 }", 200)],
+                   [("LoopPlayer_1", 0, "SoundOut", 0), ("LoopPlayer_1", 1, "SoundOut", 1)])
 
 
 def shown(x, title):
