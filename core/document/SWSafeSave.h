@@ -37,9 +37,10 @@ public:
     // temporary file is left, and error holds the system's reason.
     static bool Save(const std::string& path, std::string_view text, std::string& error);
 
-    // Whether a save to path can go ahead: the file, when it is there, may be written (see
-    // above), and the folder may take the temporary file. Otherwise false with the system's
-    // reason in error. Lets a caller refuse before a long job rather than after it.
+    // Whether a save to path can go ahead: the file, when it is there, is a regular file that
+    // may be written and given back to its owner (see above), and the folder may take the
+    // temporary file. Otherwise false with the reason in error. Lets a caller refuse before a
+    // long job rather than after it.
     static bool MayReplace(const std::string& path, std::string& error);
 
     // A save of what is too large to hold in memory (a wave file): the temporary file,
