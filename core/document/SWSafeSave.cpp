@@ -97,13 +97,11 @@ SWSafeSave::Temporary::Temporary(const std::string& path) : target_(ResolveLinks
         return;
     }
     // The new file is the old one's: its owner and group first (root saving another user's
-    // document must leave it theirs), where the system lets the group be kept; then its
-    // permissions, which a change of owner may cut.
-    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd_, st.st_uid, st.st_gid) != 0 &&
-        st.st_uid != ::geteuid()) {
-        Fail(errno);
-        return;
-    }
+    // document must leave it theirs), then its permissions, which a change of owner may cut.
+    // Where the system allows neither, the saver keeps what it may (the group, when it is one
+    // of theirs): the file was theirs to write, and the save goes ahead as a plain write would.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd_, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
     ::fchmod(fd_, st.st_mode & 07777);
 }
 
@@ -152,12 +150,7 @@ bool SWSafeSave::Temporary::Commit() {
 
 bool SWSafeSave::MayReplace(const std::string& path, std::string& error) {
     const std::string target = ResolveLinks(path);
-    std::string refused = Refusal(target, FolderOf(target));
-    // Another user's file, which only root can give back to them (the save itself finds out
-    // for certain).
-    struct stat st;
-    if (refused.empty() && ::stat(target.c_str(), &st) == 0 && st.st_uid != ::geteuid() && ::geteuid() != 0)
-        refused = Reason(EPERM);
+    const std::string refused = Refusal(target, FolderOf(target));
     if (!refused.empty()) error = refused;
     return refused.empty();
 }

@@ -11,8 +11,9 @@
 // may write anything, does not undo the user's choice either).
 //
 // What a plain write keeps is kept: the new file gets the old one's owner,
-// group and permissions (a file of another user is saved only by one who may
-// give it back to them, such as root), and a symbolic link, dangling or not, is
+// group and permissions where the system allows (root can give a file back to
+// its owner; another user's save makes the file the saver's, with the old
+// group where it is one of theirs), and a symbolic link, dangling or not, is
 // written through, so the link stays and the file it names is saved. Only a
 // regular file is replaced: a pipe, a device, a socket or a folder is refused.
 // A second hard link to the file keeps the old text (the rename makes a new file).
@@ -38,7 +39,7 @@ public:
     static bool Save(const std::string& path, std::string_view text, std::string& error);
 
     // Whether a save to path can go ahead: the file, when it is there, is a regular file that
-    // may be written and given back to its owner (see above), and the folder may take the
+    // may be written (see above), and the folder may take the
     // temporary file. Otherwise false with the reason in error. Lets a caller refuse before a
     // long job rather than after it.
     static bool MayReplace(const std::string& path, std::string& error);

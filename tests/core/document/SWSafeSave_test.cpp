@@ -169,7 +169,7 @@ TEST(SafeSave, RootsSaveKeepsTheOwnerGroupAndMode) {
 // A user who is not root may save a file of another user that they may write, but cannot give
 // the new file back to its owner: the save is refused and the file stays theirs, whole. A file
 // of their own is saved, its group kept where they belong to it and their own otherwise.
-TEST(SafeSave, AnotherUsersFileIsSavedOnlyByOneWhoMayGiveItBack) {
+TEST(SafeSave, AUserWhoMayWriteAnotherUsersFileSavesItAsTheirOwnKeepingWhatTheyMay) {
     if (::geteuid() != 0) GTEST_SKIP() << "making another user's file and acting as another user need root";
     testkit::TempDir tmp;
     fs::permissions(tmp.path(), fs::perms(0711));
@@ -191,9 +191,8 @@ TEST(SafeSave, AnotherUsersFileIsSavedOnlyByOneWhoMayGiveItBack) {
         ::alarm(20);
         if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0) ::_exit(10);
         std::string error;
-        if (SWSafeSave::MayReplace(roots, error) || error != std::strerror(EPERM)) ::_exit(1);
-        error.clear();
-        if (SWSafeSave::Save(roots, "taken", error) || error != std::strerror(EPERM)) ::_exit(2);
+        if (!SWSafeSave::MayReplace(roots, error)) ::_exit(1);
+        if (!SWSafeSave::Save(roots, "taken", error)) ::_exit(2);
         if (!SWSafeSave::Save(mine, "saved", error)) ::_exit(3);
         ::_exit(0);
     }
@@ -201,10 +200,14 @@ TEST(SafeSave, AnotherUsersFileIsSavedOnlyByOneWhoMayGiveItBack) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: MayReplace, 2: Save of root's file, 3: Save of their own, 10: setuid";
-    EXPECT_EQ(testkit::FileBytes(roots), "root's");
-    EXPECT_EQ(Stat(roots).st_uid, 0u);
+    // The file was theirs to write: saved, with its permissions, theirs now since only root
+    // could give it back.
+    EXPECT_EQ(testkit::FileBytes(roots), "taken");
+    struct stat st = Stat(roots);
+    EXPECT_EQ(st.st_uid, kOtherUser);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
     EXPECT_EQ(testkit::FileBytes(mine), "saved");
-    const struct stat st = Stat(mine);
+    st = Stat(mine);
     EXPECT_EQ(st.st_uid, kOtherUser);
     EXPECT_EQ(st.st_gid, kOtherGroup) << "root's group is not theirs to give";
     EXPECT_EQ(st.st_mode & 07777, 0640u);
