@@ -167,8 +167,8 @@ TEST(SafeSave, RootsSaveKeepsTheOwnerGroupAndMode) {
 }
 
 // A user who is not root may save a file of another user that they may write, but cannot give
-// the new file back to its owner: the save is refused and the file stays theirs, whole. A file
-// of their own is saved, its group kept where they belong to it and their own otherwise.
+// the new file back to its owner: the save goes ahead and the file becomes theirs, with its
+// permissions. A file of their own keeps its group where they belong to it, else takes theirs.
 TEST(SafeSave, AUserWhoMayWriteAnotherUsersFileSavesItAsTheirOwnKeepingWhatTheyMay) {
     if (::geteuid() != 0) GTEST_SKIP() << "making another user's file and acting as another user need root";
     testkit::TempDir tmp;
