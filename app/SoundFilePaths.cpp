@@ -129,17 +129,17 @@ void SoundFilePathStore::SetLastDocumentDir(std::string_view path) {
     lastDocumentDir_ = std::move(dir);
 }
 
-std::string SoundFilePathStore::FirstKnownDir(const std::string* mine) const {
+std::string SoundFilePathStore::FirstKnownDir(const std::string& mine) const {
     {
         std::lock_guard<std::mutex> g(m_);
-        if (mine && !mine->empty()) return *mine;
+        if (!mine.empty()) return mine;
         if (!lastDocumentDir_.empty()) return lastDocumentDir_;
     }
     // Not the program's folder, where a user's files do not belong.
     return plat::DocumentsFolder().string();
 }
 
-std::string SoundFilePathStore::GetLastDocumentDir() const { return FirstKnownDir(nullptr); }
+std::string SoundFilePathStore::GetLastDocumentDir() const { return FirstKnownDir(lastDocumentDir_); }
 
 void SoundFilePathStore::SetLastSoundFileDir(std::string_view path) {
     std::string dir = ExtractDirectory(path);
@@ -147,7 +147,7 @@ void SoundFilePathStore::SetLastSoundFileDir(std::string_view path) {
     lastSoundFileDir_ = std::move(dir);
 }
 
-std::string SoundFilePathStore::GetLastSoundFileDir() const { return FirstKnownDir(&lastSoundFileDir_); }
+std::string SoundFilePathStore::GetLastSoundFileDir() const { return FirstKnownDir(lastSoundFileDir_); }
 
 void SoundFilePathStore::SetLastExportDir(std::string_view path) {
     std::string dir = ExtractDirectory(path);
@@ -155,7 +155,7 @@ void SoundFilePathStore::SetLastExportDir(std::string_view path) {
     lastExportDir_ = std::move(dir);
 }
 
-std::string SoundFilePathStore::GetLastExportDir() const { return FirstKnownDir(&lastExportDir_); }
+std::string SoundFilePathStore::GetLastExportDir() const { return FirstKnownDir(lastExportDir_); }
 
 SoundFilePathStore& SoundFilePaths() {
     static SoundFilePathStore store;

@@ -45,8 +45,9 @@ public:
     std::string GetLastExportDir() const;
 
 private:
-    // *mine when set, else the last document folder, else the documents folder.
-    std::string FirstKnownDir(const std::string* mine) const;
+    // mine (one of the last folders, read under the lock) when set, else the last document
+    // folder, else the documents folder.
+    std::string FirstKnownDir(const std::string& mine) const;
 
     mutable std::mutex m_;
     std::vector<std::string> folders_;

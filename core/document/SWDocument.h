@@ -17,6 +17,7 @@
 #include "core/document/SWDocAppData.h"
 #include "core/document/SWDocumentDialogs.h"
 #include "core/signal/MGDynSigContext.h"
+#include "platform/files/BinaryFile.h"
 
 class SWContraption;
 
@@ -27,7 +28,7 @@ public:
     // Only regular files are read as documents, and none larger than this; each refusal is
     // told after the reader's "cannot open" text.
     static constexpr std::size_t kMaxDocumentBytes = std::size_t(128) << 20;
-    static constexpr const char* kNotAFileReason = "It is not a file but a folder, a pipe or a device.";
+    static constexpr const char* kNotAFileReason = plat::kNotAFileReason;
     static constexpr const char* kTooLargeReason = "It is larger than 128 MB, more than any document holds.";
     // What a maker that refuses a contraption of a document file being opened
     // adds to its message: the document then opens untitled.

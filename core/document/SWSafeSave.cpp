@@ -24,27 +24,43 @@ const SWSafeSave::Ops* g_ops = &kSystemOps;
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// A link is saved through: the file it points at is replaced, the link stays.
-std::string ResolveLinks(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
+// As many links as the system follows in one name.
+constexpr int kMaxLinks = 40;
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// 0 when a save may replace target (links resolved) through a file in folder, else the
-// error a plain write would meet.
-int Refusal(const std::string& target, const std::string& folder) {
-    if (plat::WriteProtected(target)) return EACCES;
+// Where a plain write would put the bytes: a symbolic link (a chain of them, dangling or not)
+// is followed to the name it points at, so that the link stays and what it names is saved. A
+// chain that does not end here ends as a link, which is refused as the system refuses it.
+std::string ResolveLinks(std::string path) {
+    for (int step = 0; step < kMaxLinks; ++step) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<std::size_t>(n) == sizeof target) return path;
+        const std::string to(target, static_cast<std::size_t>(n));
+        path = to.front() == '/' ? to : FolderOf(path) + "/" + to;
+    }
+    return path;
+}
+
+// Empty when a save may replace target (links resolved) through a file in folder, else why
+// not: what a plain write would meet, and more. Only a regular file is replaced: a pipe, a
+// device, a socket or a folder in its place stays as it is.
+std::string Refusal(const std::string& target, const std::string& folder) {
+    if (plat::WriteProtected(target)) return Reason(EACCES);
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
-    return 0;
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) return Reason(ELOOP);
+        if (!S_ISREG(st.st_mode)) return plat::kNotAFileReason;
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Reason(errno);
+    }
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return Reason(errno);
+    return {};
 }
 
 mode_t NewFileMode() {
@@ -62,10 +78,8 @@ SWSafeSave::ScopedOps::~ScopedOps() { g_ops = previous_; }
 
 SWSafeSave::Temporary::Temporary(const std::string& path) : target_(ResolveLinks(path)) {
     folder_ = FolderOf(target_);
-    if (const int refused = Refusal(target_, folder_)) {
-        error_ = Reason(refused);
-        return;
-    }
+    error_ = Refusal(target_, folder_);
+    if (!error_.empty()) return;
     const std::size_t slash = target_.rfind('/');
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     std::string name = folder_ + "/." + base + ".XXXXXX";
@@ -77,9 +91,18 @@ SWSafeSave::Temporary::Temporary(const std::string& path) : target_(ResolveLinks
         return;
     }
     temp_ = buffer.data();
-    // The new file gets the old one's permissions, or the usual ones for a new file.
     struct stat st;
-    ::fchmod(fd_, ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode());
+    if (::stat(target_.c_str(), &st) != 0) {
+        ::fchmod(fd_, NewFileMode());
+        return;
+    }
+    // The new file is the old one's: its owner and group first (root saving another user's
+    // document must leave it theirs), then its permissions, which a change of owner may cut.
+    // Where the system allows neither, the saver keeps what it may (the group, when it is one
+    // of theirs): the file was theirs to write, and the save goes ahead as a plain write would.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd_, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
+    ::fchmod(fd_, st.st_mode & 07777);
 }
 
 SWSafeSave::Temporary::~Temporary() {
@@ -127,9 +150,9 @@ bool SWSafeSave::Temporary::Commit() {
 
 bool SWSafeSave::MayReplace(const std::string& path, std::string& error) {
     const std::string target = ResolveLinks(path);
-    const int refused = Refusal(target, FolderOf(target));
-    if (refused) error = Reason(refused);
-    return refused == 0;
+    const std::string refused = Refusal(target, FolderOf(target));
+    if (!refused.empty()) error = refused;
+    return refused.empty();
 }
 
 bool SWSafeSave::Save(const std::string& path, std::string_view text, std::string& error) {

@@ -9,6 +9,14 @@
 // as a plain write would refuse it: when the running user may not write it, or
 // when it has no write permission for anyone (so that a privileged user, who
 // may write anything, does not undo the user's choice either).
+//
+// What a plain write keeps is kept: the new file gets the old one's owner,
+// group and permissions where the system allows (root can give a file back to
+// its owner; another user's save makes the file the saver's, with the old
+// group where it is one of theirs), and a symbolic link, dangling or not, is
+// written through, so the link stays and the file it names is saved. Only a
+// regular file is replaced: a pipe, a device, a socket or a folder is refused.
+// A second hard link to the file keeps the old text (the rename makes a new file).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,9 +38,10 @@ public:
     // temporary file is left, and error holds the system's reason.
     static bool Save(const std::string& path, std::string_view text, std::string& error);
 
-    // Whether a save to path can go ahead: the file, when it is there, may be written (see
-    // above), and the folder may take the temporary file. Otherwise false with the system's
-    // reason in error. Lets a caller refuse before a long job rather than after it.
+    // Whether a save to path can go ahead: the file, when it is there, is a regular file that
+    // may be written (see above), and the folder may take the
+    // temporary file. Otherwise false with the reason in error. Lets a caller refuse before a
+    // long job rather than after it.
     static bool MayReplace(const std::string& path, std::string& error);
 
     // A save of what is too large to hold in memory (a wave file): the temporary file,

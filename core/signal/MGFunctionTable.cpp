@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
+
+#include "platform/files/BinaryFile.h"
 
 MGFunctionTable::MGFunctionTable(uint32_t count) : count_(count), points_(new float[size_t(count) + 1]()) {}
 
@@ -50,10 +51,10 @@ bool MGFunctionTable::ReadRaw16(const std::string& path, int64_t startFrame, int
     if (channelCount < 1 || channelCount > 65535 || channel < 0 || channel >= channelCount || startFrame < 0 ||
         dataOffset < 0)
         return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    plat::BinaryFile f;
+    if (!f.Open(path, plat::BinaryFile::Mode::Read)) return false;
     const int64_t frameBytes = int64_t(channelCount) * 2;
-    const bool placed = fseeko(f, static_cast<off_t>(dataOffset + startFrame * frameBytes), SEEK_SET) == 0;
+    const bool placed = f.Seek(static_cast<uint64_t>(dataOffset + startFrame * frameBytes));
 
     // Whole frames only: a short frame at the end of the file is not data.
     uint32_t i = 0;
@@ -62,7 +63,7 @@ bool MGFunctionTable::ReadRaw16(const std::string& path, int64_t startFrame, int
         std::vector<unsigned char> chunk(chunkFrames * size_t(frameBytes));
         while (i < count_) {
             const size_t want = std::min<size_t>(chunkFrames, count_ - i);
-            const size_t got = std::fread(chunk.data(), size_t(frameBytes), want, f);
+            const size_t got = f.Read(chunk.data(), want * size_t(frameBytes)) / size_t(frameBytes);
             for (size_t k = 0; k < got; ++k) {
                 const unsigned char* p = &chunk[k * size_t(frameBytes) + size_t(channel) * 2];
                 const int16_t v = static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8);
@@ -71,7 +72,6 @@ bool MGFunctionTable::ReadRaw16(const std::string& path, int64_t startFrame, int
             if (got < want) break;
         }
     }
-    std::fclose(f);
     std::fill(points_.get() + i, points_.get() + count_, 0.0f);
     return true;
 }

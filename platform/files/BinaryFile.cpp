@@ -25,6 +25,38 @@ void Count() noexcept {
     (IsAudioThread() ? callsOnAudioThread : callsElsewhere).fetch_add(1, std::memory_order_relaxed);
 }
 
+OpenedFile OpenRegular(const std::string& path, int flags) {
+    OpenedFile out;
+    // Without waiting: opening a pipe would wait for the other end. Truncating waits until the
+    // file is known to be a regular one.
+    const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        out.error = errno;
+        // What the system will not open at all, such as a socket, is no regular file either.
+        struct stat st;
+        out.notAFile = out.error == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        return out;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        out.error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        out.notAFile = true;
+    } else if ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
+        out.error = errno;
+    } else {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+            out.error = errno;
+        } else {
+            out.fd = fd;
+            return out;
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
 }  // namespace
 
 FileCallCounts GetFileCallCounts() noexcept {
@@ -46,9 +78,20 @@ bool BinaryFile::Open(const std::string& path, Mode mode, std::size_t bufferByte
         errno = EACCES;
         return false;
     }
-    const char* m = mode == Mode::Read ? "rb" : mode == Mode::ReadWrite ? "r+b" : "w+b";
-    f_ = std::fopen(path.c_str(), m);
-    if (!f_) return false;
+    const int flags = mode == Mode::Read ? O_RDONLY : mode == Mode::ReadWrite ? O_RDWR : O_RDWR | O_CREAT | O_TRUNC;
+    const OpenedFile opened = OpenRegular(path, flags);
+    if (opened.fd < 0) {
+        errno = opened.notAFile ? EINVAL : opened.error;
+        return false;
+    }
+    // The descriptor already did what "w+" would: created and truncated.
+    f_ = ::fdopen(opened.fd, mode == Mode::Read ? "rb" : "r+b");
+    if (!f_) {
+        const int error = errno;
+        ::close(opened.fd);
+        errno = error;
+        return false;
+    }
     if (bufferBytes > 0) {
         buffer_.reset(new char[bufferBytes]);
         std::setvbuf(f_, buffer_.get(), _IOFBF, bufferBytes);
@@ -143,16 +186,21 @@ bool RemoveFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+OpenedFile OpenRegularFile(const std::string& path, int flags) {
+    Count();
+    return OpenRegular(path, flags);
+}
+
 ReadWholeResult ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error) {
     text.clear();
     error = 0;
-    Count();
-    // Without waiting: opening a pipe for reading would wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = errno;
+    const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+    if (opened.notAFile) return ReadWholeResult::NotAFile;
+    if (opened.fd < 0) {
+        error = opened.error;
         return ReadWholeResult::CannotOpen;
     }
+    const int fd = opened.fd;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -162,7 +210,6 @@ ReadWholeResult ReadRegularFile(const std::string& path, std::size_t maxBytes, s
         error = errno;
         return ReadWholeResult::ReadFailed;
     }
-    if (!S_ISREG(st.st_mode)) return ReadWholeResult::NotAFile;
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return ReadWholeResult::TooLarge;
     // The file may grow while it is read: never more than one byte past the limit.
     text.resize(static_cast<std::size_t>(st.st_size) + 1);

@@ -24,6 +24,7 @@ public:
 
     // bufferBytes sets the size of the stream buffer (0 keeps the default).
     // The two writing modes refuse a file that is WriteProtected, whoever runs.
+    // Only a regular file opens (see OpenRegularFile), and the open never waits.
     bool Open(const std::string& path, Mode mode, std::size_t bufferBytes = 0);
     void Close();
     bool IsOpen() const { return f_ != nullptr; }
@@ -60,6 +61,21 @@ private:
 // read-only, and a privileged user, whom the system would let write it, must
 // not undo that either.
 bool WriteProtected(const std::string& path);
+
+// Why a file is refused that is there but is no regular file.
+inline constexpr const char* kNotAFileReason = "It is not a file but a folder, a pipe or a device.";
+
+// Opens a regular file, and nothing else, without ever waiting. flags are those of open(2)
+// (O_RDONLY, O_RDWR, O_CREAT, O_TRUNC); a created file gets mode 0666 less the umask. A pipe
+// with no writer would hold the open for ever and a device or a socket never ends or never
+// answers: each of them, and a folder, is refused after the open and before anything is
+// read, truncated or written. The descriptor is blocking and closed on exec.
+struct OpenedFile {
+    int fd = -1;            // -1 when refused
+    int error = 0;          // the system's reason when it could not be opened
+    bool notAFile = false;  // it is there, but no regular file
+};
+OpenedFile OpenRegularFile(const std::string& path, int flags);
 
 // Removes a file; true when it is gone afterwards.
 bool RemoveFile(const std::string& path);

@@ -7,9 +7,10 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
+#include <sstream>
 
+#include "platform/files/BinaryFile.h"
 #include "platform/shell/UserFolders.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +20,8 @@ namespace plat {
 namespace {
 
 const char* const kValuesFile = ".values";
+// Far more than the program ever writes into one key.
+constexpr std::size_t kMaxValuesBytes = 64u << 20;
 // Component names that start with '.' or hold '%' are escaped, so neither
 // this folder nor the values file can clash with a key.
 const char* const kClassesFolder = "%classes";
@@ -179,8 +182,12 @@ fs::path SettingsStore::KeyFolder(RegRoot root, std::string_view key) const {
 std::vector<SettingsStore::Value> SettingsStore::Load(const fs::path& folder) const {
     if (auto waiting = pending_.find(folder); waiting != pending_.end()) return waiting->second;
     std::vector<Value> out;
-    std::ifstream in(folder / kValuesFile, std::ios::binary);
-    if (!in) return out;
+    // A values file that is no regular file (a pipe, a device) counts as missing.
+    std::string text;
+    int error = 0;
+    if (ReadRegularFile((folder / kValuesFile).string(), kMaxValuesBytes, text, error) != ReadWholeResult::Read)
+        return out;
+    std::istringstream in(std::move(text));
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

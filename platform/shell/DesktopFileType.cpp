@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+
+#include "platform/files/BinaryFile.h"
 
 extern char** environ;
 
@@ -48,10 +48,9 @@ std::string EntryValue(const std::string& s) {
 }
 
 bool SameContent(const fs::path& p, const std::string& bytes) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::string have((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return have == bytes;
+    std::string have;
+    int error = 0;
+    return ReadRegularFile(p.string(), bytes.size(), have, error) == ReadWholeResult::Read && have == bytes;
 }
 
 bool WriteFile(const fs::path& p, const std::string& bytes, bool& changed) {

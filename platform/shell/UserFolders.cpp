@@ -4,14 +4,19 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
+
+#include "platform/files/BinaryFile.h"
 
 namespace fs = std::filesystem;
 
 namespace plat {
 namespace {
+
+// A few lines, as the desktop writes it.
+constexpr std::size_t kMaxUserDirsBytes = 1u << 20;
 
 bool IsFolder(const fs::path& p) {
     std::error_code ec;
@@ -21,7 +26,11 @@ bool IsFolder(const fs::path& p) {
 // The value of XDG_DOCUMENTS_DIR in user-dirs.dirs: a quoted path that is
 // absolute or starts with $HOME; empty when the file does not name one.
 fs::path DocumentsFromUserDirs(const fs::path& home) {
-    std::ifstream in(UserConfigFolder() / "user-dirs.dirs");
+    std::string text;
+    int error = 0;
+    // Only a regular file: a pipe in its place would hold the start for ever.
+    ReadRegularFile((UserConfigFolder() / "user-dirs.dirs").string(), kMaxUserDirsBytes, text, error);
+    std::istringstream in(text);
     const std::string key = "XDG_DOCUMENTS_DIR=\"";
     for (std::string line; std::getline(in, line);) {
         const std::size_t start = line.find_first_not_of(" \t");

@@ -10,6 +10,7 @@
 #include "app/SettingsKeys.h"
 #include "platform/registry/Registry.h"
 #include "platform/seams/messages.h"
+#include "tests/SpecialFiles.h"
 #include "tests/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -175,6 +176,22 @@ TEST(FileTypeRegistrationTest, WritesTheStoreValuesAMimeTypeAndAValidDesktopEntr
     EXPECT_TRUE(plat::WriteDesktopFileType(sw::DocumentFileType(exe), data, changed));
     EXPECT_FALSE(changed);
     EXPECT_EQ(fs::last_write_time(entry), stamp);
+
+    // Something that is no file where the entry was (a pipe nobody writes to, a device, a
+    // socket, a folder) is not read: nothing waits, and the entry is written in its place.
+    testkit::SpecialFiles special(tmp);
+    for (const auto& s : special.All()) {
+        SCOPED_TRACE(s.what);
+        fs::remove(entry);
+        fs::create_symlink(s.path, entry);
+        bool written = false;
+        EXPECT_TRUE(special.ReturnsWithoutWaiting(
+            [&] { written = plat::WriteDesktopFileType(sw::DocumentFileType(exe), data, changed); }));
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(ReadFile(entry), text);
+    }
+    EXPECT_TRUE(special.Untouched());
 }
 
 TEST(FileTypeRegistrationTest, ExecArgumentsAreQuotedWhereTheDesktopNeedsIt) {

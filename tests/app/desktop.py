@@ -372,6 +372,21 @@ def environment(tmp):
     return env
 
 
+def write_document(path, contraptions, connections):
+    """A document at 120 beats a minute: each contraption, given as (type, instance name,
+    property text, patcher left), with empty presets and its editor closed, then each
+    connection, given as (source, outlet, destination, inlet)."""
+    presets = "{ " + ", ".join(["{  }"] * 20) + " }"
+    lines = [".swh 0.6", "tempo:", "\t120", "contraptions:"]
+    lines += ["\t%s\t%s\t%s\t%s{ }{ %d 20 F Z Z 0 0 Z Z Z Z  }\t" % (kind, name, values, presets, left)
+              for kind, name, values, left in contraptions]
+    lines.append("connections:")
+    lines += ["\t%s\t%d\t%s\t%d" % c for c in connections]
+    lines += ["controllers:", "end"]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def title_ending(x, suffix):
     found = x.find_where(lambda t: t.endswith(suffix))
     return found[0] if found else None

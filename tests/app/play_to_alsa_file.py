@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Display, environment, stop, title_ending, titles, wait_for  # noqa: E402
+from desktop import Display, environment, stop, title_ending, titles, wait_for, write_document  # noqa: E402
 
 RATE = 44100
 TONE_HZ = 1000.0
@@ -24,21 +24,9 @@ AMPLITUDE = 0.5
 
 
 def document(path):
-    presets = "{ " + ", ".join(["{  }"] * 20) + " }"
-    lines = [
-        ".swh 0.6",
-        "tempo:", "\t120",
-        "contraptions:",
-        "\tTestGen\tTestGen_1\t{ %g, %g, 1 }\t%s{ }{ 20 20 F Z Z 0 0 Z Z Z Z  }\t" % (AMPLITUDE, TONE_HZ, presets),
-        "\tSoundOut\tSoundOut\t{ \"\", 0, 0, 0, 300 }\t%s{ }{ 200 20 F Z Z 0 0 Z Z Z Z  }\t" % presets,
-        "connections:",
-        "\tTestGen_1\t0\tSoundOut\t0",
-        "\tTestGen_1\t0\tSoundOut\t1",
-        "controllers:",
-        "end",
-    ]
-    with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
+    write_document(path, [("TestGen", "TestGen_1", "{ %g, %g, 1 }" % (AMPLITUDE, TONE_HZ), 20),
+                          ("SoundOut", "SoundOut", "{ \"\", 0, 0, 0, 300 }", 200)],
+                   [("TestGen_1", 0, "SoundOut", 0), ("TestGen_1", 0, "SoundOut", 1)])
 
 
 def tone_frequency(samples):

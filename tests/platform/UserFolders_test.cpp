@@ -8,6 +8,7 @@
 
 #include "platform/shell/UserFolders.h"
 #include "tests/ScopedEnv.h"
+#include "tests/SpecialFiles.h"
 #include "tests/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +44,17 @@ TEST(UserFolders, DocumentsAreWhereTheUserSaysElseAtHome) {
         if (c.env) env.emplace("XDG_DOCUMENTS_DIR", c.env->string());
         else env.emplace("XDG_DOCUMENTS_DIR");
         EXPECT_EQ(plat::DocumentsFolder(), c.expected) << c.line.value_or("(no file)");
+    }
+    // In place of the file, things that are no file: the home folder, and nothing waits.
+    testkit::SpecialFiles special(tmp);
+    testkit::ScopedEnv noEnv("XDG_DOCUMENTS_DIR");
+    for (const auto& s : special.All()) {
+        SCOPED_TRACE(s.what);
+        fs::remove(config / "user-dirs.dirs");
+        fs::create_symlink(s.path, config / "user-dirs.dirs");
+        fs::path got;
+        EXPECT_TRUE(special.ReturnsWithoutWaiting([&] { got = plat::DocumentsFolder(); }));
+        EXPECT_EQ(got, home);
     }
     EXPECT_EQ(plat::HomeFolder(), home);
     EXPECT_EQ(plat::UserConfigFolder(), config);

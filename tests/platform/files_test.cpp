@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -8,6 +11,7 @@
 
 #include "platform/files/BinaryFile.h"
 #include "platform/sync/AudioThread.h"
+#include "tests/SpecialFiles.h"
 #include "tests/TempDir.h"
 
 using namespace plat;
@@ -63,4 +67,82 @@ TEST(BinaryFile, WriteAtChangesBytesInPlaceAndKeepsThePosition) {
     f.Close();
     EXPECT_EQ(Bytes(path), "abXYefghij");
     EXPECT_FALSE(f.WriteAt(0, "z", 1)) << "no file";
+}
+
+// A pipe that nobody writes to, a device, a socket and a folder, named where a file belongs:
+// every way of opening refuses each at once (a pipe would hold the open or the first read for
+// ever, the device never end), as it refuses a file that is not there, and leaves it as it was.
+TEST(BinaryFile, OnlyRegularFilesOpenAndNoOpenWaits) {
+    testkit::TempDir dir;
+    testkit::SpecialFiles special(dir);
+    const struct {
+        const char* name;
+        BinaryFile::Mode mode;
+    } modes[] = {
+        {"read", BinaryFile::Mode::Read},
+        {"read and write", BinaryFile::Mode::ReadWrite},
+        {"create", BinaryFile::Mode::CreateReadWrite},
+    };
+    auto all = special.All();
+    all.push_back({"a file that is not there", dir.Path("missing.wav")});
+    for (const auto& m : modes) {
+        for (const auto& s : all) {
+            SCOPED_TRACE(std::string(m.name) + ", " + s.what);
+            if (m.mode == BinaryFile::Mode::CreateReadWrite && s.path == dir.Path("missing.wav")) continue;
+            BinaryFile f;
+            bool opened = true;
+            EXPECT_TRUE(special.ReturnsWithoutWaiting([&] { opened = f.Open(s.path, m.mode); }));
+            EXPECT_FALSE(opened);
+            EXPECT_FALSE(f.IsOpen());
+        }
+    }
+    EXPECT_TRUE(special.Untouched());
+
+    // A regular file opens in every mode; only creating empties it.
+    const std::string path = dir.Path("f.bin");
+    std::ofstream(path, std::ios::binary) << "abcd";
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        BinaryFile f;
+        ASSERT_TRUE(f.Open(path, m.mode));
+        EXPECT_EQ(f.Size(), m.mode == BinaryFile::Mode::CreateReadWrite ? 0u : 4u);
+        char c = 0;
+        EXPECT_EQ(f.Read(&c, 1), m.mode == BinaryFile::Mode::CreateReadWrite ? 0u : 1u) << "reads as ever";
+    }
+}
+
+// The one place that decides: a regular file gives a blocking descriptor; what is there but is
+// no regular file is told apart from what cannot be opened; and reading a whole file refuses
+// the same things.
+TEST(BinaryFile, OpenRegularFileTellsWhatIsNoFile) {
+    testkit::TempDir dir;
+    testkit::SpecialFiles special(dir);
+    for (const auto& s : special.All()) {
+        SCOPED_TRACE(s.what);
+        OpenedFile opened;
+        std::string text = "old";
+        int error = -1;
+        ReadWholeResult read = ReadWholeResult::Read;
+        EXPECT_TRUE(special.ReturnsWithoutWaiting([&] {
+            opened = OpenRegularFile(s.path, O_RDONLY);
+            read = ReadRegularFile(s.path, 1 << 20, text, error);
+        }));
+        EXPECT_EQ(opened.fd, -1);
+        EXPECT_TRUE(opened.notAFile);
+        EXPECT_EQ(read, ReadWholeResult::NotAFile);
+        EXPECT_EQ(text, "");
+    }
+    const OpenedFile missing = OpenRegularFile(dir.Path("missing"), O_RDONLY);
+    EXPECT_EQ(missing.fd, -1);
+    EXPECT_FALSE(missing.notAFile);
+    EXPECT_EQ(missing.error, ENOENT);
+
+    const std::string path = dir.Path("f.txt");
+    std::ofstream(path) << "text";
+    const OpenedFile file = OpenRegularFile(path, O_RDWR | O_TRUNC);
+    ASSERT_GE(file.fd, 0);
+    EXPECT_EQ(fcntl(file.fd, F_GETFL) & O_NONBLOCK, 0) << "blocking again";
+    EXPECT_NE(fcntl(file.fd, F_GETFD) & FD_CLOEXEC, 0);
+    close(file.fd);
+    EXPECT_EQ(Bytes(path), "") << "truncated, once known to be a file";
 }

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/TempDir.h"
 #include "platform/registry/Registry.h"
+#include "tests/SpecialFiles.h"
+#include "tests/TempDir.h"
 
 using namespace plat;
 namespace fs = std::filesystem;
@@ -196,4 +197,32 @@ TEST_F(Registry, ABatchWritesAtItsEndAndAKillAfterItLosesNothing) {
     SettingsStore after(dir_);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(after.ReadInteger(RegRoot::CurrentUser, kWave, "OutDevice" + std::to_string(i), -1), i);
+}
+
+// A key's values file that is no file (a pipe nobody writes to, a device, a socket, a folder)
+// holds no values: reading it neither waits nor runs on for ever, and a write makes it a file
+// again, leaving what it named alone.
+TEST_F(Registry, AValuesFileThatIsNoFileHoldsNothingAndNothingWaits) {
+    testkit::SpecialFiles special(tmp_);
+    const fs::path values = dir_ / "Software/Hollowmere/Sablewire/0.8/WaveStream/.values";
+    for (const auto& s : special.All()) {
+        SCOPED_TRACE(s.what);
+        fs::remove_all(values.parent_path());
+        fs::create_directories(values.parent_path());
+        fs::create_symlink(s.path, values);
+        SettingsStore store(dir_);
+        long got = 0;
+        std::vector<std::string> names{"x"};
+        bool written = false;
+        EXPECT_TRUE(special.ReturnsWithoutWaiting([&] {
+            got = store.ReadInteger(RegRoot::CurrentUser, kWave, "InDevice0", 7);
+            names = store.ValueNames(RegRoot::CurrentUser, kWave);
+            written = store.WriteInteger(RegRoot::CurrentUser, kWave, "InDevice0", 3);
+        }));
+        EXPECT_EQ(got, 7);
+        EXPECT_TRUE(names.empty());
+        ASSERT_TRUE(written);
+        EXPECT_EQ(SettingsStore(dir_).ReadInteger(RegRoot::CurrentUser, kWave, "InDevice0", 7), 3);
+    }
+    EXPECT_TRUE(special.Untouched());
 }

@@ -12,12 +12,14 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/document/GraphLocks.h"
 #include "core/document/SWSafeSave.h"
 #include "core/patch/SWPropControllerTable.h"
 #include "core/patch/SWUnknownContraptionTypeError.h"
 #include "core/patch/TContraptionFormState.h"
+#include "tests/SpecialFiles.h"
 #include "tests/core/patch/PatchTestKit.h"
 
 using namespace patchtest;
@@ -560,6 +562,64 @@ TEST_F(Document, AFailedSaveLeavesTheOldFileWhole) {
     EXPECT_TRUE(doc->Save());
     EXPECT_NE(Bytes(path), saved);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// Save As onto a link that points at nothing yet writes the file it names and keeps the link,
+// as a plain write would; a document named by something that is no file (a pipe, a socket, a
+// folder), to read or to save, is refused at once with the reason, and stays as it was.
+TEST_F(Document, SaveAsWritesThroughALinkAndWhatIsNoFileIsRefused) {
+    Make("TestGen", "Kept_1");
+    const std::string link = Path("link.swh");
+    fs::create_symlink(Path("target.swh"), link);
+    dialogs.saveNames.push_back(link);
+    ASSERT_TRUE(doc->SaveAs());
+    EXPECT_EQ(doc->GetPath(), link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Bytes(Path("target.swh")), doc->WriteToString());
+
+    testkit::SpecialFiles special(tmp);
+    for (const auto& s : special.Made()) {
+        SCOPED_TRACE(s.what);
+        messages.clear();
+        doc->SetModified();
+        dialogs.saveNames.push_back(s.path);
+        bool saved = true;
+        EXPECT_TRUE(special.ReturnsWithoutWaiting([&] { saved = doc->SaveAs(); }));
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(Texts(), std::vector<std::string>{std::string("Sablewire: An error occurred while saving the document.\n") +
+                                                    SWDocument::kNotAFileReason});
+        EXPECT_EQ(doc->GetPath(), link);
+        EXPECT_TRUE(doc->IsModified());
+
+        messages.clear();
+        dialogs.saveAnswers.push_back(FakeDialogs::Save::No);
+        bool opened = true;
+        EXPECT_TRUE(special.ReturnsWithoutWaiting([&] { opened = doc->OpenPath(s.path); }));
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Sablewire: An error occurred while opening the document.\n" +
+                                                    s.path + "\n" + SWDocument::kNotAFileReason});
+        EXPECT_NE(Find("Kept_1"), nullptr);
+    }
+    EXPECT_TRUE(special.Untouched());
+}
+
+// Root saving another user's 0600 document leaves it 0600 and that user's, so its owner can
+// still write it.
+TEST_F(Document, RootsSaveOfAnotherUsersDocumentLeavesItTheirs) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    const std::string path = Path("theirs.swh");
+    Save(path, "their document\n");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    Make("TestGen", "Added_1");
+    dialogs.saveNames.push_back(path);
+    ASSERT_TRUE(doc->SaveAs());
+    EXPECT_EQ(Bytes(path), doc->WriteToString());
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(Document, TheFlowsAskTheirQuestions) {

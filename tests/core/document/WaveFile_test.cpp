@@ -4,13 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#include "tests/TempDir.h"
+#include "core/document/LoadWaveFile.h"
 #include "core/document/SWWaveFileInfo.h"
 #include "core/document/SWWaveOutFile.h"
+#include "core/signal/MGFunctionTable.h"
+#include "tests/SpecialFiles.h"
+#include "tests/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -280,4 +284,50 @@ TEST_F(WaveFiles, WritingStopsAtTheFormatsSizeLimit) {
     in.read(reinterpret_cast<char*>(h), 44);
     std::uint32_t riff = h[4] | h[5] << 8 | h[6] << 16 | std::uint32_t(h[7]) << 24;
     EXPECT_EQ(riff, size - 8) << "the RIFF size still fits, never wrapped";
+}
+
+// Every reader and writer of the wave files a user names, given what is no file (a pipe that
+// nobody writes to, a device, a socket, a folder): each refuses it at once as it refuses a
+// file that is not there, and leaves it as it was.
+TEST_F(WaveFiles, WhatIsNoFileIsRefusedAtOnceByEveryReaderAndWriter) {
+    testkit::SpecialFiles special(tmp_);
+    SWWaveFileInfo probed;
+    probed.valid = true;
+    probed.sampleRate = 44100;
+    probed.channels = 2;
+    probed.frames = 100;
+    probed.dataOffset = 44;
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> refuses;
+    } uses[] = {
+        {"probe", [](const std::string& p) { SWWaveFileInfo i; return !ReadWaveFileInfo(p, i) && !i.valid; }},
+        {"frames", [&](const std::string& p) { std::vector<std::int16_t> s{1}; return ReadWaveFrames(p, probed, 10, s) == 0 && s.empty(); }},
+        {"table",
+         [](const std::string& p) {
+             MGFunctionTable t(8);
+             t.Points()[0] = 0.5f;
+             return !LoadWaveFile(t, p) && t.Points()[0] == 0.5f;
+         }},
+        {"raw table",
+         [](const std::string& p) {
+             MGFunctionTable t(8);
+             t.Points()[0] = 0.5f;
+             return !t.ReadRaw16(p, 0, 0, 2, 44) && t.Points()[0] == 0.5f;
+         }},
+        {"append", [](const std::string& p) { return !SWWaveOutFile(p, 44100, 2, false).IsOpen(); }},
+        {"overwrite", [](const std::string& p) { return !SWWaveOutFile(p, 44100, 2, true).IsOpen(); }},
+    };
+    for (const auto& use : uses) {
+        for (const auto& s : special.All()) {
+            SCOPED_TRACE(std::string(use.name) + ", " + s.what);
+            bool refused = false;
+            EXPECT_TRUE(special.ReturnsWithoutWaiting([&] { refused = use.refuses(s.path); }));
+            EXPECT_TRUE(refused);
+        }
+        if (std::string(use.name) != "append" && std::string(use.name) != "overwrite") {
+            EXPECT_TRUE(use.refuses(Path("missing.wav"))) << use.name << ": as a file that is not there";
+        }
+    }
+    EXPECT_TRUE(special.Untouched());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/patch/SWIOContraptionPool.h"
+#include "tests/SpecialFiles.h"
 #include "tests/core/patch/SWIOTestKit.h"
 
 namespace {
@@ -107,6 +108,22 @@ TEST_F(SoundIn, OpeningChecksTheFileAndAMonoFilePlaysOnBothOutlets) {
         in->active.SetValue(true);
         EXPECT_EQ(DataFrames(Pull(2)), 0) << bad;
     }
+}
+
+// An input file that is no file (a pipe nobody writes to, a device, a socket, a folder) is
+// refused at once as a missing one is, and the outlets stay silent.
+TEST_F(SoundIn, AnInputFileThatIsNoFileIsRefusedAtOnce) {
+    testkit::SpecialFiles special(dir);
+    for (const auto& s : special.All()) {
+        SCOPED_TRACE(s.what);
+        Open(Stereo(1000));
+        ASSERT_TRUE(in->fileIsGood.GetValue());
+        EXPECT_TRUE(special.ReturnsWithoutWaiting([&] { Open(s.path); }));
+        EXPECT_FALSE(in->fileIsGood.GetValue());
+        in->active.SetValue(true);
+        EXPECT_EQ(DataFrames(Pull(2)), 0);
+    }
+    EXPECT_TRUE(special.Untouched());
 }
 
 TEST_F(SoundIn, AFilePlaysToItsLastFrameThenStops) {

@@ -11,6 +11,7 @@
 #include "core/patch/SWSoundIn.h"
 #include "core/signal/MGDynSigContext.h"
 #include "core/signal/MGPreset.h"
+#include "tests/SpecialFiles.h"
 #include "tests/core/patch/SWIOTestKit.h"
 
 using iokit::ReadWave;
@@ -79,6 +80,25 @@ TEST_F(SoundOut, WithoutAFileItPassesItsInletsAndIgnoresCommands) {
     // A path that cannot be made is no file either.
     Open(dir.Path("no/such/folder/x.wav"));
     EXPECT_EQ(out->GetRecorderState(), SWSoundOut::kNoFile);
+}
+
+// An output file that is no file (a pipe nobody reads, a device, a socket, a folder) is no
+// file to record into or play, in either record mode: refused at once, and left as it was.
+TEST_F(SoundOut, AnOutputFileThatIsNoFileIsRefusedAtOnce) {
+    testkit::SpecialFiles special(dir);
+    source.left = 0.5f;
+    for (int mode : {0, 1}) {
+        for (const auto& s : special.All()) {
+            SCOPED_TRACE(s.what + (mode ? ", overwrite" : ", append"));
+            out->fileMode.SetValue(mode);
+            EXPECT_TRUE(special.ReturnsWithoutWaiting([&] { Open(s.path); }));
+            EXPECT_EQ(out->GetRecorderState(), SWSoundOut::kNoFile);
+            Command(2);
+            EXPECT_EQ(PortLeft(1)[3], 16384) << "the inlets pass";
+            EXPECT_EQ(out->GetRecorderState(), SWSoundOut::kNoFile);
+        }
+    }
+    EXPECT_TRUE(special.Untouched());
 }
 
 TEST_F(SoundOut, RecordsConvertedSamplesAppendingOrOverwriting) {

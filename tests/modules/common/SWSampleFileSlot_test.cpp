@@ -9,8 +9,10 @@
 #include "core/signal/MGProperty.h"
 #include "modules/common/SWPcmSample.h"
 #include "modules/common/SWSampleFileSlot.h"
+#include "modules/drums/SWDrumSample.h"
 #include "platform/seams/posting.h"
 #include "platform/sync/AudioThread.h"
+#include "tests/SpecialFiles.h"
 #include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/common/WaveFiles.h"
@@ -48,6 +50,20 @@ bool UpdateOnAudioThreadUntilLoaded(SWSampleFileSlot& slot, plat::QueuedPosting&
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// The same, until the request asked for is served, whatever it gave.
+bool UpdateOnAudioThreadUntilSettled(SWSampleFileSlot& slot, plat::QueuedPosting& ui) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (slot.IsPending() && std::chrono::steady_clock::now() < until) {
+        ui.RunPending();
+        {
+            plat::AudioThreadScope audio;
+            slot.Update();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return !slot.IsPending();
 }
 
 }  // namespace
@@ -192,4 +208,40 @@ TEST(SWSampleFileSlot, AStoredNameIsFoundUnderTheSoundFileFolders) {
     SoundFilePaths().SetFolders(before);
     ASSERT_NE(slot.CurrentAs<SWPcmSample>(), nullptr);
     EXPECT_EQ(slot.CurrentAs<SWPcmSample>()->frames, 123u);
+}
+
+// What is no file named as a sample file (a pipe that nobody writes to, a device, a socket, a
+// folder) loads as no sample, at once: inline, as an export loads, and on the loader's worker,
+// for the audio thread, whose modules stay silent meanwhile and whose worker is never held.
+TEST(SWSampleFileSlot, WhatIsNoFileLoadsAsNoSampleWithoutWaiting) {
+    testkit::TempDir tmp;
+    testkit::SpecialFiles special(tmp);
+    plat::QueuedPosting ui;
+    plat::ScopedPosting useUi(ui);
+    const struct {
+        const char* name;
+        SWSampleLoadFunction load;
+    } loads[] = {{"the loop player's and the bubble blower's", SWPcmSample::Load}, {"the drums'", SWDrumSample::Load}};
+    for (const auto& l : loads) {
+        for (const auto& s : special.All()) {
+            SCOPED_TRACE(std::string(l.name) + ", " + s.what);
+            bool none = false;
+            EXPECT_TRUE(special.ReturnsWithoutWaiting([&] { none = l.load(s.path) == nullptr; }));
+            EXPECT_TRUE(none);
+
+            MGCStringProperty file{s.path.c_str()};
+            SWSampleFileSlot slot(file, l.load);
+            bool settled = false;
+            EXPECT_TRUE(special.ReturnsWithoutWaiting([&] {
+                {
+                    plat::AudioThreadScope audio;
+                    slot.Update();
+                }
+                settled = UpdateOnAudioThreadUntilSettled(slot, ui);
+            }));
+            EXPECT_TRUE(settled);
+            EXPECT_EQ(slot.Current(), nullptr);
+        }
+    }
+    EXPECT_TRUE(special.Untouched());
 }
