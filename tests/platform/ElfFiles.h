@@ -1,10 +1,12 @@
 #pragma once
 // Small ELF files made by the tests: a shared library of either class and
-// byte order that holds nothing but a dynamic symbol table, and the identity
+// byte order that holds nothing but a dynamic symbol table (found through its
+// section headers, or through its dynamic segment alone), and the identity
 // (class, byte order, machine) of the running test program, read from its
 // own file, which a library must share to be loadable beside it.
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,112 @@ inline std::string MakeElf(bool wide, bool big, const std::vector<Symbol>& symbo
     return out;
 }
 
+// A library without section headers, as one whose section headers were
+// stripped: its dynamic symbols are found as the loader finds them, through
+// the dynamic segment, whose entries give the addresses of the symbols, their
+// names and the hash table that tells how many symbols there are. One
+// segment loads the whole file at kLoadAddress. The knobs make it mislead.
+struct SegmentsOnly {
+    enum class Hash { Classic, Gnu, None } hash = Hash::Gnu;
+    std::optional<std::uint64_t> symbolSize;  // as the dynamic segment gives it; none: the true one
+    std::uint64_t claimedCount = 0;           // symbols the classic table claims; 0: the true count
+    bool chainEnds = true;                    // the GNU table's last chain is marked as ended
+    std::uint64_t symbolsAddress = 0;         // where the symbols are said to be; 0: where they are
+};
+constexpr std::uint64_t kLoadAddress = 0x10000;
+
+inline std::string MakeElfWithoutSections(bool wide, bool big, const std::vector<Symbol>& symbols,
+                                          const SegmentsOnly& knobs = {}) {
+    std::string out;
+    auto put = [&](std::uint64_t v, int width) {
+        for (int i = 0; i < width; ++i) out.push_back(char((v >> ((big ? width - 1 - i : i) * 8)) & 0xff));
+    };
+    const int word = wide ? 8 : 4, headerSize = wide ? 64 : 52, programSize = wide ? 56 : 32,
+              symbolSize = wide ? 24 : 16;
+    std::string strings(1, '\0');
+    std::vector<std::uint64_t> nameAt;
+    for (const Symbol& s : symbols) {
+        nameAt.push_back(strings.size());
+        strings += s.name + '\0';
+    }
+    const std::uint64_t count = symbols.size() + 1;  // the null symbol first
+    const bool gnu = knobs.hash == SegmentsOnly::Hash::Gnu;
+    const std::uint64_t hashSize = knobs.hash == SegmentsOnly::Hash::None ? 0
+                                   : gnu ? 16 + std::uint64_t(word) + 4 + 4 * (count - 1)
+                                         : 8 + 4 + 4 * count;
+    // The hash table last, so that a chain that never ends runs to the end of the file.
+    const std::uint64_t programsAt = headerSize, stringsAt = programsAt + 2 * programSize,
+                        symbolsAt = stringsAt + strings.size(), dynamicAt = symbolsAt + count * symbolSize,
+                        dynamicSize = 6 * 2 * std::uint64_t(word), hashAt = dynamicAt + dynamicSize,
+                        fileSize = hashAt + hashSize;
+
+    out = {'\x7f', 'E', 'L', 'F', char(wide ? 2 : 1), char(big ? 2 : 1), 1};
+    out.resize(16, '\0');
+    put(3, 2);                                    // a shared object
+    put(wide ? kMachineX86_64 : kMachine386, 2);  // the machine
+    put(1, 4);                                    // the version
+    put(0, word);                                 // entry
+    put(programsAt, word);                        // program headers
+    put(0, word);                                 // no section headers
+    put(0, 4);                                    // flags
+    put(headerSize, 2);                           // header size
+    put(programSize, 2);                          // program header size
+    put(2, 2);                                    // program header count
+    put(wide ? 64 : 40, 2);                       // section header size, as a stripped file keeps it
+    put(0, 2);                                    // no sections
+    put(0, 2);                                    // section names
+    auto segment = [&](unsigned type, std::uint64_t offset, std::uint64_t size) {
+        if (wide) {
+            put(type, 4), put(6, 4), put(offset, 8), put(kLoadAddress + offset, 8), put(kLoadAddress + offset, 8);
+            put(size, 8), put(size, 8), put(8, 8);
+        } else {
+            put(type, 4), put(offset, 4), put(kLoadAddress + offset, 4), put(kLoadAddress + offset, 4);
+            put(size, 4), put(size, 4), put(6, 4), put(4, 4);
+        }
+    };
+    segment(1, 0, fileSize);                // loaded: the whole file
+    segment(2, dynamicAt, dynamicSize);     // the dynamic segment
+    out += strings;
+    auto symbol = [&](std::uint64_t name, unsigned info, unsigned section) {
+        put(name, 4);
+        if (wide) {
+            put(info, 1), put(0, 1), put(section, 2), put(0, 8), put(0, 8);
+        } else {
+            put(0, 4), put(0, 4), put(info, 1), put(0, 1), put(section, 2);
+        }
+    };
+    symbol(0, 0, 0);
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        symbol(nameAt[i], (symbols[i].binding << 4) | 2, symbols[i].defined ? 7 : 0);
+    auto entry = [&](std::uint64_t tag, std::uint64_t value) { put(tag, word), put(value, word); };
+    const bool none = knobs.hash == SegmentsOnly::Hash::None;
+    entry(none ? 21 : gnu ? 0x6ffffef5 : 4, kLoadAddress + hashAt);  // the hash table (none: a debug entry)
+    entry(5, kLoadAddress + stringsAt);
+    entry(6, knobs.symbolsAddress ? knobs.symbolsAddress : kLoadAddress + symbolsAt);
+    entry(10, strings.size());
+    entry(11, knobs.symbolSize.value_or(symbolSize));
+    entry(0, 0);
+    if (gnu) {
+        // One bucket holding every symbol after the null one, a Bloom filter
+        // that lets every name through, and the chain of their hashes.
+        put(1, 4), put(1, 4), put(1, 4), put(6, 4);
+        put(~std::uint64_t(0), word);
+        put(count > 1 ? 1 : 0, 4);
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            std::uint32_t h = 5381;
+            for (unsigned char c : symbols[i].name) h = h * 33 + c;
+            const bool last = i + 1 == symbols.size();
+            put((h & ~1u) | (last && knobs.chainEnds ? 1u : 0u), 4);
+        }
+    } else if (knobs.hash == SegmentsOnly::Hash::Classic) {
+        // One bucket; the chains link every symbol to the one before it.
+        put(1, 4), put(knobs.claimedCount ? knobs.claimedCount : count, 4);
+        put(count - 1, 4);
+        for (std::uint64_t i = 0; i < count; ++i) put(i == 0 ? 0 : i - 1, 4);
+    }
+    return out;
+}
+
 // The running program's own class, byte order and machine.
 struct Identity {
     bool wide = false, big = false;
@@ -117,6 +225,27 @@ inline std::string OtherWordSizeElf(const std::vector<Symbol>& symbols) {
     if (machine == kMachineX86_64) machine = kMachine386;
     else if (machine == kMachine386) machine = kMachineX86_64;
     Put(bytes, kMachineAt, machine, 2, own.big);
+    return bytes;
+}
+
+// A library of the running program's own kind with its section headers
+// stripped, as the loader still loads it: the header says there are none,
+// and a table that ended the file is cut off.
+inline std::string WithoutSectionHeaders(std::string bytes) {
+    const Identity own = OwnIdentity();
+    auto at = [&](std::size_t offset, int width) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < width; ++i)
+            v |= std::uint64_t(static_cast<unsigned char>(bytes[offset + i])) << ((own.big ? width - 1 - i : i) * 8);
+        return v;
+    };
+    const std::size_t offsetAt = own.wide ? 0x28 : 0x20, countAt = own.wide ? 0x3C : 0x30;
+    const std::uint64_t sections = at(offsetAt, own.wide ? 8 : 4);
+    const std::uint64_t end = sections + at(countAt, 2) * at(countAt - 2, 2);
+    Put(bytes, offsetAt, 0, own.wide ? 8 : 4, own.big);
+    Put(bytes, countAt, 0, 2, own.big);      // no sections
+    Put(bytes, countAt + 2, 0, 2, own.big);  // nor their names
+    if (sections != 0 && end == bytes.size()) bytes.resize(sections);
     return bytes;
 }
 
