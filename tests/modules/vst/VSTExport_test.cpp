@@ -245,8 +245,8 @@ TEST_F(VstExportTest, WithoutASecondInstanceTheInstanceThatPlaysRendersAndABoxSa
               "These plug-ins could not be opened a second time for the export, so each is exported through the "
               "instance that plays. The file may then begin with what that instance still holds from playing (the "
               "tail of a reverb or a delay), and it may differ from an export of the saved document.\n"
-              "\nSingle_1: Its entry point gave no plug-in (no dispatcher)."
-              "\nOther_1: The second instance has 2 inputs, 1 outputs and 3 parameters where the one that plays "
+              "\nSingle_1: Its entry point gave no plug-in."
+              "\nOther_1: The second instance has 2 inputs, 1 output and 3 parameters where the one that plays "
               "has 2 inputs, 2 outputs and 3 parameters.");
 
     EXPECT_EQ(singleLog.Lines(), (std::vector<std::string>{"refused", "#1 disp 12 0 0 0", "#1 disp 12 0 1 0",

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -382,7 +381,7 @@ TEST_F(VstHostTest, EachRefusalIsOneBoxWithThePathAndTheReason) {
         bool keptLoaded;  // once given up: it holds an effect that could not be closed
     } cases[] = {
         {"noentry", "The library exports no plug-in entry point (main, Main or VSTPluginMain).", false, false, false},
-        {"nullrecord", "Its entry point gave no plug-in (no dispatcher).", false, false, false},
+        {"nullrecord", "Its entry point gave no plug-in.", false, false, false},
         {"nodispatcher", "Its entry point gave no plug-in (no dispatcher).", false, false, true},
         {"badmagic", "What its entry point gave is no VST 2 plug-in (bad magic).", true, false, false},
         {"badid", "The plug-in does not identify itself as a VST 2 plug-in (bad id).", true, false, false},
@@ -932,8 +931,7 @@ TEST_F(VstHostTest, APluginsOwnValueIsSavedBitForBit) {
     const std::string file = (folder.dir.path() / "third.swh").string();
     dialogs.saveNames.push_back(file);
     ASSERT_TRUE(doc->SaveAs());
-    std::ifstream in(file);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = testkit::FileBytes(file);
     EXPECT_NE(text.find("\tEcho\tEcho_1\t{ 0.33333334, 0.5, 0.6666667 }\t{ {  }, {  }, {  }, {  }, {  }, "
                         "{ 0.33333334, 0.5, 0.6666667 }"),
               std::string::npos)
