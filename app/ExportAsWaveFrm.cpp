@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "app/ExportRenderer.h"
 #include "app/HelpContexts.h"
@@ -37,9 +38,26 @@ double SamplesPerTick() {
     return doc ? doc->GetSamplesPerTick() : 918.75;
 }
 
+// The box of the plug-ins exported through the instances that play: a line
+// "name: reason" for each.
+std::string ThroughPlayingText(const std::vector<SWExportRenderer::ThroughPlaying>& which) {
+    const bool one = which.size() == 1;
+    std::string text = std::string(one ? "This plug-in" : "These plug-ins") +
+                       " could not be opened a second time for the export, so " + (one ? "it" : "each") +
+                       " is exported through the instance that plays. The file may then begin with what that "
+                       "instance still holds from playing (the tail of a reverb or a delay), and it may differ "
+                       "from an export of the saved document.\n";
+    for (const SWExportRenderer::ThroughPlaying& t : which) text += "\n" + t.contraption + ": " + t.why;
+    return text;
+}
+
 class ProgressObserver : public SWExportRenderer::Observer {
 public:
     explicit ProgressObserver(double& fraction) : fraction_(fraction) {}
+    void ExportedThroughPlaying(const std::vector<SWExportRenderer::ThroughPlaying>& which) override {
+        plat::Messages().Show("Sablewire", ThroughPlayingText(which), plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+    }
+
     void Exporting(const std::string& path) override {
         if (!ProgressForm) return;
         ProgressForm->Label1->SetCaption("Exporting to:");

@@ -13,7 +13,6 @@
 #include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundIn.h"
 #include "platform/files/DiskSpace.h"
-#include "platform/seams/messages.h"
 #include "platform/sync/DenormalGuard.h"
 
 namespace {
@@ -58,8 +57,8 @@ private:
     bool active_ = false;
 };
 
-// The pipes render through copies of their own from BeginOfflineRender until this goes, on
-// every path out (a pipe that began before a later one threw is ended too).
+// The pipes render through copies of their own from UseOwnCopies until this goes, on every
+// path out (a pipe that began before a later one threw is ended too).
 class OfflineRender {
 public:
     explicit OfflineRender(MGDynSigContext& context) : context_(context) {}
@@ -70,30 +69,17 @@ public:
 private:
     MGDynSigContext& context_;
 };
-
-// The box of the plug-ins exported through the instances that play: a line
-// "name: reason" for each.
-std::string SharedInstancesText(const std::vector<std::string>& lines) {
-    const bool one = lines.size() == 1;
-    std::string text = std::string(one ? "This plug-in" : "These plug-ins") +
-                       " could not be opened a second time for the export, so " + (one ? "it" : "each") +
-                       " is exported through the instance that plays. The file may then begin with what that "
-                       "instance still holds from playing (the tail of a reverb or a delay), and it may differ "
-                       "from an export of the saved document.\n";
-    for (const std::string& line : lines) text += "\n" + line;
-    return text;
-}
 }  // namespace
 
-void SWExportRenderer::BeginOfflineRender(MGDynSigContext& context) {
-    const std::vector<MGDynSigContext::SharedRender> shared = context.BeginOfflineRender();
-    if (shared.empty()) return;
-    std::vector<std::string> lines;
-    for (const MGDynSigContext::SharedRender& s : shared) {
-        const SWContraption* owner = s.pipe->GetOwner();
-        lines.push_back((owner ? owner->GetName() : std::string("?")) + ": " + s.why);
+void SWExportRenderer::UseOwnCopies(MGDynSigContext& context, Observer& observer) {
+    const std::vector<MGDynSigContext::ThroughPlaying> throughPlaying = context.BeginOfflineRender();
+    if (throughPlaying.empty()) return;
+    std::vector<ThroughPlaying> which;
+    for (const MGDynSigContext::ThroughPlaying& t : throughPlaying) {
+        const SWContraption* owner = t.pipe->GetOwner();
+        which.push_back({owner ? owner->GetName() : std::string("?"), t.why});
     }
-    plat::Messages().Show("Sablewire", SharedInstancesText(lines), plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+    observer.ExportedThroughPlaying(which);
 }
 
 SWExportRenderer::Outcome SWExportRenderer::Check(const std::string& path, std::int64_t recordFrames) {
@@ -153,7 +139,7 @@ SWExportRenderer::Outcome SWExportRenderer::Run(SWDocument& doc, const std::stri
     // Hosted plug-ins render through instances of their own, taken before the Reset so that it
     // and the clearing act on those and what plays is left as it was.
     OfflineRender offline(doc.GetContext());
-    BeginOfflineRender(doc.GetContext());
+    UseOwnCopies(doc.GetContext(), observer);
     doc.Reset();
     // Live playing gets the Reset alone. An export also starts with every memory empty, so
     // that the same patch gives the same file however often it is exported and whatever was

@@ -15,8 +15,9 @@
 // document would save, so that an export holds nothing of what was played or
 // exported before and equals the export of the saved document opened again;
 // the instances that play are not called. A plug-in that cannot be opened a
-// second time is rendered through the instance that plays, as it is, and one
-// box names each such contraption before the render begins.
+// second time is rendered
+// through the instance that plays, as it is, and the observer is told of each
+// such contraption before the render begins.
 //
 // Afterwards a clock that ran goes on from its whole-tick position and a
 // stopped one stands at 0, and SoundIn's place and play state are as they
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class MGDynSigContext;
 class SWDocument;
@@ -44,9 +46,18 @@ public:
         WriteFailed  // writing or finishing the file failed (what was there stays)
     };
 
+    // A contraption exported through the instance that plays, and why.
+    struct ThroughPlaying {
+        std::string contraption;
+        std::string why;
+    };
+
     class Observer {
     public:
         virtual ~Observer() = default;
+        // Before anything is rendered, when some plug-ins could not be opened
+        // a second time: those exported through the instances that play.
+        virtual void ExportedThroughPlaying(const std::vector<ThroughPlaying>& /*which*/) {}
         // The pre-roll is over; the file is being written.
         virtual void Exporting(const std::string& /*path*/) {}
         // A chunk is done: the progress grows by `step` (of 1 for the whole).
@@ -77,7 +88,7 @@ public:
     static std::int64_t RenderedPreRoll(std::int64_t preRollFrames, double samplesPerTick);
 
 private:
-    // Every scheduled pipe begins its offline render; those that render through
-    // what plays are named in one box.
-    static void BeginOfflineRender(MGDynSigContext& context);
+    // Every scheduled pipe renders through a copy of its own; the observer is
+    // told of those exported through what plays.
+    static void UseOwnCopies(MGDynSigContext& context, Observer& observer);
 };

@@ -12,11 +12,14 @@
 #include <functional>
 #include <iterator>
 
+#include "app/ExportAsWaveFrm.h"
 #include "app/ExportRenderer.h"
+#include "app/ProgressFrm.h"
 #include "core/signal/MGDynSigContext.h"
 #include "modules/ModuleMakers.h"
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "modules/vst/VSTHost.h"
+#include "platform/seams/file_dialogs.h"
 #include "tests/ScopedEnv.h"
 #include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
@@ -34,6 +37,11 @@ public:
     std::function<void(int)> onStep;  // with the number of steps so far
     int cancelAtStep = -1;
     int steps = 0;
+    // What ExportedThroughPlaying was told: "name: why" for each.
+    std::vector<std::string> throughPlaying;
+    void ExportedThroughPlaying(const std::vector<SWExportRenderer::ThroughPlaying>& which) override {
+        for (const SWExportRenderer::ThroughPlaying& t : which) throughPlaying.push_back(t.contraption + ": " + t.why);
+    }
     void Step(double) override {
         ++steps;
         if (onStep) onStep(steps);
@@ -77,6 +85,24 @@ protected:
     // Live blocks, as the engine runs them.
     void PlayLive(int blocks) {
         for (int b = 0; b < blocks; ++b) doc->ProcessBlock();
+    }
+    // The export as the user runs it: the dialog (one bar), its file dialog answered with path.
+    void ExportThroughTheDialog(const std::string& path) {
+        TProgressForm progress(nullptr);
+        TExportAsWaveForm form(nullptr);
+        plat::ScriptedFileDialogs files;
+        plat::ScopedFileDialogs useFiles{files};
+        files.Answer(path);
+        form.FormShow();
+        form.ExportButtonClick();
+    }
+    // The box that says which plug-ins were exported through the instances that play.
+    static std::string ThroughPlayingBox(bool one, const std::string& lines) {
+        return std::string(one ? "This plug-in" : "These plug-ins") +
+               " could not be opened a second time for the export, so " + (one ? "it" : "each") +
+               " is exported through the instance that plays. The file may then begin with what that instance "
+               "still holds from playing (the tail of a reverb or a delay), and it may differ from an export of "
+               "the saved document.\n" + lines;
     }
 
     PluginFolder folder;
@@ -215,8 +241,9 @@ TEST_F(VstExportTest, TheExportsInstanceIsClosedOnEveryPathOut) {
 }
 
 // Plug-ins that give no second instance, or one with other counts, are
-// exported through the instances that play, as before, and one box names
-// each of them; one that gives a second instance is not named.
+// exported through the instances that play, as before, and the observer is
+// told of each of them; one that gives a second instance is not named. The
+// export dialog names them in one box.
 TEST_F(VstExportTest, WithoutASecondInstanceTheInstanceThatPlaysRendersAndABoxSaysSo) {
     const std::string single = Add("single", "Single");
     const std::string other = Add("othercounts", "Other");
@@ -236,18 +263,12 @@ TEST_F(VstExportTest, WithoutASecondInstanceTheInstanceThatPlaysRendersAndABoxSa
 
     Observer observer;
     ASSERT_EQ(Export(tmp.Path("shared.wav"), 0, 2560, observer), SWExportRenderer::Outcome::Written);
-    const std::vector<plat::ScriptedMessages::Shown> shown = boxes.shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Sablewire");
-    EXPECT_EQ(shown[0].icon, plat::MsgIcon::Warning);
-    EXPECT_EQ(shown[0].buttons, plat::MsgButtons::Ok);
-    EXPECT_EQ(shown[0].text,
-              "These plug-ins could not be opened a second time for the export, so each is exported through the "
-              "instance that plays. The file may then begin with what that instance still holds from playing (the "
-              "tail of a reverb or a delay), and it may differ from an export of the saved document.\n"
-              "\nSingle_1: Its entry point gave no plug-in."
-              "\nOther_1: The second instance has 2 inputs, 1 output and 3 parameters where the one that plays "
-              "has 2 inputs, 2 outputs and 3 parameters.");
+    const std::vector<std::string> named = {
+        "Single_1: Its entry point gave no plug-in.",
+        "Other_1: The second instance has 2 inputs, 1 output and 3 parameters where the one that plays has 2 "
+        "inputs, 2 outputs and 3 parameters."};
+    EXPECT_EQ(observer.throughPlaying, named);
+    EXPECT_TRUE(boxes.shown().empty()) << "the renderer shows no box of its own";
 
     EXPECT_EQ(singleLog.Lines(), (std::vector<std::string>{"refused", "#1 disp 12 0 0 0", "#1 disp 12 0 1 0",
                                                            "#1 replace 256"}))
@@ -256,6 +277,15 @@ TEST_F(VstExportTest, WithoutASecondInstanceTheInstanceThatPlaysRendersAndABoxSa
     EXPECT_EQ(CallsOf(otherLog, 1), (std::vector<std::string>{"disp 12 0 0 0", "disp 12 0 1 0", "replace 256"}));
     EXPECT_EQ(singleLog.Alive(), 1);
     EXPECT_EQ(otherLog.Alive(), 1);
+
+    ExportThroughTheDialog(tmp.Path("dialog.wav"));
+    const std::vector<plat::ScriptedMessages::Shown> shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Sablewire");
+    EXPECT_EQ(shown[0].icon, plat::MsgIcon::Warning);
+    EXPECT_EQ(shown[0].buttons, plat::MsgButtons::Ok);
+    EXPECT_EQ(shown[0].text, ThroughPlayingBox(false, "\n" + named[0] + "\n" + named[1]));
+    EXPECT_TRUE(std::filesystem::exists(tmp.Path("dialog.wav")));
 }
 
 // Debian's MaGigaverb, a reverb whose tail no switch off and on empties.
