@@ -208,6 +208,15 @@ VstEffectRecord* VSTContraptionMaker::OpenSecondEffect(const VstEffectRecord& li
     }
 }
 
+std::string VSTContraptionMaker::GiveUpSecondEffect(VstEffectRecord* effect, const std::exception_ptr& thrown) {
+    library_.KeepLoaded();
+    try {
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    } catch (...) {
+    }
+    return ExceptionText(thrown);
+}
+
 void VSTContraptionMaker::BuildClassInfo(VstEffectRecord* effect) {
     if (classInfo_.IsBuilt()) return;
     // Every name first: a plug-in that throws half-way leaves no half table.

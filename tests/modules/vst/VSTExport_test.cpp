@@ -1,8 +1,9 @@
 // Export as Wave through hosted plug-ins: each is rendered through a fresh
 // instance of its own, given the document's values as a reopened document
 // gives them, and closed on every path out; the instance that plays gets no
-// call. A plug-in without a second instance is exported through the one that
-// plays, and one box says so. With Debian's MaGigaverb: two exports with
+// call. A plug-in without a second instance, or whose second instance throws
+// while it is made ready, is exported through the one that plays, and one box
+// says so. With Debian's MaGigaverb: two exports with
 // playing between them, and the export of the saved document opened again,
 // are the same file, read back by Python's wave module.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "app/ExportAsWaveFrm.h"
 #include "app/ExportRenderer.h"
@@ -286,6 +288,45 @@ TEST_F(VstExportTest, WithoutASecondInstanceTheInstanceThatPlaysRendersAndABoxSa
     EXPECT_EQ(shown[0].buttons, plat::MsgButtons::Ok);
     EXPECT_EQ(shown[0].text, ThroughPlayingBox(false, "\n" + named[0] + "\n" + named[1]));
     EXPECT_TRUE(std::filesystem::exists(tmp.Path("dialog.wav")));
+}
+
+// A second instance that throws while it is switched on for the export is
+// closed, its library stays loaded (what it left lives on in it), and the
+// export goes through the instance that plays, which still gets the value that
+// waited for it. The dialog's box names it.
+TEST_F(VstExportTest, ASecondInstanceThatThrowsWhenSwitchedOnIsClosedAndTheOneThatPlaysRenders) {
+    const std::string path = Add("throwon", "Fragile");
+    SWContraption* fragile = Make("Fragile");
+    SWContraption* out = Make("SoundOut");
+    ASSERT_TRUE(fragile && out);
+    Pair(*fragile, *out);
+    VSTSignalProcessor* p = Processor(fragile);
+    auto log = std::make_unique<PluginLog>(path);
+    p->GetParameter(0)->SetValue(0.75);  // waits for the instance that plays
+    log->Clear();
+
+    ExportThroughTheDialog(tmp.Path("fragile.wav"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              ThroughPlayingBox(true, "\nFragile_1: The plug-in failed with an exception: switched on again"));
+    EXPECT_TRUE(std::filesystem::exists(tmp.Path("fragile.wav")));
+    const std::vector<std::string> second = CallsOf(*log, 2);
+    ASSERT_GE(second.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(second.end() - 3, second.end()),
+              (std::vector<std::string>{"disp 12 0 0 0", "disp 12 0 1 0", "disp 1 0 0 0"}))
+        << "switched off, on (it threw), closed";
+    EXPECT_EQ(log->Alive(), 1);
+    EXPECT_EQ(p->GetOfflineEffect(), nullptr);
+    const std::vector<std::string> playing = CallsOf(*log, 1);
+    EXPECT_EQ(std::vector<std::string>(playing.begin(), playing.begin() + 3),
+              (std::vector<std::string>{"disp 12 0 0 0", "disp 12 0 1 0", "set 0 0.75"}))
+        << "the export's Reset, and the value that waited";
+    EXPECT_FALSE(p->GetParameter(0)->IsChanged());
+
+    doc->DeleteContraption(fragile);
+    log.reset();
+    ReleaseVSTPluginMakers();
+    EXPECT_TRUE(PluginLog(path).Loaded()) << "kept loaded";
 }
 
 // Debian's MaGigaverb, a reverb whose tail no switch off and on empties.

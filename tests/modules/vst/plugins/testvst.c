@@ -4,7 +4,8 @@
  * or identity, calls back to the host before it is ready, many outputs, no or
  * another entry point, parameter changes of its own reported with the value
  * it shows rather than 0..1, an exception thrown from its entry point or
- * effOpen, no second instance or one with other counts beside an open one.
+ * effOpen, no second instance or one with other counts beside an open one, a
+ * second instance that throws when switched on again.
  *
  * Every call from the host and every answer the host gave is written to a
  * log that the tests read through testvst_log() (they open the same library
@@ -65,7 +66,8 @@
 #define TV_UNRESOLVED 0
 #endif
 /* While an instance is open, the entry point gives 1 no record, 2 a record
- * with one output fewer. */
+ * with one output fewer, 3 a record that throws when it is switched on again
+ * (effMainsChanged 1 after 0). */
 #ifndef TV_SECOND
 #define TV_SECOND 0
 #endif
@@ -88,6 +90,8 @@ typedef struct Instance {
     int editorOpen;
     VstEditorRect rect;
     struct Instance* unclosableBefore;
+    int madeBeside; /* another instance was open when this one was made */
+    int switchedOff;
 } Instance;
 
 static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -104,7 +108,7 @@ static int g_automateWhen;
 static int g_automateIndex = -1;
 static float g_automateValue;
 
-#if TV_THROW
+#if TV_THROW || TV_SECOND == 3
 /* testvst_throw.cpp */
 void testvst_throw(const char* what);
 #endif
@@ -246,8 +250,14 @@ static intptr_t Dispatcher(VstEffectRecord* e, int32_t opcode, int32_t index, in
 #endif
             if (TV_EARLY_CALLS) CallHost(in, e, hostAutomate, 0, 0.75f);
             return 0;
-        case effSetProgram:
         case effMainsChanged:
+#if TV_SECOND == 3
+            if (value == 1 && in->switchedOff && in->madeBeside) testvst_throw("switched on again");
+#endif
+            if (value == 0) in->switchedOff = 1;
+            if (TV_EARLY_CALLS) CallHost(in, e, hostAutomate, 0, 0.75f);
+            return 0;
+        case effSetProgram:
             if (TV_EARLY_CALLS) CallHost(in, e, hostAutomate, 0, 0.75f);
             return 0;
         case effClose:
@@ -304,6 +314,7 @@ static VstEffectRecord* Entry(VstHostCallback host) {
         g_unclosable = in;
     }
     in->host = host;
+    in->madeBeside = another;
     in->number = ++g_instances;
     ++g_alive;
     Log("#%d entry", in->number);
