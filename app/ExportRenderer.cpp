@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,10 @@ private:
 }  // namespace
 
 void SWExportRenderer::UseOwnCopies(MGDynSigContext& context, Observer& observer) {
+    // A plug-in may draw from the shared generator as it is made (a reverb's modulation): from
+    // one seed each export's copies draw alike. The program's own noise has generators of its
+    // own, which this leaves alone.
+    std::srand(kPluginSeed);
     const std::vector<MGDynSigContext::ThroughPlaying> throughPlaying = context.BeginOfflineRender();
     if (throughPlaying.empty()) return;
     std::vector<ThroughPlaying> which;

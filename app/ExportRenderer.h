@@ -14,8 +14,10 @@
 // Hosted plug-ins are rendered through fresh instances given the values the
 // document would save, so that an export holds nothing of what was played or
 // exported before and equals the export of the saved document opened again;
-// the instances that play are not called. A plug-in that cannot be opened a
-// second time is rendered
+// the instances that play are not called. The C library's shared random
+// generator is seeded with kPluginSeed just before those instances are made,
+// so that a plug-in that draws from it as it is made draws the same numbers in
+// every export. A plug-in that cannot be opened a second time is rendered
 // through the instance that plays, as it is, and the observer is told of each
 // such contraption before the render begins.
 //
@@ -36,6 +38,9 @@ class SWExportRenderer {
 public:
     static constexpr unsigned kChunkFrames = 131072;
     static constexpr double kStartTick = 7680.0;  // bar 80
+    // The seed the C library's generator gets before an export makes its
+    // plug-in instances: 1, the seed it has when the program starts.
+    static constexpr unsigned kPluginSeed = 1;
 
     enum class Outcome {
         Written,
@@ -88,7 +93,8 @@ public:
     static std::int64_t RenderedPreRoll(std::int64_t preRollFrames, double samplesPerTick);
 
 private:
-    // Every scheduled pipe renders through a copy of its own; the observer is
-    // told of those exported through what plays.
+    // Seeds the shared generator, then every scheduled pipe renders through a
+    // copy of its own; the observer is told of those exported through what
+    // plays.
     static void UseOwnCopies(MGDynSigContext& context, Observer& observer);
 };

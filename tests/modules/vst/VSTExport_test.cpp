@@ -3,11 +3,15 @@
 // gives them, and closed on every path out; the instance that plays gets no
 // call. A plug-in without a second instance, or whose second instance throws
 // while it is made ready, is exported through the one that plays, and one box
-// says so. With Debian's MaGigaverb: two exports with
+// says so. A plug-in that draws from the C library's generator as it is made
+// draws alike in every export. With Debian's MaGigaverb: two exports with
 // playing between them, and the export of the saved document opened again,
 // are the same file, read back by Python's wave module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -327,6 +331,34 @@ TEST_F(VstExportTest, ASecondInstanceThatThrowsWhenSwitchedOnIsClosedAndTheOneTh
     log.reset();
     ReleaseVSTPluginMakers();
     EXPECT_TRUE(PluginLog(path).Loaded()) << "kept loaded";
+}
+
+// A plug-in that draws from the C library's generator as an instance is
+// made (and adds a tenth of the number to its output): the export's instance
+// draws the first number of the export's seed, whatever was drawn before, so
+// two exports are the same file.
+TEST_F(VstExportTest, APluginThatDrawsWhenMadeExportsTheSameTwice) {
+    Add("random", "Dice");
+    SWContraption* dice = Make("Dice");
+    SWContraption* out = Make("SoundOut");
+    ASSERT_TRUE(dice && out);
+    Pair(*dice, *out);
+    std::srand(SWExportRenderer::kPluginSeed);
+    const float drawn = 0.1f * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+    const auto expected = static_cast<std::int16_t>(std::trunc((0.25f + drawn) * 32767.0f));  // Mix, silent inputs
+
+    Observer quiet;
+    const std::string first = tmp.Path("first.wav"), second = tmp.Path("second.wav");
+    ASSERT_EQ(Export(first, 0, 2560, quiet), SWExportRenderer::Outcome::Written);
+    ASSERT_NE(Make("Dice"), nullptr);  // draws
+    std::rand();
+    ASSERT_EQ(Export(second, 0, 2560, quiet), SWExportRenderer::Outcome::Written);
+    const std::vector<testkit::ReadBack> r =
+        testkit::ReadWithPython({{first, first + ".raw"}, {second, second + ".raw"}});
+    for (const testkit::ReadBack& b : r) {
+        ASSERT_EQ(b.samples.size(), 2u * 2560);
+        EXPECT_EQ(std::count(b.samples.begin(), b.samples.end(), expected), 2 * 2560);
+    }
 }
 
 // Debian's MaGigaverb, a reverb whose tail no switch off and on empties.

@@ -5,7 +5,8 @@
  * another entry point, parameter changes of its own reported with the value
  * it shows rather than 0..1, an exception thrown from its entry point or
  * effOpen, no second instance or one with other counts beside an open one, a
- * second instance that throws when switched on again.
+ * second instance that throws when switched on again, a number drawn from the
+ * C library's generator when an instance is made, heard in its output.
  *
  * Every call from the host and every answer the host gave is written to a
  * log that the tests read through testvst_log() (they open the same library
@@ -71,6 +72,11 @@
 #ifndef TV_SECOND
 #define TV_SECOND 0
 #endif
+/* Each instance draws a number from rand() when it is made and adds a tenth
+ * of it (0..0.1) to every output sample. */
+#ifndef TV_RANDOM
+#define TV_RANDOM 0
+#endif
 /* 1 "main", 2 "Main", 3 "VSTPluginMain", 0 none */
 #ifndef TV_ENTRY
 #define TV_ENTRY 1
@@ -92,6 +98,7 @@ typedef struct Instance {
     struct Instance* unclosableBefore;
     int madeBeside; /* another instance was open when this one was made */
     int switchedOff;
+    float drawn;
 } Instance;
 
 static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -215,7 +222,7 @@ static void Render(VstEffectRecord* e, float** inputs, float** outputs, int32_t 
     for (int o = 0; o < TV_OUTPUTS; ++o) {
         const float* source = TV_INPUTS > 0 ? inputs[o % (TV_INPUTS > 0 ? TV_INPUTS : 1)] : NULL;
         for (int32_t i = 0; i < frames; ++i) {
-            float v = (source ? source[i] * gain : 0.0f) + mix;
+            float v = (source ? source[i] * gain : 0.0f) + mix + in->drawn;
             outputs[o][i] = add ? outputs[o][i] + v : v;
         }
     }
@@ -315,6 +322,7 @@ static VstEffectRecord* Entry(VstHostCallback host) {
     }
     in->host = host;
     in->madeBeside = another;
+    if (TV_RANDOM) in->drawn = 0.1f * (float)rand() / (float)RAND_MAX;
     in->number = ++g_instances;
     ++g_alive;
     Log("#%d entry", in->number);
