@@ -1,8 +1,10 @@
 #include "app/ExportRenderer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -176,27 +178,52 @@ SWExportRenderer::Outcome SWExportRenderer::Run(SWDocument& doc, const std::stri
     // Written beside the file it replaces and renamed over it only when it is whole, so that
     // a cancel or a failure leaves a file that was there as it was.
     SWSafeSave::Temporary temp(path);
-    if (!temp.IsOpen()) return Outcome::OpenFailed;
-    auto file = std::make_unique<SWWaveOutFile>(temp.Path(), kRate, 2, true);
-    if (!file->IsOpen()) return Outcome::OpenFailed;
+    if (!temp.IsOpen()) {
+        observer.Failed(temp.Error());
+        return Outcome::OpenFailed;
+    }
+    // Runs a call on the file; when it fails, the system's reason is kept before anything
+    // else can change it.
+    int error = 0;
+    auto done = [&](auto&& call) {
+        errno = 0;
+        if (call()) return true;
+        error = errno ? errno : EIO;
+        return false;
+    };
+    std::unique_ptr<SWWaveOutFile> file;
+    if (!done([&] {
+            file = std::make_unique<SWWaveOutFile>(temp.Path(), kRate, 2, true);
+            return file->IsOpen();
+        })) {
+        observer.Failed(std::strerror(error));
+        return Outcome::OpenFailed;
+    }
     if (soundIn) soundIn->active.SetValue(true);
     bool failed = false;
     const std::int64_t whole = recordFrames >> 17;
     const auto rest = static_cast<unsigned>(recordFrames & (kChunkFrames - 1));
     for (std::int64_t i = 0; i < whole && !cancelled && !failed; ++i) {
         RenderChunk(doc, buffer.data(), kChunkFrames);
-        failed = file->Write(buffer.data(), kChunkFrames) != kChunkFrames;
+        failed = !done([&] { return file->Write(buffer.data(), kChunkFrames) == kChunkFrames; });
         observer.Step(step);
         cancelled = observer.Cancelled();
     }
     if (rest > 0 && !cancelled && !failed) {
         RenderChunk(doc, buffer.data(), kChunkFrames);
-        failed = file->Write(buffer.data(), rest) != rest;
+        failed = !done([&] { return file->Write(buffer.data(), rest) == rest; });
     }
     if (cancelled) observer.Cancelling();
-    if (!cancelled && !failed) failed = !file->UpdateHeader();
+    if (!cancelled && !failed) failed = !done([&] { return file->UpdateHeader(); });
     file.reset();  // closed (header completed) before it is committed
     if (cancelled) return Outcome::Cancelled;
-    if (failed || !temp.Commit()) return Outcome::WriteFailed;
+    if (failed) {
+        observer.Failed(std::strerror(error));
+        return Outcome::WriteFailed;
+    }
+    if (!temp.Commit()) {
+        observer.Failed(temp.Error());
+        return Outcome::WriteFailed;
+    }
     return Outcome::Written;
 }

@@ -70,6 +70,9 @@ public:
         virtual bool Cancelled() { return false; }
         // A cancel was seen; the file goes.
         virtual void Cancelling() {}
+        // The file could not be made or written (OpenFailed, WriteFailed):
+        // the system's reason, when it gave one.
+        virtual void Failed(const std::string& /*reason*/) {}
     };
 
     // Whether `recordFrames` fit a wave file and the target's free space
