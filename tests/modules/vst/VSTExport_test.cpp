@@ -26,7 +26,7 @@
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "modules/vst/VSTHost.h"
 #include "platform/seams/file_dialogs.h"
-#include "tests/ScopedEnv.h"
+#include "tests/OwnUserFolders.h"
 #include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/soundio/WaveReadBack.h"
@@ -373,7 +373,7 @@ TEST_F(VstExportTest, AReverbsExportsAreTheSameWhateverWasPlayedOrSaved) {
             library = std::string(folderName) + "/MaGigaverb-vst.so";
     if (library.empty()) GTEST_SKIP() << "MaGigaverb-vst.so of dpf-plugins-vst is not installed (tools/setup.sh installs it)";
     // Plug-ins write their settings into the user's folders: here, the test's own.
-    testkit::ScopedEnv home("HOME", tmp.str()), config("XDG_CONFIG_HOME", tmp.Path(".config"));
+    testkit::OwnUserFolders own;
     std::filesystem::create_symlink(library, folder.dir.path() / "MaGigaverb-vst.so");
     scanned.Scan(folder.Path());
     SWContraption* gen = Tone(0.1, 440.0);
