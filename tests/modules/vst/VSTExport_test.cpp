@@ -76,6 +76,14 @@ protected:
     void Pair(SWContraption& from, SWContraption& to) {
         for (int side = 0; side < 2; ++side) ASSERT_TRUE(doc->Connect(from, side, to, side));
     }
+    // A contraption of the type, both outlets into a new SoundOut; none when either cannot be made.
+    SWContraption* IntoSoundOut(const std::string& type) {
+        SWContraption* c = Make(type);
+        SWContraption* out = Make("SoundOut");
+        if (!c || !out) return nullptr;
+        Pair(*c, *out);
+        return c;
+    }
     // A tone generator, as a document line sets it.
     SWContraption* Tone(double amplitude, double frequency) {
         SWContraption* gen = Make("TestGen");
@@ -136,10 +144,8 @@ std::vector<std::string> CallsOf(const PluginLog& log, int instance) {
 // allocates nothing on the audio path.
 TEST_F(VstExportTest, TheExportRendersThroughAnInstanceOfItsOwn) {
     const std::string path = Add("effect", "Echo");
-    SWContraption* echo = Make("Echo");
-    SWContraption* out = Make("SoundOut");
-    ASSERT_TRUE(echo && out);
-    Pair(*echo, *out);
+    SWContraption* echo = IntoSoundOut("Echo");
+    ASSERT_NE(echo, nullptr);
     VSTSignalProcessor* p = Processor(echo);
     PluginLog log(path);
     p->GetParameter(0)->SetValue(0.75);  // still to be sent to the instance that plays
@@ -211,10 +217,8 @@ TEST_F(VstExportTest, TheExportRendersThroughAnInstanceOfItsOwn) {
 // was not called.
 TEST_F(VstExportTest, TheExportsInstanceIsClosedOnEveryPathOut) {
     const std::string path = Add("effect", "Echo");
-    SWContraption* echo = Make("Echo");
-    SWContraption* out = Make("SoundOut");
-    ASSERT_TRUE(echo && out);
-    Pair(*echo, *out);
+    SWContraption* echo = IntoSoundOut("Echo");
+    ASSERT_NE(echo, nullptr);
     PluginLog log(path);
     const struct {
         const char* name;
@@ -300,10 +304,8 @@ TEST_F(VstExportTest, WithoutASecondInstanceTheInstanceThatPlaysRendersAndABoxSa
 // waited for it. The dialog's box names it.
 TEST_F(VstExportTest, ASecondInstanceThatThrowsWhenSwitchedOnIsClosedAndTheOneThatPlaysRenders) {
     const std::string path = Add("throwon", "Fragile");
-    SWContraption* fragile = Make("Fragile");
-    SWContraption* out = Make("SoundOut");
-    ASSERT_TRUE(fragile && out);
-    Pair(*fragile, *out);
+    SWContraption* fragile = IntoSoundOut("Fragile");
+    ASSERT_NE(fragile, nullptr);
     VSTSignalProcessor* p = Processor(fragile);
     auto log = std::make_unique<PluginLog>(path);
     p->GetParameter(0)->SetValue(0.75);  // waits for the instance that plays
@@ -339,10 +341,7 @@ TEST_F(VstExportTest, ASecondInstanceThatThrowsWhenSwitchedOnIsClosedAndTheOneTh
 // two exports are the same file.
 TEST_F(VstExportTest, APluginThatDrawsWhenMadeExportsTheSameTwice) {
     Add("random", "Dice");
-    SWContraption* dice = Make("Dice");
-    SWContraption* out = Make("SoundOut");
-    ASSERT_TRUE(dice && out);
-    Pair(*dice, *out);
+    ASSERT_NE(IntoSoundOut("Dice"), nullptr);
     std::srand(SWExportRenderer::kPluginSeed);
     const float drawn = 0.1f * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
     const auto expected = static_cast<std::int16_t>(std::trunc((0.25f + drawn) * 32767.0f));  // Mix, silent inputs
