@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "app/ExportRenderer.h"
 #include "app/HelpContexts.h"
@@ -37,9 +38,39 @@ double SamplesPerTick() {
     return doc ? doc->GetSamplesPerTick() : 918.75;
 }
 
+// The box of the plug-ins exported through the instances that play: a line
+// "name: reason" for each.
+std::string ThroughPlayingText(const std::vector<SWExportRenderer::ThroughPlaying>& which) {
+    const bool one = which.size() == 1;
+    std::string text = std::string(one ? "This plug-in" : "These plug-ins") +
+                       " could not be opened a second time for the export, so " + (one ? "it" : "each") +
+                       " is exported through the instance that plays. The file may then begin with what that "
+                       "instance still holds from playing (the tail of a reverb or a delay), and it may differ "
+                       "from an export of the saved document.\n";
+    for (const SWExportRenderer::ThroughPlaying& t : which) text += "\n" + t.contraption + ": " + t.why;
+    return text;
+}
+
+// The box of an export that was refused or failed, with the stop icon; the
+// text names the file.
+void ShowRefusal(const std::string& caption, const std::string& text) {
+    plat::Messages().Show(caption, text, plat::MsgButtons::Ok, plat::MsgIcon::Stop);
+}
+
+// The box of a file that could not be made or written, with the system's reason.
+void ShowSaveError(const std::string& path, const std::string& reason) {
+    ShowRefusal("Sablewire", "An error occurred while saving the file.\n" + path + "\n" + reason);
+}
+
 class ProgressObserver : public SWExportRenderer::Observer {
 public:
     explicit ProgressObserver(double& fraction) : fraction_(fraction) {}
+    void ExportedThroughPlaying(const std::vector<SWExportRenderer::ThroughPlaying>& which) override {
+        plat::Messages().Show("Sablewire", ThroughPlayingText(which), plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+    }
+    // Shown by the dialog once the progress window is gone.
+    void Failed(const std::string& reason) override { reason_ = reason; }
+    const std::string& Reason() const { return reason_; }
     void Exporting(const std::string& path) override {
         if (!ProgressForm) return;
         ProgressForm->Label1->SetCaption("Exporting to:");
@@ -60,6 +91,7 @@ public:
 
 private:
     double& fraction_;
+    std::string reason_;
 };
 }  // namespace
 
@@ -217,30 +249,28 @@ void TExportAsWaveForm::ExportButtonClick() {
     const std::int64_t preRoll = FramesFor(PreRollNumberEdit->Value(), bars_, s);
     const std::int64_t record = FramesFor(RecordNumberEdit->Value(), bars_, s);
 
+    // Refused before anything is rendered: the form is shown again with its settings, for
+    // another length or another file.
     switch (SWExportRenderer::Check(path, record)) {
         case SWExportRenderer::Outcome::NoSpace:
-            plat::Messages().Show("Not enough disk space",
-                                  "There is not enough space on the specified drive to export\nthe file. Reduce the "
-                                  "export duration or select another drive.",
-                                  plat::MsgButtons::Ok, plat::MsgIcon::Stop);
+            ShowRefusal("Not enough disk space",
+                        "There is not enough space on the specified drive to export\nthe file. Reduce the export "
+                        "duration or select another drive.\n\n" + path);
             Show();
             return;
         case SWExportRenderer::Outcome::TooLarge:
-            plat::Messages().Show("Sablewire",
-                                  "The export is too long for a wave file, which can hold at most 4 GB (about 6 "
-                                  "hours 45 minutes of stereo sound). Reduce the export duration.",
-                                  plat::MsgButtons::Ok, plat::MsgIcon::Stop);
+            ShowRefusal("Sablewire",
+                        "The export is too long for a wave file, which can hold at most 4 GB (about 6 hours 45 "
+                        "minutes of stereo sound). Reduce the export duration.\n\n" + path);
             Show();
             return;
         default:
             break;
     }
-    // A file that cannot be written (one the user made read-only among them) is refused
-    // before anything is rendered, with the reason.
+    // So is a file that cannot be written (one the user made read-only among them).
     if (std::string reason; !SWSafeSave::MayReplace(path, reason)) {
-        plat::Messages().Show("Sablewire", "An error occurred while saving the file.\n" + reason,
-                              plat::MsgButtons::Ok, plat::MsgIcon::Stop);
-        SetModalResult(mrOk);
+        ShowSaveError(path, reason);
+        Show();
         return;
     }
 
@@ -265,6 +295,5 @@ void TExportAsWaveForm::ExportButtonClick() {
     if (ProgressForm) ProgressForm->Finish();
     SetModalResult(mrOk);
     if (outcome == SWExportRenderer::Outcome::OpenFailed || outcome == SWExportRenderer::Outcome::WriteFailed)
-        plat::Messages().Show("Sablewire", "An error occurred while saving the file.\n", plat::MsgButtons::Ok,
-                              plat::MsgIcon::Stop);
+        ShowSaveError(path, observer.Reason());
 }

@@ -3,7 +3,10 @@
 // pattern, a timed segment, or SoundIn's file run through the patch), the
 // pre-roll and the length (in bars for a pattern, else in seconds) and the
 // file, then renders the patch offline into it (SWExportRenderer) with the
-// progress window up.
+// progress window up. An export refused before anything is rendered (too
+// little room, too long for a wave file, a file that may not be written)
+// shows the dialog again with its settings; every refusal or failure box names
+// the file.
 #include <cstdint>
 #include <string>
 

@@ -1,7 +1,10 @@
 #include "app/ExportRenderer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -13,7 +16,6 @@
 #include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundIn.h"
 #include "platform/files/DiskSpace.h"
-#include "platform/seams/messages.h"
 #include "platform/sync/DenormalGuard.h"
 
 namespace {
@@ -58,8 +60,8 @@ private:
     bool active_ = false;
 };
 
-// The pipes render through copies of their own from BeginOfflineRender until this goes, on
-// every path out (a pipe that began before a later one threw is ended too).
+// The pipes render through copies of their own from UseOwnCopies until this goes, on every
+// path out (a pipe that began before a later one threw is ended too).
 class OfflineRender {
 public:
     explicit OfflineRender(MGDynSigContext& context) : context_(context) {}
@@ -70,30 +72,21 @@ public:
 private:
     MGDynSigContext& context_;
 };
-
-// The box of the plug-ins exported through the instances that play: a line
-// "name: reason" for each.
-std::string SharedInstancesText(const std::vector<std::string>& lines) {
-    const bool one = lines.size() == 1;
-    std::string text = std::string(one ? "This plug-in" : "These plug-ins") +
-                       " could not be opened a second time for the export, so " + (one ? "it" : "each") +
-                       " is exported through the instance that plays. The file may then begin with what that "
-                       "instance still holds from playing (the tail of a reverb or a delay), and it may differ "
-                       "from an export of the saved document.\n";
-    for (const std::string& line : lines) text += "\n" + line;
-    return text;
-}
 }  // namespace
 
-void SWExportRenderer::BeginOfflineRender(MGDynSigContext& context) {
-    const std::vector<MGDynSigContext::SharedRender> shared = context.BeginOfflineRender();
-    if (shared.empty()) return;
-    std::vector<std::string> lines;
-    for (const MGDynSigContext::SharedRender& s : shared) {
-        const SWContraption* owner = s.pipe->GetOwner();
-        lines.push_back((owner ? owner->GetName() : std::string("?")) + ": " + s.why);
+void SWExportRenderer::UseOwnCopies(MGDynSigContext& context, Observer& observer) {
+    // A plug-in may draw from the shared generator as it is made (a reverb's modulation): from
+    // one seed each export's copies draw alike. The program's own noise has generators of its
+    // own, which this leaves alone.
+    std::srand(kPluginSeed);
+    const std::vector<MGDynSigContext::ThroughPlaying> throughPlaying = context.BeginOfflineRender();
+    if (throughPlaying.empty()) return;
+    std::vector<ThroughPlaying> which;
+    for (const MGDynSigContext::ThroughPlaying& t : throughPlaying) {
+        const SWContraption* owner = t.pipe->GetOwner();
+        which.push_back({owner ? owner->GetName() : std::string("?"), t.why});
     }
-    plat::Messages().Show("Sablewire", SharedInstancesText(lines), plat::MsgButtons::Ok, plat::MsgIcon::Warning);
+    observer.ExportedThroughPlaying(which);
 }
 
 SWExportRenderer::Outcome SWExportRenderer::Check(const std::string& path, std::int64_t recordFrames) {
@@ -153,7 +146,7 @@ SWExportRenderer::Outcome SWExportRenderer::Run(SWDocument& doc, const std::stri
     // Hosted plug-ins render through instances of their own, taken before the Reset so that it
     // and the clearing act on those and what plays is left as it was.
     OfflineRender offline(doc.GetContext());
-    BeginOfflineRender(doc.GetContext());
+    UseOwnCopies(doc.GetContext(), observer);
     doc.Reset();
     // Live playing gets the Reset alone. An export also starts with every memory empty, so
     // that the same patch gives the same file however often it is exported and whatever was
@@ -185,27 +178,52 @@ SWExportRenderer::Outcome SWExportRenderer::Run(SWDocument& doc, const std::stri
     // Written beside the file it replaces and renamed over it only when it is whole, so that
     // a cancel or a failure leaves a file that was there as it was.
     SWSafeSave::Temporary temp(path);
-    if (!temp.IsOpen()) return Outcome::OpenFailed;
-    auto file = std::make_unique<SWWaveOutFile>(temp.Path(), kRate, 2, true);
-    if (!file->IsOpen()) return Outcome::OpenFailed;
+    if (!temp.IsOpen()) {
+        observer.Failed(temp.Error());
+        return Outcome::OpenFailed;
+    }
+    // Runs a call on the file; when it fails, the system's reason is kept before anything
+    // else can change it.
+    int error = 0;
+    auto done = [&](auto&& call) {
+        errno = 0;
+        if (call()) return true;
+        error = errno ? errno : EIO;
+        return false;
+    };
+    std::unique_ptr<SWWaveOutFile> file;
+    if (!done([&] {
+            file = std::make_unique<SWWaveOutFile>(temp.Path(), kRate, 2, true);
+            return file->IsOpen();
+        })) {
+        observer.Failed(std::strerror(error));
+        return Outcome::OpenFailed;
+    }
     if (soundIn) soundIn->active.SetValue(true);
     bool failed = false;
     const std::int64_t whole = recordFrames >> 17;
     const auto rest = static_cast<unsigned>(recordFrames & (kChunkFrames - 1));
     for (std::int64_t i = 0; i < whole && !cancelled && !failed; ++i) {
         RenderChunk(doc, buffer.data(), kChunkFrames);
-        failed = file->Write(buffer.data(), kChunkFrames) != kChunkFrames;
+        failed = !done([&] { return file->Write(buffer.data(), kChunkFrames) == kChunkFrames; });
         observer.Step(step);
         cancelled = observer.Cancelled();
     }
     if (rest > 0 && !cancelled && !failed) {
         RenderChunk(doc, buffer.data(), kChunkFrames);
-        failed = file->Write(buffer.data(), rest) != rest;
+        failed = !done([&] { return file->Write(buffer.data(), rest) == rest; });
     }
     if (cancelled) observer.Cancelling();
-    if (!cancelled && !failed) failed = !file->UpdateHeader();
+    if (!cancelled && !failed) failed = !done([&] { return file->UpdateHeader(); });
     file.reset();  // closed (header completed) before it is committed
     if (cancelled) return Outcome::Cancelled;
-    if (failed || !temp.Commit()) return Outcome::WriteFailed;
+    if (failed) {
+        observer.Failed(std::strerror(error));
+        return Outcome::WriteFailed;
+    }
+    if (!temp.Commit()) {
+        observer.Failed(temp.Error());
+        return Outcome::WriteFailed;
+    }
     return Outcome::Written;
 }

@@ -14,9 +14,12 @@
 // Hosted plug-ins are rendered through fresh instances given the values the
 // document would save, so that an export holds nothing of what was played or
 // exported before and equals the export of the saved document opened again;
-// the instances that play are not called. A plug-in that cannot be opened a
-// second time is rendered through the instance that plays, as it is, and one
-// box names each such contraption before the render begins.
+// the instances that play are not called. The C library's shared random
+// generator is seeded with kPluginSeed just before those instances are made,
+// so that a plug-in that draws from it as it is made draws the same numbers in
+// every export. A plug-in that cannot be opened a second time is rendered
+// through the instance that plays, as it is, and the observer is told of each
+// such contraption before the render begins.
 //
 // Afterwards a clock that ran goes on from its whole-tick position and a
 // stopped one stands at 0, and SoundIn's place and play state are as they
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class MGDynSigContext;
 class SWDocument;
@@ -34,6 +38,9 @@ class SWExportRenderer {
 public:
     static constexpr unsigned kChunkFrames = 131072;
     static constexpr double kStartTick = 7680.0;  // bar 80
+    // The seed the C library's generator gets before an export makes its
+    // plug-in instances: 1, the seed it has when the program starts.
+    static constexpr unsigned kPluginSeed = 1;
 
     enum class Outcome {
         Written,
@@ -44,9 +51,18 @@ public:
         WriteFailed  // writing or finishing the file failed (what was there stays)
     };
 
+    // A contraption exported through the instance that plays, and why.
+    struct ThroughPlaying {
+        std::string contraption;
+        std::string why;
+    };
+
     class Observer {
     public:
         virtual ~Observer() = default;
+        // Before anything is rendered, when some plug-ins could not be opened
+        // a second time: those exported through the instances that play.
+        virtual void ExportedThroughPlaying(const std::vector<ThroughPlaying>& /*which*/) {}
         // The pre-roll is over; the file is being written.
         virtual void Exporting(const std::string& /*path*/) {}
         // A chunk is done: the progress grows by `step` (of 1 for the whole).
@@ -54,6 +70,9 @@ public:
         virtual bool Cancelled() { return false; }
         // A cancel was seen; the file goes.
         virtual void Cancelling() {}
+        // The file could not be made or written (OpenFailed, WriteFailed):
+        // the system's reason, when it gave one.
+        virtual void Failed(const std::string& /*reason*/) {}
     };
 
     // Whether `recordFrames` fit a wave file and the target's free space
@@ -77,7 +96,8 @@ public:
     static std::int64_t RenderedPreRoll(std::int64_t preRollFrames, double samplesPerTick);
 
 private:
-    // Every scheduled pipe begins its offline render; those that render through
-    // what plays are named in one box.
-    static void BeginOfflineRender(MGDynSigContext& context);
+    // Seeds the shared generator, then every scheduled pipe renders through a
+    // copy of its own; the observer is told of those exported through what
+    // plays.
+    static void UseOwnCopies(MGDynSigContext& context, Observer& observer);
 };

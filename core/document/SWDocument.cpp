@@ -32,6 +32,11 @@ void ShowOk(const std::string& caption, const std::string& text) {
     plat::Messages().Show(caption, text, plat::MsgButtons::Ok, plat::MsgIcon::None);
 }
 
+// A file that could not be saved or opened: the stop icon, as the export's own error box.
+void ShowError(const std::string& text) {
+    plat::Messages().Show(SWDocument::kMessageCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Stop);
+}
+
 // The lines of a text, CRLF and LF alike; no length limit.
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -466,7 +471,7 @@ bool SWDocument::Write(const std::string& path) {
     const std::string text = WriteToString();
     std::string reason;
     if (SWSafeSave::Save(path, text, reason)) return true;
-    ShowOk(kMessageCaption, "An error occurred while saving the document.\n" + reason);
+    ShowError("An error occurred while saving the document.\n" + reason);
     return false;
 }
 
@@ -491,7 +496,7 @@ bool SWDocument::Read(const std::string& path, bool& changed) {
         case plat::ReadWholeResult::CannotOpen:
         case plat::ReadWholeResult::ReadFailed: reason = std::strerror(error ? error : EIO); break;
     }
-    ShowOk(kMessageCaption, "An error occurred while opening the document.\n" + path + "\n" + reason);
+    ShowError("An error occurred while opening the document.\n" + path + "\n" + reason);
     return false;
 }
 

@@ -343,14 +343,14 @@ void MGDynSigContext::ClearMemory() {
     for (OutletLimiter* l : activeLimiters_) l->Clear();
 }
 
-std::vector<MGDynSigContext::SharedRender> MGDynSigContext::BeginOfflineRender() {
+std::vector<MGDynSigContext::ThroughPlaying> MGDynSigContext::BeginOfflineRender() {
     std::lock_guard<MGMutex> lock(*this);
-    std::vector<SharedRender> shared;
+    std::vector<ThroughPlaying> throughPlaying;
     for (MGDynSigPipe* p : updateList_) {
         if (!p) continue;
-        if (std::string why = p->BeginOfflineRender(); !why.empty()) shared.push_back({p, std::move(why)});
+        if (std::string why = p->BeginOfflineRender(); !why.empty()) throughPlaying.push_back({p, std::move(why)});
     }
-    return shared;
+    return throughPlaying;
 }
 
 void MGDynSigContext::EndOfflineRender() {

@@ -61,14 +61,15 @@ public:
     void ClearMemory();
     void ProcessBlock();  // one block of the whole graph; allocates nothing
 
-    // A pipe that renders an export through what plays, and why.
-    struct SharedRender {
+    // A pipe that is exported through what plays (it could not make a copy of its own), and
+    // why.
+    struct ThroughPlaying {
         MGDynSigPipe* pipe;
         std::string why;
     };
     // Before an export's Reset: every scheduled pipe's BeginOfflineRender; the pipes that
-    // render through what plays are returned.
-    std::vector<SharedRender> BeginOfflineRender();
+    // are exported through what plays are returned.
+    std::vector<ThroughPlaying> BeginOfflineRender();
     // After the export, on every path out: every pipe's EndOfflineRender.
     void EndOfflineRender();
 

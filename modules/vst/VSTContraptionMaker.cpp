@@ -30,6 +30,11 @@ std::string ExceptionText(const std::exception_ptr& thrown) {
     return text + ".";
 }
 
+// "1 output", "2 outputs".
+std::string Counted(int count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 // The refusal boxes that wait to show (user-interface thread).
 struct RefusalBoxes {
     struct Box {
@@ -120,8 +125,9 @@ VstEffectRecord* VSTContraptionMaker::OpenEffect(std::string& why) {
 
     vsthost::SetCurrentUniqueId(0);
     VstEffectRecord* effect = entry_(VSTAudioMasterCallback);
-    if (!effect || !effect->dispatcher) {
-        if (effect) library_.KeepLoaded();  // an effect nothing can close lives on in it
+    if (!effect) return fail(nullptr, "Its entry point gave no plug-in.");
+    if (!effect->dispatcher) {
+        library_.KeepLoaded();  // an effect nothing can close lives on in it
         return fail(nullptr, "Its entry point gave no plug-in (no dispatcher).");
     }
     vsthost::SetCurrentUniqueId(effect->uniqueID);
@@ -149,18 +155,18 @@ VstEffectRecord* VSTContraptionMaker::OpenEffect(std::string& why) {
 
 std::string VSTContraptionMaker::CountsRefusal(const VstEffectRecord& effect) const {
     auto outside = [](const char* what, int count, int most) {
-        const std::string has = "The plug-in has " + std::to_string(count) + " " + what;
+        const std::string has = "The plug-in has " + Counted(count, what);
         return count < 0 ? has + "." : has + "; at most " + std::to_string(most) + " are supported.";
     };
     if (effect.numInputs < 0 || effect.numInputs > VSTSignalProcessor::kMaxChannels)
-        return outside("inputs", effect.numInputs, VSTSignalProcessor::kMaxChannels);
+        return outside("input", effect.numInputs, VSTSignalProcessor::kMaxChannels);
     if (effect.numOutputs < 0 || effect.numOutputs > VSTSignalProcessor::kMaxChannels)
-        return outside("outputs", effect.numOutputs, VSTSignalProcessor::kMaxChannels);
+        return outside("output", effect.numOutputs, VSTSignalProcessor::kMaxChannels);
     if (effect.numParams < 0 || effect.numParams > VSTSignalProcessor::kMaxParameters)
-        return outside("parameters", effect.numParams, VSTSignalProcessor::kMaxParameters);
+        return outside("parameter", effect.numParams, VSTSignalProcessor::kMaxParameters);
     if (classInfo_.IsBuilt() && effect.numParams != classInfo_.GetCount())
-        return "This instance of the plug-in has " + std::to_string(effect.numParams) +
-               " parameters where the first had " + std::to_string(classInfo_.GetCount()) + ".";
+        return "This instance of the plug-in has " + Counted(effect.numParams, "parameter") + " where the first had " +
+               std::to_string(classInfo_.GetCount()) + ".";
     return {};
 }
 
@@ -182,8 +188,8 @@ VstEffectRecord* VSTContraptionMaker::OpenReportedEffect() {
 
 VstEffectRecord* VSTContraptionMaker::OpenSecondEffect(const VstEffectRecord& live, std::string& why) {
     auto counts = [](const VstEffectRecord& e) {
-        return std::to_string(e.numInputs) + " inputs, " + std::to_string(e.numOutputs) + " outputs and " +
-               std::to_string(e.numParams) + " parameters";
+        return Counted(e.numInputs, "input") + ", " + Counted(e.numOutputs, "output") + " and " +
+               Counted(e.numParams, "parameter");
     };
     try {
         VstEffectRecord* effect = OpenEffect(why);
@@ -200,6 +206,15 @@ VstEffectRecord* VSTContraptionMaker::OpenSecondEffect(const VstEffectRecord& li
         why = ExceptionText(std::current_exception());
         return nullptr;
     }
+}
+
+std::string VSTContraptionMaker::GiveUpSecondEffect(VstEffectRecord* effect, const std::exception_ptr& thrown) {
+    library_.KeepLoaded();
+    try {
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    } catch (...) {
+    }
+    return ExceptionText(thrown);
 }
 
 void VSTContraptionMaker::BuildClassInfo(VstEffectRecord* effect) {

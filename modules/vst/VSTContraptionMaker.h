@@ -51,6 +51,10 @@ public:
     // in why and no box, when the plug-in gives none, throws, or gives one
     // whose inputs, outputs or parameters differ from live's.
     VstEffectRecord* OpenSecondEffect(const VstEffectRecord& live, std::string& why);
+    // A second instance that threw while it was made ready: closed (what
+    // that throws is let go), its library kept loaded, as what it left lives
+    // on in it. The reason, for the export.
+    std::string GiveUpSecondEffect(VstEffectRecord* effect, const std::exception_ptr& thrown);
 
     const std::string& GetLibraryPath() const { return path_; }
     const MGDynamicPropertyTable::ClassInfo& GetClassInfo() const { return classInfo_; }

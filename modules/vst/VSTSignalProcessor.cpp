@@ -92,14 +92,20 @@ std::string VSTSignalProcessor::BeginOfflineRender() {
     std::string why;
     VstEffectRecord* e = maker->OpenSecondEffect(*effect_, why);
     if (!e) return why.empty() ? std::string("The plug-in gave no second instance.") : why;
-    // What waits to be sent belongs to the instance that plays; the export's
-    // gets every value, as a document that is opened does: the properties
-    // read, then a Reset.
+    // The export's instance gets every value, as a document that is opened
+    // does: the properties read, then a Reset.
+    try {
+        e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+        e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+        for (int i = 0; i < table_.GetCount(); ++i) Send(e, i);
+    } catch (...) {
+        // The instance that plays renders, and still gets what waits for it.
+        return maker->GiveUpSecondEffect(e, std::current_exception());
+    }
+    // What waits to be sent belongs to the instance that plays, taken only
+    // now that the export's instance renders in its place.
     for (int i = 0; i < table_.GetCount(); ++i)
         owedToLive_[static_cast<std::size_t>(i)] = table_.GetParameter(i)->TakeChanged();
-    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
-    for (int i = 0; i < table_.GetCount(); ++i) Send(e, i);
     offline_ = e;
     offlineMaker_ = maker;
     rendered_ = e;

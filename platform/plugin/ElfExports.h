@@ -19,7 +19,8 @@ enum class ExportAnswer {
 
 // Whether the library defines (not merely uses) one of the names as a global
 // or weak symbol. ELF files of both classes and byte orders are read through
-// their section headers; a file without them is Unknown.
+// their section headers, or, where those were stripped, through the dynamic
+// segment, as the loader finds the symbols.
 ExportAnswer ExportsAnyOf(const std::string& path, std::span<const char* const> names);
 
 // Whether the file is a shared library this program could load: an ELF

@@ -60,6 +60,96 @@ TEST(ElfExports, DefinedGlobalOrWeakNamesCountInEveryClassAndOrder) {
             }
 }
 
+// A library whose section headers were stripped loads all the same: its
+// dynamic symbols are read through its dynamic segment, whose entries give the
+// addresses of the symbols and their names and the hash table that counts
+// them (the classic table, or the GNU one the system's linker makes), in every
+// class and byte order; and so are the test plug-ins stripped so.
+TEST(ElfExports, WithoutSectionHeadersTheDynamicSegmentIsRead) {
+    using plat::ExportAnswer;
+    using Hash = elftest::SegmentsOnly::Hash;
+    const struct {
+        std::vector<Symbol> symbols;
+        ExportAnswer answer;
+    } cases[] = {
+        {{{"helper", 1, true}, {"Main", 1, true}, {"other", 1, true}}, ExportAnswer::Exports},
+        {{{"VSTPluginMain", 2, true}}, ExportAnswer::Exports},
+        {{{"main", 1, false}, {"helper", 1, true}}, ExportAnswer::DoesNotExport},  // used, not defined
+        {{{"main", 0, true}}, ExportAnswer::DoesNotExport},                        // local
+        {{}, ExportAnswer::DoesNotExport},
+    };
+    testkit::TempDir dir;
+    for (Hash hash : {Hash::Classic, Hash::Gnu})
+        for (bool wide : {false, true})
+            for (bool big : {false, true})
+                for (std::size_t k = 0; k < std::size(cases); ++k) {
+                    SCOPED_TRACE(std::string(hash == Hash::Gnu ? "GNU hash, " : "classic hash, ") +
+                                 (wide ? "64" : "32") + (big ? " big" : " little") + " case " + std::to_string(k));
+                    elftest::SegmentsOnly knobs;
+                    knobs.hash = hash;
+                    const std::string bytes = elftest::MakeElfWithoutSections(wide, big, cases[k].symbols, knobs);
+                    EXPECT_EQ(Answer(Write(dir, "lib.so", bytes)), cases[k].answer);
+                }
+
+    const std::string built = SW_TEST_VST_DIR;
+    const struct {
+        const char* variant;
+        ExportAnswer answer;
+    } plugins[] = {{"effect", ExportAnswer::Exports},
+                   {"capitalmain", ExportAnswer::Exports},
+                   {"pluginmain", ExportAnswer::Exports},
+                   {"noentry", ExportAnswer::DoesNotExport}};
+    for (const auto& p : plugins) {
+        SCOPED_TRACE(p.variant);
+        const std::string whole = testkit::FileBytes(built + "/tv_" + p.variant + ".so");
+        const std::string stripped = elftest::WithoutSectionHeaders(whole);
+        ASSERT_LT(stripped.size(), whole.size()) << "the table that ended the file is gone";
+        const std::string path = Write(dir, "stripped.so", stripped);
+        EXPECT_EQ(Answer(path), p.answer);
+        EXPECT_TRUE(plat::IsLoadableLibrary(path));
+    }
+}
+
+// Such a library made to mislead: what cannot be read or counted within the
+// bound is Unknown, and at once.
+TEST(ElfExports, WithoutSectionHeadersHostileFilesAreUnknown) {
+    using Hash = elftest::SegmentsOnly::Hash;
+    const std::vector<Symbol> entry = {{"main", 1, true}};
+    testkit::TempDir dir;
+    auto knobs = [](auto set) {
+        elftest::SegmentsOnly k;
+        set(k);
+        return k;
+    };
+    const struct {
+        const char* what;
+        elftest::SegmentsOnly knobs;
+    } cases[] = {
+        {"no hash table to count the symbols", knobs([](auto& k) { k.hash = Hash::None; })},
+        {"symbols of 2^63 bytes each", knobs([](auto& k) { k.symbolSize = std::uint64_t(1) << 63; })},
+        {"symbols of no size", knobs([](auto& k) { k.symbolSize = 0; })},
+        {"symbols of one byte each", knobs([](auto& k) { k.symbolSize = 1; })},
+        {"2^31 symbols claimed", knobs([](auto& k) {
+             k.hash = Hash::Classic;
+             k.claimedCount = std::uint64_t(1) << 31;
+         })},
+        {"a GNU hash chain that never ends", knobs([](auto& k) { k.chainEnds = false; })},
+        {"symbols at an address nothing loads", knobs([](auto& k) { k.symbolsAddress = 0x100; })},
+    };
+    for (bool wide : {false, true})
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::string(wide ? "64: " : "32: ") + k.what);
+            EXPECT_EQ(Answer(Write(dir, "hostile.so", elftest::MakeElfWithoutSections(wide, false, entry, k.knobs))),
+                      plat::ExportAnswer::Unknown);
+        }
+    const std::string whole = elftest::MakeElfWithoutSections(true, false, entry);
+    ASSERT_EQ(Answer(Write(dir, "whole.so", whole)), plat::ExportAnswer::Exports);
+    EXPECT_EQ(Answer(Write(dir, "cut.so", whole.substr(0, 64))), plat::ExportAnswer::Unknown)
+        << "the program headers cut off";
+    EXPECT_EQ(Answer(Write(dir, "cut.so", whole.substr(0, whole.size() - 8))), plat::ExportAnswer::Unknown)
+        << "the hash table cut short";
+}
+
 TEST(ElfExports, WhatCannotBeReadIsUnknown) {
     testkit::TempDir dir;
     const std::string whole = MakeElf(true, false, {{"main", 1, true}});

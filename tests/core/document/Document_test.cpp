@@ -349,6 +349,7 @@ TEST_F(Document, FilesThatAreNoDocumentLeaveThePatchAlone) {
     EXPECT_EQ(messages.shown()[0].caption, "Sablewire");
     EXPECT_EQ(messages.shown()[0].text,
               "An error occurred while opening the document.\n" + Path("missing.swh") + "\n" + std::strerror(ENOENT));
+    EXPECT_EQ(messages.shown()[0].icon, plat::MsgIcon::Stop) << "an error, as the export's";
 }
 
 // A folder, a pipe, a device or a huge file named as a document is refused before anything is
@@ -558,6 +559,7 @@ TEST_F(Document, AFailedSaveLeavesTheOldFileWhole) {
     EXPECT_FALSE(doc->SaveAs());
     EXPECT_EQ(doc->GetPath(), path);
     ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].icon, plat::MsgIcon::Stop) << "an error, as the export's";
     // And a save that works replaces the file.
     EXPECT_TRUE(doc->Save());
     EXPECT_NE(Bytes(path), saved);

@@ -1,14 +1,18 @@
 // Export as Wave: a test generator into SoundOut rendered offline to a file
 // that another reader (Python's wave module) finds holding exactly the
 // samples of an offline run of the same patch; where the pre-roll puts the
-// clock; cancelling; failures that leave no file; the dialog's units.
+// clock; cancelling; failures that leave no file and give the system's
+// reason; refusals that bring the dialog back; the dialog's units.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +30,7 @@
 #include "app/ProgressFrm.h"
 #include "controls/KWNumberEdit.h"
 #include "core/document/SWDocument.h"
+#include "core/document/SWSafeSave.h"
 #include "core/patch/SWContraption.h"
 #include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundIn.h"
@@ -48,6 +53,11 @@ using testkit::ReadWithPython;
 namespace {
 constexpr unsigned kChunk = SWExportRenderer::kChunkFrames;
 
+// The box of an export whose file could not be made or written.
+std::string SaveError(const std::string& path, int error) {
+    return "An error occurred while saving the file.\n" + path + "\n" + std::strerror(error);
+}
+
 class Observer : public SWExportRenderer::Observer {
 public:
     std::function<void()> onExporting;
@@ -55,6 +65,8 @@ public:
     int steps = 0;
     double progress = 0.0;
     bool cancelling = false;
+    std::string failure;  // the reason Failed was given
+    void Failed(const std::string& reason) override { failure = reason; }
     void Exporting(const std::string&) override {
         if (onExporting) onExporting();
     }
@@ -186,11 +198,13 @@ TEST_F(ExportTest, CancelledOrFailedExportsLeaveNoFile) {
         setrlimit(RLIMIT_FSIZE, &old);
         signal(SIGXFSZ, oldHandler);
         EXPECT_EQ(outcome, SWExportRenderer::Outcome::WriteFailed);
+        EXPECT_EQ(o.failure, std::strerror(EFBIG)) << "the system's reason";
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     Observer o;
     EXPECT_EQ(SWExportRenderer::Run(*doc, tmp.Path("no/folder/x.wav"), 0, 256, false, o),
               SWExportRenderer::Outcome::OpenFailed);
+    EXPECT_EQ(o.failure, std::strerror(ENOENT));
     // Too long for the format, counted in 64 bits: refused before anything.
     EXPECT_EQ(SWExportRenderer::Check(path, std::int64_t(1) << 31), SWExportRenderer::Outcome::TooLarge);
     EXPECT_EQ(SWExportRenderer::Check(path, 88200), SWExportRenderer::Outcome::Written);
@@ -333,18 +347,21 @@ TEST_F(ExportDialogTest, UnitsFollowTheModeAndTheExportRuns) {
     EXPECT_EQ(ReadWithPython(path, tmp.Path("dialog.raw")).header, "2 2 44100 88200\n");
     EXPECT_TRUE(messages.shown().empty());
 
-    // A file that cannot be made: said so, with the reason.
-    files.Answer(tmp.Path("no/folder/x.wav"));
+    // A file that cannot be made: said so, with the file and the reason.
+    const std::string nowhere = tmp.Path("no/folder/x.wav");
+    files.Answer(nowhere);
     form->ExportButtonClick();
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, std::string("An error occurred while saving the file.\n") + std::strerror(ENOENT));
+    EXPECT_EQ(messages.shown()[0].text, SaveError(nowhere, ENOENT));
     EXPECT_EQ(messages.shown()[0].caption, "Sablewire");
+    EXPECT_EQ(messages.shown()[0].icon, plat::MsgIcon::Stop);
 }
 
 // A wave file the user made read-only is not replaced, as a plain write would not replace
 // it (root, who could write it, neither): the export is refused before anything is rendered,
-// with the reason, and the file stays byte for byte with its mode. The renderer on its own
-// refuses it too. Made writable again, it is replaced as before.
+// with the file and the reason, the dialog comes back with its settings, and the file stays
+// byte for byte with its mode. The renderer on its own refuses it too. Made writable again,
+// it is replaced as before.
 TEST_F(ExportDialogTest, AWaveFileMadeReadOnlyIsRefusedAndLeftAsItWas) {
     namespace fs = std::filesystem;
     const std::string path = tmp.Path("kept.wav");
@@ -356,11 +373,22 @@ TEST_F(ExportDialogTest, AWaveFileMadeReadOnlyIsRefusedAndLeftAsItWas) {
     const double clock = 33.0;
     doc->SetClockPosition(clock);
     files.Answer(path);
-    QTimer::singleShot(0, [&] { ClickOn(form->ExportButton); });
-    EXPECT_EQ(form->ShowModal(), mrOk) << "closed, as when a file cannot be made";
+    bool back = false;
+    double record = 0.0;
+    QTimer::singleShot(0, [&] {
+        form->RecordNumberEdit->SetValue(3.0);
+        ClickOn(form->ExportButton);
+        back = form->Visible() && form->ModalResult() == mrNone;
+        record = form->RecordNumberEdit->Value();
+        ClickOn(form->CancelButton);
+    });
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+    EXPECT_TRUE(back) << "shown again, as after the other refusals";
+    EXPECT_EQ(record, 3.0) << "with its settings";
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].caption, "Sablewire");
-    EXPECT_EQ(messages.shown()[0].text, std::string("An error occurred while saving the file.\n") + std::strerror(EACCES));
+    EXPECT_EQ(messages.shown()[0].icon, plat::MsgIcon::Stop);
+    EXPECT_EQ(messages.shown()[0].text, SaveError(path, EACCES));
     EXPECT_EQ(progress->Caption(), "") << "no progress window: nothing was rendered";
     EXPECT_EQ(doc->GetClockPosition(), clock);
     EXPECT_EQ(bytes(), old);
@@ -376,7 +404,10 @@ TEST_F(ExportDialogTest, AWaveFileMadeReadOnlyIsRefusedAndLeftAsItWas) {
     fs::permissions(path, fs::perms(0644));
     messages.clear();
     files.Answer(path);
-    QTimer::singleShot(0, [&] { ClickOn(form->ExportButton); });
+    QTimer::singleShot(0, [&] {
+        form->RecordNumberEdit->SetValue(1.0);
+        ClickOn(form->ExportButton);
+    });
     EXPECT_EQ(form->ShowModal(), mrOk);
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(ReadWithPython(path, tmp.Path("kept.raw")).header, "2 2 44100 88200\n");
@@ -398,19 +429,25 @@ TEST_F(ExportDialogTest, CancelInTheProgressWindow) {
 }
 
 // Not enough disk space, or an export too long for a wave file: the message,
-// then the form is back, still modal, its loop still running, and nothing is
-// written. The user then cancels.
+// naming the file, then the form is back, still modal, its loop still
+// running, and nothing is written. The user then cancels.
 TEST_F(ExportDialogTest, AfterNoSpaceOrTooLongTheFormComesBackStillModal) {
+    const std::string path = tmp.Path("refused.wav");
     struct {
         std::optional<std::uint64_t> freeBytes;
         double tempo, bars;
         const char* caption;
-    } cases[] = {{1000, 120.0, 1.0, "Not enough disk space"}, {std::nullopt, 60.0, 10000.0, "Sablewire"}};
+        std::string text;
+    } cases[] = {{1000, 120.0, 1.0, "Not enough disk space",
+                  "There is not enough space on the specified drive to export\nthe file. Reduce the export duration "
+                  "or select another drive.\n\n" + path},
+                 {std::nullopt, 60.0, 10000.0, "Sablewire",
+                  "The export is too long for a wave file, which can hold at most 4 GB (about 6 hours 45 minutes of "
+                  "stereo sound). Reduce the export duration.\n\n" + path}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.caption);
         plat::ScopedAvailableBytes disk(k.freeBytes);
         ASSERT_TRUE(doc->SetTempo(k.tempo));
-        const std::string path = tmp.Path("refused.wav");
         files.Answer(path);
         messages.clear();
         bool back = false, modal = false, running = false;
@@ -428,7 +465,69 @@ TEST_F(ExportDialogTest, AfterNoSpaceOrTooLongTheFormComesBackStillModal) {
         EXPECT_TRUE(running) << "hiding for the file dialog did not end the form's loop";
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_EQ(messages.shown()[0].caption, k.caption);
+        EXPECT_EQ(messages.shown()[0].text, k.text);
+        EXPECT_EQ(messages.shown()[0].icon, plat::MsgIcon::Stop);
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_FALSE(progress->Visible());
     }
+}
+
+// A file system with room for bytes but none for another file (no free inodes) refuses the
+// export's file once it is rendered: the box gives the file and the system's reason, as a
+// document's save into it does, with the same icon; nothing is left. The system's refusal is
+// made here through the save's own seam.
+TEST_F(ExportDialogTest, NoRoomForAnotherFileIsSaidWithTheReason) {
+    static SWSafeSave::Ops full;
+    full = SWSafeSave::SystemOps();
+    full.makeTemp = [](char*) -> int {
+        errno = ENOSPC;
+        return -1;
+    };
+    SWSafeSave::ScopedOps use(full);
+    const std::string path = tmp.Path("full.wav");
+    files.Answer(path);
+    form->ExportButtonClick();
+    EXPECT_EQ(form->ModalResult(), mrOk) << "it rendered: the dialog is done";
+    EXPECT_EQ(progress->Label1->Caption(), "Exporting to:");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].caption, "Sablewire");
+    EXPECT_EQ(messages.shown()[0].text, SaveError(path, ENOSPC));
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    messages.clear();
+    dialogs.saveNames.push_back(tmp.Path("full.swh"));
+    EXPECT_FALSE(doc->SaveAs());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, std::string("An error occurred while saving the document.\n") +
+                                            std::strerror(ENOSPC));
+    EXPECT_EQ(messages.shown()[0].icon, plat::MsgIcon::Stop) << "as the export's";
+}
+
+// The same on a real file system with its inodes all taken: a small one of the test's own,
+// mounted where the test may mount (as root), else skipped with the reason.
+TEST_F(ExportDialogTest, NoFreeInodesOnARealFileSystemIsSaidWithTheReason) {
+    const std::string at = tmp.Path("tiny");
+    std::filesystem::create_directory(at);
+    if (mount("tmpfs", at.c_str(), "tmpfs", 0, "size=2m,nr_inodes=8") != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{at};
+    for (int i = 0;; ++i) {
+        ASSERT_LT(i, 100) << "the file system takes more files than it has inodes";
+        const int fd = open((at + "/taken" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            ASSERT_EQ(errno, ENOSPC);
+            break;
+        }
+        close(fd);
+    }
+    const std::string path = at + "/take.wav";
+    files.Answer(path);
+    form->ExportButtonClick();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, SaveError(path, ENOSPC));
+    EXPECT_EQ(messages.shown()[0].icon, plat::MsgIcon::Stop);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -7,8 +7,13 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <utility>
 
+#include "app/ExportRenderer.h"
 #include "controls/KWDWSlider.h"
+#include "modules/ModuleMakers.h"
 #include "modules/vst/VSTContraptionFrm.h"
 #include "modules/vst/VSTHost.h"
 #include "platform/forms/ExtCtrls.h"
@@ -163,6 +168,58 @@ TEST_F(VSTFormTest, ChangesFromOutsideAreSentAndShown) {
     EXPECT_EQ(g->Cells(1, 1), "0.250");
     EXPECT_EQ(c->GetCurrentPreset(), -1);
     EXPECT_EQ(e->PresetButton->Caption(), "--");
+}
+
+// During an export (its progress window pumps the messages, so the editor
+// and the controllers' refresh run), the slider and a change from outside go
+// to the export's instance at its next block, and to the instance that plays
+// only at its first block after the export: no value reaches it meanwhile.
+TEST_F(VSTFormTest, DuringAnExportTheEditorLeavesTheInstanceThatPlaysAlone) {
+    RegisterModuleMakers();
+    SWContraption* c = Make("effect");
+    SWContraption* out = doc->CreateContraptionByType("SoundOut");
+    ASSERT_TRUE(c && out);
+    for (int side = 0; side < 2; ++side) ASSERT_TRUE(doc->Connect(*c, side, *out, side));
+    TVSTContraptionForm* e = Open(c);
+    VSTSignalProcessor* p = Processor(c);
+    TStringGrid* g = e->ParametersGrid;
+    PressCell(g, mbLeft, 0, 1);
+    ASSERT_EQ(g->Row(), 1);
+
+    struct Observer : SWExportRenderer::Observer {
+        std::function<void()> atFirstStep;
+        void Step(double) override {
+            if (auto act = std::exchange(atFirstStep, nullptr)) act();
+        }
+    } observer;
+    double slid = 0.0;
+    std::vector<std::string> duringExport;
+    observer.atFirstStep = [&] {
+        DragVertically(e->ValueSlider, 12, 68, 30);
+        slid = p->GetParameter(1)->GetValue();
+        p->GetParameter(2)->SetValue(0.875);
+        c->NotifyPropertyChanged(*p->GetParameter(2), true);
+        duringExport = log->Lines("#1 set");
+    };
+    log->Clear();
+    ASSERT_EQ(SWExportRenderer::Run(*doc, tmp.Path("export.wav"), 0, 3 * SWExportRenderer::kChunkFrames, false,
+                                    observer),
+              SWExportRenderer::Outcome::Written);
+    ASSERT_GT(slid, 0.5) << "the slider moved";
+    EXPECT_TRUE(duringExport.empty()) << "nothing reached the instance that plays";
+    EXPECT_TRUE(log->Lines("#1 set").empty());
+    char slidText[32];
+    std::snprintf(slidText, sizeof slidText, "set 1 %.9g", double(float(slid)));
+    const std::vector<std::string> exported = log->Lines("#2 ");
+    auto sent = [&](const std::string& call) {
+        return std::count(exported.begin(), exported.end(), "#2 " + call);
+    };
+    EXPECT_EQ(sent(slidText), 1) << "the export's instance got the slider's value";
+    EXPECT_EQ(sent("set 2 0.875"), 1);
+
+    doc->ProcessBlock();
+    EXPECT_EQ(log->Lines("#1 set"), (std::vector<std::string>{std::string("#1 ") + slidText, "#1 set 2 0.875"}))
+        << "the instance that plays gets both at its next block";
 }
 
 // A right press on a row opens the parameter popup for its parameter; below

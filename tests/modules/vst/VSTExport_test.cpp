@@ -1,23 +1,32 @@
 // Export as Wave through hosted plug-ins: each is rendered through a fresh
 // instance of its own, given the document's values as a reopened document
 // gives them, and closed on every path out; the instance that plays gets no
-// call. A plug-in without a second instance is exported through the one that
-// plays, and one box says so. With Debian's MaGigaverb: two exports with
+// call. A plug-in without a second instance, or whose second instance throws
+// while it is made ready, is exported through the one that plays, and one box
+// says so. A plug-in that draws from the C library's generator as it is made
+// draws alike in every export. With Debian's MaGigaverb: two exports with
 // playing between them, and the export of the saved document opened again,
 // are the same file, read back by Python's wave module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
+#include "app/ExportAsWaveFrm.h"
 #include "app/ExportRenderer.h"
+#include "app/ProgressFrm.h"
 #include "core/signal/MGDynSigContext.h"
 #include "modules/ModuleMakers.h"
 #include "modules/testgen/SWTestSignalGenerator.h"
 #include "modules/vst/VSTHost.h"
-#include "tests/ScopedEnv.h"
+#include "platform/seams/file_dialogs.h"
+#include "tests/OwnUserFolders.h"
 #include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/soundio/WaveReadBack.h"
@@ -34,6 +43,11 @@ public:
     std::function<void(int)> onStep;  // with the number of steps so far
     int cancelAtStep = -1;
     int steps = 0;
+    // What ExportedThroughPlaying was told: "name: why" for each.
+    std::vector<std::string> throughPlaying;
+    void ExportedThroughPlaying(const std::vector<SWExportRenderer::ThroughPlaying>& which) override {
+        for (const SWExportRenderer::ThroughPlaying& t : which) throughPlaying.push_back(t.contraption + ": " + t.why);
+    }
     void Step(double) override {
         ++steps;
         if (onStep) onStep(steps);
@@ -62,6 +76,14 @@ protected:
     void Pair(SWContraption& from, SWContraption& to) {
         for (int side = 0; side < 2; ++side) ASSERT_TRUE(doc->Connect(from, side, to, side));
     }
+    // A contraption of the type, both outlets into a new SoundOut; none when either cannot be made.
+    SWContraption* IntoSoundOut(const std::string& type) {
+        SWContraption* c = Make(type);
+        SWContraption* out = Make("SoundOut");
+        if (!c || !out) return nullptr;
+        Pair(*c, *out);
+        return c;
+    }
     // A tone generator, as a document line sets it.
     SWContraption* Tone(double amplitude, double frequency) {
         SWContraption* gen = Make("TestGen");
@@ -77,6 +99,24 @@ protected:
     // Live blocks, as the engine runs them.
     void PlayLive(int blocks) {
         for (int b = 0; b < blocks; ++b) doc->ProcessBlock();
+    }
+    // The export as the user runs it: the dialog (one bar), its file dialog answered with path.
+    void ExportThroughTheDialog(const std::string& path) {
+        TProgressForm progress(nullptr);
+        TExportAsWaveForm form(nullptr);
+        plat::ScriptedFileDialogs files;
+        plat::ScopedFileDialogs useFiles{files};
+        files.Answer(path);
+        form.FormShow();
+        form.ExportButtonClick();
+    }
+    // The box that says which plug-ins were exported through the instances that play.
+    static std::string ThroughPlayingBox(bool one, const std::string& lines) {
+        return std::string(one ? "This plug-in" : "These plug-ins") +
+               " could not be opened a second time for the export, so " + (one ? "it" : "each") +
+               " is exported through the instance that plays. The file may then begin with what that instance "
+               "still holds from playing (the tail of a reverb or a delay), and it may differ from an export of "
+               "the saved document.\n" + lines;
     }
 
     PluginFolder folder;
@@ -104,10 +144,8 @@ std::vector<std::string> CallsOf(const PluginLog& log, int instance) {
 // allocates nothing on the audio path.
 TEST_F(VstExportTest, TheExportRendersThroughAnInstanceOfItsOwn) {
     const std::string path = Add("effect", "Echo");
-    SWContraption* echo = Make("Echo");
-    SWContraption* out = Make("SoundOut");
-    ASSERT_TRUE(echo && out);
-    Pair(*echo, *out);
+    SWContraption* echo = IntoSoundOut("Echo");
+    ASSERT_NE(echo, nullptr);
     VSTSignalProcessor* p = Processor(echo);
     PluginLog log(path);
     p->GetParameter(0)->SetValue(0.75);  // still to be sent to the instance that plays
@@ -179,10 +217,8 @@ TEST_F(VstExportTest, TheExportRendersThroughAnInstanceOfItsOwn) {
 // was not called.
 TEST_F(VstExportTest, TheExportsInstanceIsClosedOnEveryPathOut) {
     const std::string path = Add("effect", "Echo");
-    SWContraption* echo = Make("Echo");
-    SWContraption* out = Make("SoundOut");
-    ASSERT_TRUE(echo && out);
-    Pair(*echo, *out);
+    SWContraption* echo = IntoSoundOut("Echo");
+    ASSERT_NE(echo, nullptr);
     PluginLog log(path);
     const struct {
         const char* name;
@@ -215,8 +251,9 @@ TEST_F(VstExportTest, TheExportsInstanceIsClosedOnEveryPathOut) {
 }
 
 // Plug-ins that give no second instance, or one with other counts, are
-// exported through the instances that play, as before, and one box names
-// each of them; one that gives a second instance is not named.
+// exported through the instances that play, as before, and the observer is
+// told of each of them; one that gives a second instance is not named. The
+// export dialog names them in one box.
 TEST_F(VstExportTest, WithoutASecondInstanceTheInstanceThatPlaysRendersAndABoxSaysSo) {
     const std::string single = Add("single", "Single");
     const std::string other = Add("othercounts", "Other");
@@ -236,18 +273,12 @@ TEST_F(VstExportTest, WithoutASecondInstanceTheInstanceThatPlaysRendersAndABoxSa
 
     Observer observer;
     ASSERT_EQ(Export(tmp.Path("shared.wav"), 0, 2560, observer), SWExportRenderer::Outcome::Written);
-    const std::vector<plat::ScriptedMessages::Shown> shown = boxes.shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Sablewire");
-    EXPECT_EQ(shown[0].icon, plat::MsgIcon::Warning);
-    EXPECT_EQ(shown[0].buttons, plat::MsgButtons::Ok);
-    EXPECT_EQ(shown[0].text,
-              "These plug-ins could not be opened a second time for the export, so each is exported through the "
-              "instance that plays. The file may then begin with what that instance still holds from playing (the "
-              "tail of a reverb or a delay), and it may differ from an export of the saved document.\n"
-              "\nSingle_1: Its entry point gave no plug-in (no dispatcher)."
-              "\nOther_1: The second instance has 2 inputs, 1 outputs and 3 parameters where the one that plays "
-              "has 2 inputs, 2 outputs and 3 parameters.");
+    const std::vector<std::string> named = {
+        "Single_1: Its entry point gave no plug-in.",
+        "Other_1: The second instance has 2 inputs, 1 output and 3 parameters where the one that plays has 2 "
+        "inputs, 2 outputs and 3 parameters."};
+    EXPECT_EQ(observer.throughPlaying, named);
+    EXPECT_TRUE(boxes.shown().empty()) << "the renderer shows no box of its own";
 
     EXPECT_EQ(singleLog.Lines(), (std::vector<std::string>{"refused", "#1 disp 12 0 0 0", "#1 disp 12 0 1 0",
                                                            "#1 replace 256"}))
@@ -256,6 +287,77 @@ TEST_F(VstExportTest, WithoutASecondInstanceTheInstanceThatPlaysRendersAndABoxSa
     EXPECT_EQ(CallsOf(otherLog, 1), (std::vector<std::string>{"disp 12 0 0 0", "disp 12 0 1 0", "replace 256"}));
     EXPECT_EQ(singleLog.Alive(), 1);
     EXPECT_EQ(otherLog.Alive(), 1);
+
+    ExportThroughTheDialog(tmp.Path("dialog.wav"));
+    const std::vector<plat::ScriptedMessages::Shown> shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Sablewire");
+    EXPECT_EQ(shown[0].icon, plat::MsgIcon::Warning);
+    EXPECT_EQ(shown[0].buttons, plat::MsgButtons::Ok);
+    EXPECT_EQ(shown[0].text, ThroughPlayingBox(false, "\n" + named[0] + "\n" + named[1]));
+    EXPECT_TRUE(std::filesystem::exists(tmp.Path("dialog.wav")));
+}
+
+// A second instance that throws while it is switched on for the export is
+// closed, its library stays loaded (what it left lives on in it), and the
+// export goes through the instance that plays, which still gets the value that
+// waited for it. The dialog's box names it.
+TEST_F(VstExportTest, ASecondInstanceThatThrowsWhenSwitchedOnIsClosedAndTheOneThatPlaysRenders) {
+    const std::string path = Add("throwon", "Fragile");
+    SWContraption* fragile = IntoSoundOut("Fragile");
+    ASSERT_NE(fragile, nullptr);
+    VSTSignalProcessor* p = Processor(fragile);
+    auto log = std::make_unique<PluginLog>(path);
+    p->GetParameter(0)->SetValue(0.75);  // waits for the instance that plays
+    log->Clear();
+
+    ExportThroughTheDialog(tmp.Path("fragile.wav"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              ThroughPlayingBox(true, "\nFragile_1: The plug-in failed with an exception: switched on again"));
+    EXPECT_TRUE(std::filesystem::exists(tmp.Path("fragile.wav")));
+    const std::vector<std::string> second = CallsOf(*log, 2);
+    ASSERT_GE(second.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(second.end() - 3, second.end()),
+              (std::vector<std::string>{"disp 12 0 0 0", "disp 12 0 1 0", "disp 1 0 0 0"}))
+        << "switched off, on (it threw), closed";
+    EXPECT_EQ(log->Alive(), 1);
+    EXPECT_EQ(p->GetOfflineEffect(), nullptr);
+    const std::vector<std::string> playing = CallsOf(*log, 1);
+    EXPECT_EQ(std::vector<std::string>(playing.begin(), playing.begin() + 3),
+              (std::vector<std::string>{"disp 12 0 0 0", "disp 12 0 1 0", "set 0 0.75"}))
+        << "the export's Reset, and the value that waited";
+    EXPECT_FALSE(p->GetParameter(0)->IsChanged());
+
+    doc->DeleteContraption(fragile);
+    log.reset();
+    ReleaseVSTPluginMakers();
+    EXPECT_TRUE(PluginLog(path).Loaded()) << "kept loaded";
+}
+
+// A plug-in that draws from the C library's generator as an instance is
+// made (and adds a tenth of the number to its output): the export's instance
+// draws the first number of the export's seed, whatever was drawn before, so
+// two exports are the same file.
+TEST_F(VstExportTest, APluginThatDrawsWhenMadeExportsTheSameTwice) {
+    Add("random", "Dice");
+    ASSERT_NE(IntoSoundOut("Dice"), nullptr);
+    std::srand(SWExportRenderer::kPluginSeed);
+    const float drawn = 0.1f * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+    const auto expected = static_cast<std::int16_t>(std::trunc((0.25f + drawn) * 32767.0f));  // Mix, silent inputs
+
+    Observer quiet;
+    const std::string first = tmp.Path("first.wav"), second = tmp.Path("second.wav");
+    ASSERT_EQ(Export(first, 0, 2560, quiet), SWExportRenderer::Outcome::Written);
+    ASSERT_NE(Make("Dice"), nullptr);  // draws
+    std::rand();
+    ASSERT_EQ(Export(second, 0, 2560, quiet), SWExportRenderer::Outcome::Written);
+    const std::vector<testkit::ReadBack> r =
+        testkit::ReadWithPython({{first, first + ".raw"}, {second, second + ".raw"}});
+    for (const testkit::ReadBack& b : r) {
+        ASSERT_EQ(b.samples.size(), 2u * 2560);
+        EXPECT_EQ(std::count(b.samples.begin(), b.samples.end(), expected), 2 * 2560);
+    }
 }
 
 // Debian's MaGigaverb, a reverb whose tail no switch off and on empties.
@@ -270,7 +372,7 @@ TEST_F(VstExportTest, AReverbsExportsAreTheSameWhateverWasPlayedOrSaved) {
             library = std::string(folderName) + "/MaGigaverb-vst.so";
     if (library.empty()) GTEST_SKIP() << "MaGigaverb-vst.so of dpf-plugins-vst is not installed (tools/setup.sh installs it)";
     // Plug-ins write their settings into the user's folders: here, the test's own.
-    testkit::ScopedEnv home("HOME", tmp.str()), config("XDG_CONFIG_HOME", tmp.Path(".config"));
+    testkit::OwnUserFolders own;
     std::filesystem::create_symlink(library, folder.dir.path() / "MaGigaverb-vst.so");
     scanned.Scan(folder.Path());
     SWContraption* gen = Tone(0.1, 440.0);

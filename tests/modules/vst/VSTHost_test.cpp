@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -382,7 +381,7 @@ TEST_F(VstHostTest, EachRefusalIsOneBoxWithThePathAndTheReason) {
         bool keptLoaded;  // once given up: it holds an effect that could not be closed
     } cases[] = {
         {"noentry", "The library exports no plug-in entry point (main, Main or VSTPluginMain).", false, false, false},
-        {"nullrecord", "Its entry point gave no plug-in (no dispatcher).", false, false, false},
+        {"nullrecord", "Its entry point gave no plug-in.", false, false, false},
         {"nodispatcher", "Its entry point gave no plug-in (no dispatcher).", false, false, true},
         {"badmagic", "What its entry point gave is no VST 2 plug-in (bad magic).", true, false, false},
         {"badid", "The plug-in does not identify itself as a VST 2 plug-in (bad id).", true, false, false},
@@ -443,22 +442,19 @@ TEST_F(VstHostTest, EachRefusalIsOneBoxWithThePathAndTheReason) {
 }
 
 // Only a library this program can load whose symbol table shows an entry
-// point is listed: not the shared core of a plug-in family, nor a file that
-// cannot be read as such a library (cut short, no ELF, empty, for another
-// machine or the other word size, a folder, a pipe, a dangling link). A link
-// to a library is the library: listed once, under the file's own name when
-// both stand in the folder. Nothing is loaded.
+// point is listed (one whose section headers were stripped among them): not
+// the shared core of a plug-in family, nor a file that cannot be read as such
+// a library (cut short, no ELF, empty, for another machine or the other word
+// size, a folder, a pipe, a dangling link). A link to a library is the
+// library: listed once, under the file's own name when both stand in the
+// folder. Nothing is loaded.
 TEST_F(VstHostTest, OnlyLoadableLibrariesWithAnEntryPointAreListed) {
     namespace fs = std::filesystem;
     const fs::path dir = folder.dir.path();
-    auto bytesOf = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     auto write = [&](const char* name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
     };
-    const std::string effect = bytesOf(Built("effect"));
+    const std::string effect = testkit::FileBytes(Built("effect"));
     ASSERT_GT(effect.size(), 200u);
     std::string foreign = effect;
     elftest::Put(foreign, elftest::kMachineAt, elftest::ForeignMachine(), 2, elftest::OwnIdentity().big);
@@ -471,6 +467,8 @@ TEST_F(VstHostTest, OnlyLoadableLibrariesWithAnEntryPointAreListed) {
     write("Empty.so", "");
     write("Foreign.so", foreign);
     write("OtherWordSize.so", elftest::OtherWordSizeElf({{"main", 1, true}}));
+    write("Stripped.so", elftest::WithoutSectionHeaders(effect));
+    write("StrippedCore.so", elftest::WithoutSectionHeaders(testkit::FileBytes(Built("noentry"))));
     fs::create_directory(dir / "x.so");
     fs::create_symlink(dir / "Real.so", dir / "Alias.so");
     PluginFolder elsewhere;
@@ -486,14 +484,15 @@ TEST_F(VstHostTest, OnlyLoadableLibrariesWithAnEntryPointAreListed) {
     std::vector<std::string> captions;
     const TMenuItem& items = scanned.menu.Items();
     for (int i = 0; i < items.Count(); ++i) captions.push_back(items.Items(i)->Caption());
-    std::vector<std::string> expected = {"Family", "Outside", "Real"};
+    std::vector<std::string> expected = {"Family", "Outside", "Real", "Stripped"};
     if (lockedReadable) expected.insert(expected.begin() + 1, "Locked");
     EXPECT_EQ(captions, expected);
     ASSERT_EQ(items.Items(0)->Count(), 1);
     EXPECT_EQ(items.Items(0)->Items(0)->Caption(), "Member");
 
     SWContraptionFactory& f = SWContraptionFactory::Instance();
-    for (const char* unlisted : {"Core", "Cut", "NotElf", "Empty", "Foreign", "OtherWordSize", "x", "Alias", "Dangling", "Pipe"})
+    for (const char* unlisted :
+         {"Core", "StrippedCore", "Cut", "NotElf", "Empty", "Foreign", "OtherWordSize", "x", "Alias", "Dangling", "Pipe"})
         EXPECT_EQ(f.FindMaker(unlisted), nullptr) << unlisted;
     auto* real = dynamic_cast<VSTContraptionMaker*>(f.FindMaker("Real"));
     ASSERT_NE(real, nullptr);
@@ -501,13 +500,14 @@ TEST_F(VstHostTest, OnlyLoadableLibrariesWithAnEntryPointAreListed) {
     auto* outside = dynamic_cast<VSTContraptionMaker*>(f.FindMaker("Outside"));
     ASSERT_NE(outside, nullptr);
     EXPECT_EQ(outside->GetLibraryPath(), (dir / "Outside.so").string()) << "by the link's path";
-    EXPECT_EQ(VSTPluginMakers().size(), lockedReadable ? 4u : 3u);
+    EXPECT_EQ(VSTPluginMakers().size(), lockedReadable ? 5u : 4u);
     for (VSTContraptionMaker* m : VSTPluginMakers()) EXPECT_FALSE(m->IsLoaded()) << m->GetTypeName();
     EXPECT_FALSE(PluginLog(folder.Path() + "/Core.so").Loaded()) << "read, not loaded";
 
     // What is listed can be made.
     EXPECT_NE(Create("Real"), nullptr);
     EXPECT_NE(Create("Outside"), nullptr);
+    EXPECT_NE(Create("Stripped"), nullptr);
     posting.RunPending();
     EXPECT_TRUE(boxes.shown().empty());
 }
@@ -931,8 +931,7 @@ TEST_F(VstHostTest, APluginsOwnValueIsSavedBitForBit) {
     const std::string file = (folder.dir.path() / "third.swh").string();
     dialogs.saveNames.push_back(file);
     ASSERT_TRUE(doc->SaveAs());
-    std::ifstream in(file);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = testkit::FileBytes(file);
     EXPECT_NE(text.find("\tEcho\tEcho_1\t{ 0.33333334, 0.5, 0.6666667 }\t{ {  }, {  }, {  }, {  }, {  }, "
                         "{ 0.33333334, 0.5, 0.6666667 }"),
               std::string::npos)

@@ -4,7 +4,9 @@
  * or identity, calls back to the host before it is ready, many outputs, no or
  * another entry point, parameter changes of its own reported with the value
  * it shows rather than 0..1, an exception thrown from its entry point or
- * effOpen, no second instance or one with other counts beside an open one.
+ * effOpen, no second instance or one with other counts beside an open one, a
+ * second instance that throws when switched on again, a number drawn from the
+ * C library's generator when an instance is made, heard in its output.
  *
  * Every call from the host and every answer the host gave is written to a
  * log that the tests read through testvst_log() (they open the same library
@@ -65,9 +67,15 @@
 #define TV_UNRESOLVED 0
 #endif
 /* While an instance is open, the entry point gives 1 no record, 2 a record
- * with one output fewer. */
+ * with one output fewer, 3 a record that throws when it is switched on again
+ * (effMainsChanged 1 after 0). */
 #ifndef TV_SECOND
 #define TV_SECOND 0
+#endif
+/* Each instance draws a number from rand() when it is made and adds a tenth
+ * of it (0..0.1) to every output sample. */
+#ifndef TV_RANDOM
+#define TV_RANDOM 0
 #endif
 /* 1 "main", 2 "Main", 3 "VSTPluginMain", 0 none */
 #ifndef TV_ENTRY
@@ -88,6 +96,9 @@ typedef struct Instance {
     int editorOpen;
     VstEditorRect rect;
     struct Instance* unclosableBefore;
+    int madeBeside; /* another instance was open when this one was made */
+    int switchedOff;
+    float drawn;
 } Instance;
 
 static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -104,7 +115,7 @@ static int g_automateWhen;
 static int g_automateIndex = -1;
 static float g_automateValue;
 
-#if TV_THROW
+#if TV_THROW || TV_SECOND == 3
 /* testvst_throw.cpp */
 void testvst_throw(const char* what);
 #endif
@@ -211,7 +222,7 @@ static void Render(VstEffectRecord* e, float** inputs, float** outputs, int32_t 
     for (int o = 0; o < TV_OUTPUTS; ++o) {
         const float* source = TV_INPUTS > 0 ? inputs[o % (TV_INPUTS > 0 ? TV_INPUTS : 1)] : NULL;
         for (int32_t i = 0; i < frames; ++i) {
-            float v = (source ? source[i] * gain : 0.0f) + mix;
+            float v = (source ? source[i] * gain : 0.0f) + mix + in->drawn;
             outputs[o][i] = add ? outputs[o][i] + v : v;
         }
     }
@@ -246,8 +257,14 @@ static intptr_t Dispatcher(VstEffectRecord* e, int32_t opcode, int32_t index, in
 #endif
             if (TV_EARLY_CALLS) CallHost(in, e, hostAutomate, 0, 0.75f);
             return 0;
-        case effSetProgram:
         case effMainsChanged:
+#if TV_SECOND == 3
+            if (value == 1 && in->switchedOff && in->madeBeside) testvst_throw("switched on again");
+#endif
+            if (value == 0) in->switchedOff = 1;
+            if (TV_EARLY_CALLS) CallHost(in, e, hostAutomate, 0, 0.75f);
+            return 0;
+        case effSetProgram:
             if (TV_EARLY_CALLS) CallHost(in, e, hostAutomate, 0, 0.75f);
             return 0;
         case effClose:
@@ -304,6 +321,8 @@ static VstEffectRecord* Entry(VstHostCallback host) {
         g_unclosable = in;
     }
     in->host = host;
+    in->madeBeside = another;
+    if (TV_RANDOM) in->drawn = 0.1f * (float)rand() / (float)RAND_MAX;
     in->number = ++g_instances;
     ++g_alive;
     Log("#%d entry", in->number);
