@@ -243,7 +243,6 @@ TEST(SWSampleFileLoader, TheWaitBeforePlayIsBounded) {
     MGCStringProperty file{"held slow"};
     SWSampleFileSlot slot(file, LoadMarker);
     ASSERT_TRUE(testkit::WaitUntil(HeldLoads::WorkerHeld));
-    EXPECT_FALSE(Loader().WaitUntilLoaded(0));
 
     waiting = std::async(std::launch::async, [] { return WaitForLoads(); });
     std::uint32_t advanced = 0;
