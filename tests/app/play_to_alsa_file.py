@@ -20,7 +20,7 @@ import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (Display, environment, key_to, main_window_alone, start_window_manager, stop,  # noqa: E402
-                     title_ending, titles, wait_for, xdotool)
+                     stop_cleanly, title_ending, titles, wait_for, xdotool)
 
 RATE = 44100
 TONE_HZ = 1000.0
@@ -152,15 +152,7 @@ def play_drums(exe, x, tmp, raw):
                         timeout=40):
             raise SystemExit("Control > Play played nothing into the ALSA file device (windows: %r)" % titles(x))
     finally:
-        try:
-            if program is not None:
-                rc = stop(program, x, window)
-                if rc != 0:
-                    raise SystemExit("the program ended with %d" % rc)
-        finally:
-            if wm is not None:
-                wm.terminate()
-                wm.wait()
+        stop_cleanly(program, x, window, wm)
     return read_raw(raw)
 
 
