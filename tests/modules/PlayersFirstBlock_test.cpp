@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/AudioStart.h"
 #include "core/patch/MGSignalProcessor.h"
 #include "core/patch/SWContraption.h"
 #include "core/patch/SWContraptionFactory.h"
 #include "core/patch/SWContraptionMaker.h"
 #include "modules/ModuleMakers.h"
+#include "modules/common/SWSampleFileLoader.h"
 #include "platform/sync/AudioThread.h"
 #include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
@@ -45,7 +45,8 @@ TEST(PlayersFirstBlock, AJustReadPlayerSoundsItsFileInTheFirstAudioBlock) {
         ASSERT_NE(c, nullptr) << p.type;
         std::istringstream line(p.properties);
         c->ReadFromText(line);
-        ASSERT_TRUE(WaitForLoads()) << p.type;
+        // What Play waits for; a loaded machine may take longer than Play would.
+        ASSERT_TRUE(SWSampleFileLoader::Instance().WaitUntilLoaded(30000)) << p.type;
 
         testkit::Rig<MGSignalProcessor> rig(*c->GetProcessor());
         rig.Play(120, 0.0);
