@@ -6,6 +6,15 @@
 #include "core/engine/RealTimeEng.h"
 #include "platform/seams/messages.h"
 
+namespace {
+
+TLoadWait& LoadWait() {
+    static TLoadWait wait;
+    return wait;
+}
+
+}  // namespace
+
 bool StartAudioWhereItPlays(TRealTimeEngine& engine) {
     // Audio switched on with nowhere to play would only look like it runs.
     if (engine.WaveStream().OutputDeviceNames().size() <= 1) {
@@ -28,3 +37,7 @@ bool StartAudioWhereItPlays(TRealTimeEngine& engine) {
     engine.StartAudio();
     return true;
 }
+
+void SetLoadWait(TLoadWait wait) { LoadWait() = std::move(wait); }
+
+bool WaitForLoads() { return !LoadWait() || LoadWait()(kLoadWaitMs); }

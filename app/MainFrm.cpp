@@ -1312,9 +1312,15 @@ void TMainForm::EnableAudioItemClick(TObject*) {
             HourGlass wait;
             RealTimeEngine->StopAudio();
         } else {
+            WaitForSamples();
             StartAudio();
         }
     });
+}
+
+void TMainForm::WaitForSamples() {
+    HourGlass wait;
+    WaitForLoads();
 }
 
 void TMainForm::StartAudio() { StartAudioWhereItPlays(*RealTimeEngine); }
@@ -1350,6 +1356,8 @@ void TMainForm::Play(bool fromStart) {
             doc->StopClock();
             return;
         }
+        // The first block plays the samples that are still loading, unless they take too long.
+        WaitForSamples();
         if (fromStart) doc->SetClockPosition(0.0);
         doc->StartClock();
         if (RealTimeEngine && !RealTimeEngine->IsAudioEnabled()) StartAudio();

@@ -259,6 +259,8 @@ private:
     // Starts audio; without any sound output device says why it cannot and
     // leaves it off.
     void StartAudio();
+    // Waits (bounded) for the sample files the patch is still loading, the hourglass shown.
+    void WaitForSamples();
     // A MIDI input that would not open says why.
     void ReportMidiInputFailure(const std::string& why);
 

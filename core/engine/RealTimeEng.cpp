@@ -198,6 +198,8 @@ void TRealTimeEngine::StartAudio() {
     historyCountdown_ = kBlocksPerHistoryEntry;
 
     if (out_.slots > 0) {
+        // No block runs yet: a file SoundIn was told to play meanwhile is ready for the first.
+        if (SWSoundIn* in = SWIOContraptionPool::Instance().GetSoundIn()) in->StartAskedPlay();
         UseFileThread(true);
         try {
             stream_->StartStream();

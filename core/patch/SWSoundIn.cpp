@@ -132,12 +132,7 @@ void SWSoundIn::PullBlock(const std::int16_t* device, int channelOffset, int str
         return;
     }
 
-    if (active.TakeChanged() && active.GetValue() && channels_ > 0) {
-        // Both buffers are filled from the play position before anything sounds.
-        startWanted_.store(++startsAsked_, std::memory_order_release);
-        awaitingStart_.store(true, std::memory_order_release);
-        RequestFileWork();
-    }
+    if (active.TakeChanged() && active.GetValue() && channels_ > 0) AskToStart();
     if (awaitingStart_.load(std::memory_order_relaxed) &&
         startDone_.load(std::memory_order_acquire) == startsAsked_) {
         awaitingStart_.store(false, std::memory_order_release);
@@ -180,6 +175,17 @@ void SWSoundIn::PullBlock(const std::int16_t* device, int channelOffset, int str
     }
     std::fill(l + f, l + MGBlockSize, 0.0f);
     std::fill(r + f, r + MGBlockSize, 0.0f);
+}
+
+void SWSoundIn::AskToStart() {
+    startWanted_.store(++startsAsked_, std::memory_order_release);
+    awaitingStart_.store(true, std::memory_order_release);
+    RequestFileWork();
+}
+
+void SWSoundIn::StartAskedPlay() {
+    if (useADC.GetValue() || channels_ == 0 || !active.IsChanged()) return;
+    if (active.TakeChanged() && active.GetValue()) AskToStart();
 }
 
 void SWSoundIn::ReachEnd() {

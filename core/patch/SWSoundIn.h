@@ -48,6 +48,11 @@ public:
     // channels a frame) while "UseADC" is set, else the file; the peaks of the block.
     // Device samples may be none (nothing routed): the block is silent.
     void PullBlock(const std::int16_t* device, int channelOffset, int stride, float& leftPeak, float& rightPeak);
+    // A play of the file asked for while no block ran (the editor's play button with audio
+    // off) starts now: its buffers are filled before this returns unless the file thread has
+    // the file side, so that the first block sounds the file. User-interface thread, while no
+    // block runs.
+    void StartAskedPlay();
 
     // Whether the processor reads the device rather than its file.
     bool ReadsDevice() const { return useADC.GetValue(); }
@@ -84,6 +89,9 @@ private:
 
     void OpenFile();
     void CloseFile();
+    // Asks for both buffers to be filled from the play position; the file sounds from the
+    // block that finds them filled.
+    void AskToStart();
     // Reaching the last sample of a file that does not loop (audio side).
     void ReachEnd();
 

@@ -131,7 +131,12 @@ void MGCStringProperty::Assign(const MGProperty& other) {
     const auto& source = static_cast<const MGCStringProperty&>(other);
     text_ = source.text_;
     none_ = source.none_;
+    Written();
+}
+
+void MGCStringProperty::Written() {
     MarkChanged();
+    if (watcher_) watcher_->TextWritten(*this);
 }
 
 void MGCStringProperty::Replace(std::string_view text, bool none) {
@@ -142,7 +147,7 @@ void MGCStringProperty::Replace(std::string_view text, bool none) {
     }
     text_ = text;
     none_ = none;
-    MarkChanged();
+    Written();
 }
 
 void MGCStringProperty::Set(const MGCStringProperty& other) { Replace(other.text_, other.none_); }
@@ -157,7 +162,7 @@ void MGCStringProperty::Read(std::istream& is) {
         text_ = std::move(text);
         none_ = false;
     }
-    MarkChanged();
+    Written();
 }
 
 void MGCStringProperty::Write(std::ostream& os) const { proptext::Put(os, proptext::Quote(text_)); }

@@ -208,6 +208,19 @@ private:
     std::atomic<std::uint64_t> value_;
 };
 
+class MGCStringProperty;
+
+// Told on the user-interface thread each time a text is written (set to another text, assigned
+// or read), after the text and its changed bit are stored: work on the new text, such as
+// loading the file it names, can start at once instead of at the processor's next block.
+class MGTextWatcher {
+public:
+    virtual void TextWritten(MGCStringProperty& text) = 0;
+
+protected:
+    ~MGTextWatcher() = default;
+};
+
 // An owned text. User-interface thread only (see the top of this file).
 class MGCStringProperty final : public MGProperty {
 public:
@@ -231,11 +244,16 @@ public:
     void SetValue(const char* value);  // nullptr: none
     void SetValue(std::string_view value);
 
+    // One watcher at most, or none; a copy has none.
+    void SetWatcher(MGTextWatcher* watcher) { watcher_ = watcher; }
+
 private:
     void Replace(std::string_view text, bool none);
+    void Written();
 
     std::string text_;
     bool none_;
+    MGTextWatcher* watcher_ = nullptr;
 };
 
 // Handed out by property tables for an unknown name or an index out of range.

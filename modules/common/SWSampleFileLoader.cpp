@@ -1,10 +1,11 @@
 #include "modules/common/SWSampleFileLoader.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "app/AudioStart.h"
 #include "app/SoundFilePaths.h"
-#include "core/signal/MGProperty.h"
-#include "platform/seams/posting.h"
+#include "platform/sync/Clock.h"
 
 SWSampleFileLoader& SWSampleFileLoader::Instance() {
     static SWSampleFileLoader loader;
@@ -14,9 +15,12 @@ SWSampleFileLoader& SWSampleFileLoader::Instance() {
 SWSampleFileLoader::SWSampleFileLoader() {
     thread_.Start([this] { Run(); }, plat::ThreadPriority::Normal);
     thread_.Resume();
+    // From now on there may be samples to wait for before the clock starts.
+    SetLoadWait([this](std::uint32_t limitMs) { return WaitUntilLoaded(limitMs); });
 }
 
 SWSampleFileLoader::~SWSampleFileLoader() {
+    SetLoadWait(nullptr);
     stop_.store(true, std::memory_order_release);
     Wake();
     thread_.Join();
@@ -37,6 +41,28 @@ void SWSampleFileLoader::Remove(const SWSampleRequest* request) {
     requests_.erase(it);
 }
 
+void SWSampleFileLoader::Ask(SWSampleRequest& r, std::string name) {
+    {
+        std::lock_guard<std::mutex> g(r.jobLock);
+        r.jobGeneration = r.wanted.fetch_add(1, std::memory_order_acq_rel) + 1;
+        r.jobName = std::move(name);
+        r.hasJob = true;
+    }
+    Wake();
+}
+
+bool SWSampleFileLoader::WaitUntilLoaded(std::uint32_t limitMs) {
+    const std::uint32_t start = plat::NowMs();
+    std::unique_lock<std::mutex> g(lock_);
+    for (;;) {
+        if (std::none_of(requests_.begin(), requests_.end(), [](const auto& r) { return r->IsUnderWay(); }))
+            return true;
+        if (plat::NowMs() - start >= limitMs) return false;
+        // The clock is looked at again now and then: a test moves it by hand.
+        served_.wait_for(g, std::chrono::milliseconds(10));
+    }
+}
+
 void SWSampleFileLoader::Run() {
     std::vector<std::shared_ptr<SWSampleRequest>> work;
     std::uint32_t seen = 0;
@@ -55,24 +81,6 @@ void SWSampleFileLoader::Run() {
 
 void SWSampleFileLoader::Serve(const std::shared_ptr<SWSampleRequest>& r) {
     delete r->retired.exchange(nullptr, std::memory_order_acquire);
-    if (r->cancelled.load(std::memory_order_acquire)) return;
-
-    const std::uint32_t wanted = r->wanted.load(std::memory_order_acquire);
-    if (r->askedName.exchange(wanted, std::memory_order_acq_rel) != wanted) {
-        // The text is the user-interface thread's; it hands the name over and wakes us again.
-        plat::Posting().RunOnUiThread([r, wanted] {
-            if (r->cancelled.load(std::memory_order_acquire)) return;
-            std::string name = r->file->GetValue();
-            {
-                std::lock_guard<std::mutex> g(r->jobLock);
-                r->hasJob = true;
-                r->jobGeneration = wanted;
-                r->jobName = std::move(name);
-            }
-            Instance().Wake();
-        });
-    }
-
     std::string name;
     std::uint32_t generation = 0;
     {
@@ -82,8 +90,9 @@ void SWSampleFileLoader::Serve(const std::shared_ptr<SWSampleRequest>& r) {
         generation = r->jobGeneration;
         name = std::move(r->jobName);
     }
-    // A newer request is on its way; its own name follows.
-    if (generation != r->wanted.load(std::memory_order_acquire)) return;
+    // A newer name (or an inline load) took over meanwhile, or the slot is gone.
+    if (r->cancelled.load(std::memory_order_acquire) || generation != r->wanted.load(std::memory_order_acquire))
+        return;
     std::unique_ptr<SWSampleData> data;
     try {
         data = r->load(ResolveSoundFilePath(name));
@@ -92,4 +101,10 @@ void SWSampleFileLoader::Serve(const std::shared_ptr<SWSampleRequest>& r) {
     }
     auto* result = new SWSampleRequest::Result{generation, std::move(data)};
     delete r->finished.exchange(result, std::memory_order_acq_rel);
+    r->MadeReady(generation);
+    {
+        // A waiter looks under the lock, so this wake cannot fall between its look and its sleep.
+        std::lock_guard<std::mutex> g(lock_);
+    }
+    served_.notify_all();
 }

@@ -10,6 +10,7 @@
 
 #include <regex>
 
+#include "app/AudioStart.h"
 #include "app/SettingsFrm2.h"
 #include "core/patch/SWMidiControlServer.h"
 #include "core/patch/SWPropControllerTable.h"
@@ -158,6 +159,59 @@ TEST_F(PatchWindowTest, AudioAndTheClockPlayThePatchWithMetersTimeCodeAndCpuLoad
     f->EnableAudioToolButton->Click();
     EXPECT_TRUE(RealTimeEngine->IsAudioEnabled()) << "the button runs the same command";
     EXPECT_FALSE(doc->IsClockRunning()) << "audio alone does not start the clock";
+}
+
+// Samples still loading when Play or Enable Audio comes are waited for, with the hourglass
+// shown, before the clock or audio starts, so that the first block plays them; a wait that
+// gives up at its bound plays anyway. Stopping waits for nothing.
+TEST_F(PatchWindowTest, PlayAndEnableAudioWaitForSamplesStillLoading) {
+    SWContraption* gen = NewAt(20, 20, "TestGen");
+    SWContraption* out = NewAt(20, 120, "SoundOut");
+    Join(gen, 0, out, 0);
+    DevicePump pump(wave_);
+    struct Wait {
+        bool clock, audio, hourglass;
+        std::uint32_t limit;
+    };
+    std::vector<Wait> waits;
+    bool loaded = true;
+    SetLoadWait([&](std::uint32_t limit) {
+        waits.push_back({doc->IsClockRunning(), RealTimeEngine->IsAudioEnabled(), Screen().Cursor() == crHourGlass,
+                          limit});
+        return loaded;
+    });
+    struct Uninstall {
+        ~Uninstall() { SetLoadWait(nullptr); }
+    } uninstall;
+
+    f->PlayItem->Click();
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_FALSE(waits[0].clock) << "the clock starts after the wait";
+    EXPECT_FALSE(waits[0].audio) << "and so does audio";
+    EXPECT_TRUE(waits[0].hourglass);
+    EXPECT_EQ(waits[0].limit, kLoadWaitMs);
+    EXPECT_TRUE(doc->IsClockRunning());
+    EXPECT_TRUE(RealTimeEngine->IsAudioEnabled());
+    EXPECT_NE(Screen().Cursor(), crHourGlass);
+
+    f->PlayItem->Click();
+    EXPECT_FALSE(doc->IsClockRunning());
+    f->EnableAudioItem->Click();
+    EXPECT_FALSE(RealTimeEngine->IsAudioEnabled());
+    EXPECT_EQ(waits.size(), 1u) << "stopping waits for nothing";
+
+    // A load that does not finish in time holds nothing up for longer.
+    loaded = false;
+    f->EnableAudioItem->Click();
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_FALSE(waits[1].audio);
+    EXPECT_TRUE(waits[1].hourglass);
+    EXPECT_TRUE(RealTimeEngine->IsAudioEnabled());
+    EXPECT_FALSE(doc->IsClockRunning()) << "audio alone does not start the clock";
+    f->PlayToolButtonClick(nullptr);
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_FALSE(waits[2].clock);
+    EXPECT_TRUE(doc->IsClockRunning());
 }
 
 TEST_F(PatchWindowTest, NewPortsReachARunningEngine) {

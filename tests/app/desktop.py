@@ -410,6 +410,20 @@ def stop(program, x, window):
             program.wait()
 
 
+def stop_cleanly(program, x, window, wm=None):
+    """Closes the program's window (a program that is still starting is ended); it must end
+    with exit code 0. Then the window manager, if one was started, ends too."""
+    try:
+        if program is not None:
+            rc = stop(program, x, window)
+            if rc != 0:
+                raise SystemExit("the program ended with %d" % rc)
+    finally:
+        if wm is not None:
+            wm.terminate()
+            wm.wait()
+
+
 def key_to(window, key):
     """A key pressed while the window has the keyboard focus."""
     xdotool("windowfocus", "--sync", window)

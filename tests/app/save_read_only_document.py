@@ -16,8 +16,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (Display, environment, key_to, main_window_alone, start_window_manager, stop, titles,  # noqa: E402
-                     wait_for, xdotool)
+from desktop import (Display, environment, key_to, main_window_alone, start_window_manager,  # noqa: E402
+                     stop_cleanly, titles, wait_for, xdotool)
 
 DOCUMENT = (".swh 0.6\ntempo:\n\t120\nsplitter:\n\t500\nvisual1:\n\t500\n\t1\n\t1\n"
             "contraptions:\n"
@@ -78,14 +78,8 @@ def main():
         print("made writable, Ctrl+S saved the changed patch")
     finally:
         try:
-            if program is not None:
-                rc = stop(program, x, window)
-                if rc != 0:
-                    raise SystemExit("the program ended with %d" % rc)
+            stop_cleanly(program, x, window, wm)
         finally:
-            if wm is not None:
-                wm.terminate()
-                wm.wait()
             shutil.rmtree(tmp, ignore_errors=True)
     print("the program closed cleanly")
 

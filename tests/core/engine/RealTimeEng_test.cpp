@@ -389,6 +389,31 @@ TEST_F(Engine, SoundInPlaysAFileAndSoundOutRecordsOne) {
     EXPECT_EQ(w.dataSize, w.samples.size() * 2);
 }
 
+// SoundIn's file told to play while audio was off (its editor's play button) sounds from the
+// first block once audio starts: its buffers are filled before the stream runs.
+TEST_F(Engine, ASoundInFileToldToPlayWithAudioOffSoundsInTheFirstBlock) {
+    const std::string source = dir.Path("source.wav");
+    std::vector<std::int16_t> samples;
+    for (int f = 0; f < 3000; ++f) samples.push_back(static_cast<std::int16_t>(1000 + f));
+    iokit::WriteWave(source, 1, 44100, samples);
+    auto [si, so] = FileToFile(source, dir.Path("take.wav"), 0.0);
+    so->action.SetValue(0);
+    si->active.SetValue(true);
+    engine->StartAudio();
+    Steps(5);  // four silent buffers queued at the start, then the first one the patch played
+    const auto played = wave.Played(0);
+    ASSERT_EQ(played.size(), 5u);
+    const std::vector<std::int16_t>& first = played[4];
+    ASSERT_EQ(first.size(), 2u * kFrames);
+    // The first block comes in under the start's fade; the second as the file holds it.
+    for (int f = 1; f < 256; ++f) ASSERT_NE(first[2 * f], 0) << f;
+    for (int f = 256; f < kFrames; ++f) {
+        const int want = static_cast<int>(static_cast<float>(1000 + f) / 32768.0f * 32767.0f);
+        ASSERT_EQ(first[2 * f], want) << f;
+        ASSERT_EQ(first[2 * f + 1], want) << f;
+    }
+}
+
 TEST_F(Engine, RecordsAndPlaysBackWithNoFileCallOnTheAudioThread) {
     // SoundIn loops a file with a gap; SoundOut records it for as long as it sounds.
     const int frames = 30000;

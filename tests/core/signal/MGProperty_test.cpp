@@ -244,6 +244,38 @@ TEST(MGProperty, TextSetValueMarksOnlyRealChanges) {
     EXPECT_FALSE(t.IsChanged());
 }
 
+// What a watcher of a text is told: each write, with the new text and its changed bit
+// already stored, and nothing for a write that changes nothing.
+TEST(MGProperty, AWatcherOfATextIsToldOfEveryWrite) {
+    struct Seen : MGTextWatcher {
+        void TextWritten(MGCStringProperty& p) override {
+            texts.push_back(p.GetValue());
+            changed.push_back(p.IsChanged());
+        }
+        std::vector<std::string> texts;
+        std::vector<bool> changed;
+    } seen;
+    MGCStringProperty t("a");
+    t.SetWatcher(&seen);
+    t.SetValue("a");
+    EXPECT_TRUE(seen.texts.empty()) << "an equal text is no write";
+    t.SetValue("b");
+    t.Set(MGCStringProperty("c"));
+    t.Assign(MGCStringProperty("c"));  // a preset recalled: always a write
+    EXPECT_EQ(ReadText(t, "\"d\""), 0);
+    EXPECT_NE(ReadText(t, "d"), 0);  // a broken document text keeps "d" and still reports
+    t.SetValue(nullptr);
+    EXPECT_EQ(seen.texts, (std::vector<std::string>{"b", "c", "c", "d", "d", ""}));
+    EXPECT_EQ(seen.changed, std::vector<bool>(6, true));
+
+    // A preset's copy watches nothing; a watcher taken away is told no more.
+    auto clone = t.Clone();
+    clone->Assign(MGCStringProperty("e"));
+    t.SetWatcher(nullptr);
+    t.SetValue("f");
+    EXPECT_EQ(seen.texts.size(), 6u);
+}
+
 TEST(MGProperty, EightValuesAreWrittenOneByOne) {
     MG8CharsProperty notes(std::int8_t{36});
     notes.ClearChanged();

@@ -1,21 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <sstream>
 #include <thread>
+#include <vector>
 
+#include "app/AudioStart.h"
 #include "app/SoundFilePaths.h"
 #include "core/signal/MGProperty.h"
 #include "modules/common/SWPcmSample.h"
 #include "modules/common/SWSampleFileSlot.h"
 #include "modules/drums/SWDrumSample.h"
-#include "platform/seams/posting.h"
 #include "platform/sync/AudioThread.h"
+#include "platform/sync/Clock.h"
 #include "tests/SpecialFiles.h"
 #include "tests/TempDir.h"
 #include "tests/core/AllocCounter.h"
 #include "tests/modules/common/WaveFiles.h"
+#include "tests/platform/WaitUntil.h"
 
 namespace {
 
@@ -31,46 +40,83 @@ struct Marker : SWSampleData {
     static inline std::atomic<std::thread::id> freedOn;
 };
 
+// Holds the worker's loads of names that begin with "held" while it lives; loads on the
+// test's own thread (inline ones) pass at once.
+class HeldLoads {
+public:
+    HeldLoads() {
+        std::lock_guard<std::mutex> g(m_);
+        open_ = false;
+        testThread_ = std::this_thread::get_id();
+    }
+    ~HeldLoads() { Open(); }
+    void Open() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            open_ = true;
+        }
+        cv_.notify_all();
+    }
+    // The worker has started on a held load.
+    static bool WorkerHeld() { return waiting_ > 0; }
+
+    static void Pass(const std::string& path) {
+        if (path.rfind("held", 0) != 0) return;
+        std::unique_lock<std::mutex> g(m_);
+        if (std::this_thread::get_id() == testThread_) return;
+        ++waiting_;
+        cv_.wait(g, [] { return open_; });
+        --waiting_;
+    }
+
+private:
+    static inline std::mutex m_;
+    static inline std::condition_variable cv_;
+    static inline bool open_ = true;
+    static inline std::atomic<int> waiting_{0};
+    static inline std::thread::id testThread_;
+};
+
+// Every name loaded, by any thread.
+std::mutex loadedLock;
+std::vector<std::string> loadedNames;
+
 std::unique_ptr<SWSampleData> LoadMarker(const std::string& path) {
+    HeldLoads::Pass(path);
+    {
+        std::lock_guard<std::mutex> g(loadedLock);
+        loadedNames.push_back(path);
+    }
     if (path == "bad") return nullptr;
     return std::make_unique<Marker>(path);
 }
 
+int TimesLoaded(const std::string& path) {
+    std::lock_guard<std::mutex> g(loadedLock);
+    return int(std::count(loadedNames.begin(), loadedNames.end(), path));
+}
+
 const Marker* Current(const SWSampleFileSlot& slot) { return slot.CurrentAs<Marker>(); }
 
-// Plays the audio thread and the user-interface thread in turn until the slot has its sample.
-bool UpdateOnAudioThreadUntilLoaded(SWSampleFileSlot& slot, plat::QueuedPosting& ui) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        ui.RunPending();
-        {
-            plat::AudioThreadScope audio;
-            if (slot.Update()) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+// Blocks on the audio thread until one takes a new sample.
+bool UpdateOnAudioThreadUntilTaken(SWSampleFileSlot& slot) {
+    return testkit::WaitUntil([&] {
+        plat::AudioThreadScope audio;
+        return slot.Update();
+    }, 10000);
 }
 
-// The same, until the request asked for is served, whatever it gave.
-bool UpdateOnAudioThreadUntilSettled(SWSampleFileSlot& slot, plat::QueuedPosting& ui) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (slot.IsPending() && std::chrono::steady_clock::now() < until) {
-        ui.RunPending();
-        {
-            plat::AudioThreadScope audio;
-            slot.Update();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return !slot.IsPending();
+bool AliveBecomes(int n) {
+    return testkit::WaitUntil([n] { return Marker::alive == n; }, 10000);
 }
+
+SWSampleFileLoader& Loader() { return SWSampleFileLoader::Instance(); }
 
 }  // namespace
 
 TEST(SWSampleFileSlot, OffTheAudioThreadTheFileLoadsWithinTheCall) {
-    MGCStringProperty file{"first"};
     {
+        MGCStringProperty file{"first"};
         SWSampleFileSlot slot(file, LoadMarker);
         EXPECT_EQ(slot.Current(), nullptr);
         EXPECT_TRUE(slot.Update()) << "a new property is changed, so the first block loads";
@@ -85,74 +131,149 @@ TEST(SWSampleFileSlot, OffTheAudioThreadTheFileLoadsWithinTheCall) {
         file.SetValue("second");
         EXPECT_TRUE(slot.Update());
         EXPECT_EQ(Current(slot)->path, "second");
-        EXPECT_EQ(Marker::alive, 1);
+        // The worker's own loads of the same names are dropped.
+        EXPECT_TRUE(AliveBecomes(1));
     }
-    EXPECT_EQ(Marker::alive, 0);
+    EXPECT_TRUE(AliveBecomes(0));
 }
 
-TEST(SWSampleFileSlot, OnTheAudioThreadALaterBlockPicksTheSampleUp) {
-    plat::QueuedPosting ui;
-    plat::ScopedPosting useUi(ui);
+// However the name is written (the editor's file button, a preset recalled, a document or a
+// paste read), its load starts on the user-interface thread, and the first block on the audio
+// thread after it is done plays the file, allocating nothing.
+TEST(SWSampleFileSlot, ANameWrittenBeforeABlockIsInUseInThatBlock) {
+    const std::pair<const char*, std::function<void(MGCStringProperty&)>> ways[] = {
+        {"set", [](MGCStringProperty& p) { p.SetValue("kick"); }},
+        {"assigned", [](MGCStringProperty& p) { p.Assign(MGCStringProperty{"kick"}); }},
+        {"read",
+         [](MGCStringProperty& p) {
+             std::istringstream in("\"kick\"");
+             p.Read(in);
+         }},
+    };
+    for (const auto& [how, write] : ways) {
+        MGCStringProperty file{""};
+        SWSampleFileSlot slot(file, LoadMarker);
+        write(file);
+        EXPECT_FALSE(file.IsChanged()) << how << ": the slot took the change";
+        ASSERT_TRUE(Loader().WaitUntilLoaded(10000)) << how;
+        plat::AudioThreadScope audio;
+        AllocCounter count;
+        EXPECT_TRUE(slot.Update()) << how;
+        ASSERT_NE(Current(slot), nullptr) << how;
+        EXPECT_EQ(Current(slot)->path, "kick") << how;
+        EXPECT_FALSE(slot.IsPending()) << how;
+        EXPECT_EQ(count.Allocations(), 0) << how;
+    }
+}
+
+TEST(SWSampleFileSlot, WhileALoadIsUnderWayTheOldSamplePlaysOnAndTheWorkerFreesIt) {
+    HeldLoads held;
     MGCStringProperty file{"one"};
     SWSampleFileSlot slot(file, LoadMarker);
-    ASSERT_TRUE(UpdateOnAudioThreadUntilLoaded(slot, ui));
+    ASSERT_TRUE(UpdateOnAudioThreadUntilTaken(slot));
     EXPECT_EQ(Current(slot)->path, "one");
 
-    file.SetValue("two");
+    file.SetValue("held two");
+    ASSERT_TRUE(testkit::WaitUntil(HeldLoads::WorkerHeld));
     {
         plat::AudioThreadScope audio;
         AllocCounter count;
-        EXPECT_FALSE(slot.Update()) << "the audio thread only asks";
+        EXPECT_FALSE(slot.Update());
         EXPECT_TRUE(slot.IsPending());
         EXPECT_EQ(Current(slot)->path, "one") << "the old sample plays on meanwhile";
         EXPECT_EQ(count.Allocations(), 0);
     }
-    ASSERT_TRUE(UpdateOnAudioThreadUntilLoaded(slot, ui));
-    EXPECT_EQ(Current(slot)->path, "two");
+    held.Open();
+    ASSERT_TRUE(UpdateOnAudioThreadUntilTaken(slot));
+    EXPECT_EQ(Current(slot)->path, "held two");
     // The sample it replaced goes back to the worker, which frees it.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Marker::alive > 1 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(Marker::alive, 1);
+    EXPECT_TRUE(AliveBecomes(1));
     EXPECT_NE(Marker::freedOn.load(), std::this_thread::get_id());
 }
 
-TEST(SWSampleFileSlot, AnExportAfterRealTimePlayLoadsWhatTheAudioThreadAskedFor) {
-    plat::QueuedPosting ui;  // never drained: the worker cannot get the name
-    plat::ScopedPosting useUi(ui);
-    MGCStringProperty file{"asked"};
+TEST(SWSampleFileSlot, TheNewestNameWins) {
+    HeldLoads held;
+    MGCStringProperty file{""};
     SWSampleFileSlot slot(file, LoadMarker);
+    file.SetValue("held old");
+    ASSERT_TRUE(testkit::WaitUntil(HeldLoads::WorkerHeld));
+    // Two more names before the worker is free: only the last one is loaded.
+    file.SetValue("skipped");
+    file.SetValue("newest");
+    held.Open();
+    ASSERT_TRUE(UpdateOnAudioThreadUntilTaken(slot));
+    EXPECT_EQ(Current(slot)->path, "newest");
+    ASSERT_TRUE(Loader().WaitUntilLoaded(10000));
     {
         plat::AudioThreadScope audio;
-        EXPECT_FALSE(slot.Update());
+        EXPECT_FALSE(slot.Update()) << "the older load, finished later, never replaces it";
     }
-    EXPECT_TRUE(slot.Update()) << "the first offline block has it";
-    EXPECT_EQ(Current(slot)->path, "asked");
+    EXPECT_EQ(Current(slot)->path, "newest");
     EXPECT_FALSE(slot.IsPending());
+    EXPECT_EQ(TimesLoaded("skipped"), 0);
 }
 
-TEST(SWSampleFileSlot, TheLatestRequestWins) {
-    plat::QueuedPosting ui;
-    plat::ScopedPosting useUi(ui);
-    MGCStringProperty file{"a"};
+// An export after real-time play does not wait for the worker: it loads the newest name itself,
+// and what the worker was busy with never replaces it.
+TEST(SWSampleFileSlot, AnOfflineBlockLoadsTheNewestNameWhileTheWorkerIsBusy) {
+    HeldLoads held;
+    MGCStringProperty file{"held a"};
     SWSampleFileSlot slot(file, LoadMarker);
-    {
-        plat::AudioThreadScope audio;
-        slot.Update();
-    }
-    // Before the first request is served, the name changes and an offline block loads inline.
+    ASSERT_TRUE(testkit::WaitUntil(HeldLoads::WorkerHeld));
     file.SetValue("b");
     EXPECT_TRUE(slot.Update());
     EXPECT_EQ(Current(slot)->path, "b");
-    // The older request, finished later, never replaces it.
-    for (int i = 0; i < 50; ++i) {
-        ui.RunPending();
+    EXPECT_FALSE(slot.IsPending());
+    EXPECT_TRUE(Loader().WaitUntilLoaded(0)) << "nothing the patch waits for is under way";
+    held.Open();
+    ASSERT_TRUE(testkit::WaitUntil([] { return !HeldLoads::WorkerHeld(); }));
+    for (int i = 0; i < 20; ++i) {
         plat::AudioThreadScope audio;
         EXPECT_FALSE(slot.Update());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(Current(slot)->path, "b");
-    EXPECT_FALSE(slot.IsPending());
+}
+
+// Play waits for the samples still loading, but no longer than the bound, counted on the
+// program's millisecond clock (pinned here); then it plays anyway.
+TEST(SWSampleFileLoader, TheWaitBeforePlayIsBounded) {
+    plat::ManualClock clock;
+    plat::ScopedClock pin(clock);
+    std::future<bool> waiting;  // (before the held loads, which are let go first on any way out)
+    HeldLoads held;
+    MGCStringProperty file{"held slow"};
+    SWSampleFileSlot slot(file, LoadMarker);
+    ASSERT_TRUE(testkit::WaitUntil(HeldLoads::WorkerHeld));
+
+    waiting = std::async(std::launch::async, [] { return WaitForLoads(); });
+    std::uint32_t advanced = 0;
+    while (waiting.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && advanced < 10 * kLoadWaitMs) {
+        clock.Advance(10);
+        advanced += 10;
+    }
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the wait is bounded";
+    EXPECT_GE(advanced, kLoadWaitMs) << "it waited while the load was under way";
+    EXPECT_FALSE(waiting.get()) << "the load was not done";
+
+    waiting = std::async(std::launch::async, [] { return WaitForLoads(); });
+    held.Open();
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(waiting.get()) << "a load that finishes in time ends the wait at once";
+}
+
+// A contraption deleted while its sample loads holds nothing up, and its sample is freed.
+TEST(SWSampleFileLoader, ADeletedSlotHoldsNoWaitUp) {
+    HeldLoads held;
+    {
+        MGCStringProperty file{"held gone"};
+        SWSampleFileSlot slot(file, LoadMarker);
+        ASSERT_TRUE(testkit::WaitUntil(HeldLoads::WorkerHeld));
+        EXPECT_FALSE(Loader().WaitUntilLoaded(0));
+    }
+    EXPECT_TRUE(Loader().WaitUntilLoaded(0));
+    held.Open();
+    EXPECT_TRUE(AliveBecomes(0));
 }
 
 TEST(SWPcmSample, LoadsWhatTheFileReallyHolds) {
@@ -216,8 +337,6 @@ TEST(SWSampleFileSlot, AStoredNameIsFoundUnderTheSoundFileFolders) {
 TEST(SWSampleFileSlot, WhatIsNoFileLoadsAsNoSampleWithoutWaiting) {
     testkit::TempDir tmp;
     testkit::SpecialFiles special(tmp);
-    plat::QueuedPosting ui;
-    plat::ScopedPosting useUi(ui);
     const struct {
         const char* name;
         SWSampleLoadFunction load;
@@ -229,15 +348,16 @@ TEST(SWSampleFileSlot, WhatIsNoFileLoadsAsNoSampleWithoutWaiting) {
             EXPECT_TRUE(special.ReturnsWithoutWaiting([&] { none = l.load(s.path) == nullptr; }));
             EXPECT_TRUE(none);
 
-            MGCStringProperty file{s.path.c_str()};
+            MGCStringProperty file{""};
             SWSampleFileSlot slot(file, l.load);
             bool settled = false;
             EXPECT_TRUE(special.ReturnsWithoutWaiting([&] {
-                {
+                file.SetValue(s.path.c_str());
+                settled = testkit::WaitUntil([&] {
                     plat::AudioThreadScope audio;
                     slot.Update();
-                }
-                settled = UpdateOnAudioThreadUntilSettled(slot, ui);
+                    return !slot.IsPending();
+                }, 10000);
             }));
             EXPECT_TRUE(settled);
             EXPECT_EQ(slot.Current(), nullptr);

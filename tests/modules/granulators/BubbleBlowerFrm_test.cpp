@@ -141,11 +141,14 @@ TEST_F(BubbleBlowerFormTest, TheOpenButtonHandsTheChosenFileToTheBlower) {
     EXPECT_EQ(c->GetCurrentPreset(), 3);
 
     // With a file the dialog starts at it; the same file again loads nothing again.
-    EXPECT_TRUE(p->file.TakeChanged());
+    p->Process();
+    const SWPcmSample* loaded = p->GetSample();
+    ASSERT_NE(loaded, nullptr);
     files.Answer(kick);
     e->OpenButton->Click();
     EXPECT_EQ(files.requests().back().fileName, kick);
-    EXPECT_FALSE(p->file.TakeChanged());
+    p->Process();
+    EXPECT_EQ(p->GetSample(), loaded);
 
     // A file outside the search folders is stored by its whole path, and the blower plays it
     // from the next block on.

@@ -60,7 +60,9 @@ TEST_F(LoopPlayerFormTest, TheFileIsChosenInTheDialogAndStoredRelative) {
     EXPECT_EQ(asked.filter, "Wave file (*.wav)|*.wav");
     EXPECT_EQ(asked.defaultExt, "wav");
     EXPECT_EQ(p->file.GetValue(), "loop.wav") << "relative to the sound-file folder";
-    EXPECT_TRUE(p->file.IsChanged()) << "the processor loads it at its next block";
+    p->Process();
+    ASSERT_NE(p->GetSample(), nullptr) << "the processor has it at its next block";
+    EXPECT_EQ(p->GetSample()->frames, 100u);
     EXPECT_EQ(e->FileNamePanel->Caption(), "loop.wav");
     EXPECT_EQ(GetLastSoundFileDir(), tmp.str());
     EXPECT_EQ(c->GetCurrentPreset(), 0) << "the loop player's own handlers keep the preset";
