@@ -28,6 +28,13 @@ public:
     std::size_t Vacancies() const { return vacant_; }
     // The first filled slot; SlotCount() when there is none.
     std::size_t FirstFilled() const { return first_; }
+    // The i-th filled slot's item (i below Count()): at once while no slot is empty, else by a
+    // walk over the slots.
+    T* Filled(std::size_t i) const {
+        if (vacant_ == 0) return slots_[i];
+        for (std::size_t at = first_;; ++at)
+            if (slots_[at] && i-- == 0) return slots_[at];
+    }
 
     void Reserve(std::size_t n) { slots_.reserve(n); }
     void Append(T* item) {

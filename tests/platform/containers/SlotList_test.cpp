@@ -52,11 +52,14 @@ TEST(SlotList, AVacatedSlotStaysEmptyUntilClosedUpAndTheOthersKeepTheirPlaces) {
     EXPECT_EQ(list.Count(), 3u);
     EXPECT_EQ(list.Vacancies(), 2u);
     EXPECT_EQ(it[4]->inA, 4u) << "nothing moves before the list closes up";
+    EXPECT_EQ(list.Filled(1), it[2]);
+    EXPECT_EQ(list.Filled(2), it[4]);
     EXPECT_TRUE(PlacesHold(list));
     EXPECT_FALSE(list.Holds(it[1]));
 
     list.CloseUp();
     EXPECT_EQ(Ids(list), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(list.Filled(2), it[4]);
     EXPECT_EQ(list.Vacancies(), 0u);
     EXPECT_TRUE(PlacesHold(list)) << "every item that moved knows its new place";
 }
