@@ -557,6 +557,27 @@ std::vector<std::pair<int, int>> Limited(const MGDynSigContext& ctx, const std::
     return out;
 }
 
+// The graph left after pipes of the plan went is the one built without them: the same lists,
+// order, limiters and sound. The pipes that went are none in `pipes`.
+void ExpectBuiltWithout(MGDynSigContext& ctx, const std::vector<Node*>& pipes, const GraphPlan& plan,
+                        const std::vector<int>& gone) {
+    MGDynSigContext fresh;
+    const std::vector<Node*> built = plan.Build(fresh, gone);
+    EXPECT_EQ(Numbered(ctx.GetAllPipes(), pipes), Numbered(fresh.GetAllPipes(), built));
+    EXPECT_EQ(Numbered(ctx.GetTerminalPipes(), pipes), Numbered(fresh.GetTerminalPipes(), built));
+    EXPECT_EQ(Numbered(ctx.GetUpdateList(), pipes), Numbered(fresh.GetUpdateList(), built));
+    EXPECT_EQ(Limited(ctx, pipes), Limited(fresh, built));
+    Order remaining;
+    for (Node* n : pipes)
+        if (n) remaining.push_back(n);
+    EXPECT_EQ(ctx.GetAllPipes(), remaining);
+    // From memories alike: what was played during the removals is forgotten.
+    ctx.ClearMemory();
+    for (Node* n : pipes)
+        if (n) n->processed = 0;
+    EXPECT_EQ(Render(ctx, pipes), Render(fresh, built));
+}
+
 }  // namespace
 
 // Pipes removed one after another while the order is held leave the graph that was built
@@ -591,25 +612,7 @@ TEST(HeldRemovals, LeaveTheGraphBuiltWithoutThem) {
         }
         ctx.ReleaseOrder();
         EXPECT_EQ(MGDynSigContextProbe::Rebuilds(ctx) - before, 1);
-
-        MGDynSigContext fresh;
-        const std::vector<Node*> built = plan.Build(fresh, c.removed);
-        const auto remaining = [](const std::vector<Node*>& v) {
-            Order out;
-            for (Node* n : v)
-                if (n) out.push_back(n);
-            return out;
-        };
-        EXPECT_EQ(Numbered(ctx.GetAllPipes(), pipes), Numbered(fresh.GetAllPipes(), built));
-        EXPECT_EQ(Numbered(ctx.GetTerminalPipes(), pipes), Numbered(fresh.GetTerminalPipes(), built));
-        EXPECT_EQ(Numbered(ctx.GetUpdateList(), pipes), Numbered(fresh.GetUpdateList(), built));
-        EXPECT_EQ(Limited(ctx, pipes), Limited(fresh, built));
-        EXPECT_EQ(ctx.GetAllPipes(), remaining(pipes));
-        // From memories alike: what was played during the removals is forgotten.
-        ctx.ClearMemory();
-        for (Node* n : pipes)
-            if (n) n->processed = 0;
-        EXPECT_EQ(Render(ctx, pipes), Render(fresh, built));
+        ExpectBuiltWithout(ctx, pipes, plan, c.removed);
     }
 }
 
@@ -708,16 +711,7 @@ TEST(HeldRemovals, ALaterRemovalFindsThePipesWhereTheCloseUpMovedThem) {
 
         std::vector<int> gone = c.first;
         gone.insert(gone.end(), c.then.begin(), c.then.end());
-        MGDynSigContext fresh;
-        const std::vector<Node*> built = plan.Build(fresh, gone);
-        EXPECT_EQ(Numbered(ctx.GetAllPipes(), pipes), Numbered(fresh.GetAllPipes(), built));
-        EXPECT_EQ(Numbered(ctx.GetTerminalPipes(), pipes), Numbered(fresh.GetTerminalPipes(), built));
-        EXPECT_EQ(Numbered(ctx.GetUpdateList(), pipes), Numbered(fresh.GetUpdateList(), built));
-        EXPECT_EQ(Limited(ctx, pipes), Limited(fresh, built));
-        ctx.ClearMemory();
-        for (Node* n : pipes)
-            if (n) n->processed = 0;
-        EXPECT_EQ(Render(ctx, pipes), Render(fresh, built));
+        ExpectBuiltWithout(ctx, pipes, plan, gone);
     }
 }
 
@@ -813,12 +807,11 @@ TEST(HeldRemovals, AnInletSumsWhatIsLeftInConnectionOrderAcrossEmptySlots) {
 
 // A pipe that goes takes its place among the pipes whose lists wait to be closed up along: the
 // release closes up only what is still there.
-TEST(HeldRemovals, APipeThatGoesIsNotClosedUpAtTheRelease) {
-    MGDynSigContext ctx;
-    Node* t = new Node(&ctx, 1, 0);
-    Node* a = new Node(&ctx, 0, 1);
-    Node* b = new Node(&ctx, 0, 1);
-    Node* mid = new Node(&ctx, 1, 1);
+TEST_F(Graph, APipeThatGoesUnderAHoldIsNotClosedUpAtTheRelease) {
+    Node* t = Make(1, 0);
+    Node* a = Make(0, 1);
+    Node* b = Make(0, 1);
+    Node* mid = Make(1, 1);
     for (Node* s : {a, b, a}) ctx.Connect(s, 0, mid, 0);
     ctx.Connect(mid, 0, t, 0);
     ctx.HoldOrder();
