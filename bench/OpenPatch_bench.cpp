@@ -8,10 +8,7 @@
 // number of contraptions; the time per contraption (the counter) must stay flat from 1,000 to
 // 16,000, for work that grows linearly.
 //
-// Beside them: the sources of a hub made after them deleted, and a patch whose connections are
-// repeated many times opened, left for a new one and closed (at the end of this file).
-//
-//   build/sw_bench --benchmark_filter='OpenPatch|NewAfterPatch|Delete|ClosePatch|Repeated'
+//   build/sw_bench --benchmark_filter='OpenPatch|NewAfterPatch|Delete|ClosePatch'
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -267,6 +264,12 @@ BENCHMARK(DeleteAllOfPatch)->Apply(Sizes);
 BENCHMARK(DeleteSelectedPatch)->Apply(Sizes);
 BENCHMARK(ClosePatch)->Apply(Sizes);
 
+// Beside the chain: the sources of a hub made after them deleted, and a patch whose connections
+// are repeated many times opened, left for a new one and closed; the time per source or per
+// repeat must stay flat as well.
+//
+//   build/sw_bench --benchmark_filter='DeleteHubSources|RepeatedConnections'
+//
 // A hub made after its sources, as a mixer added last is: the chain's contraptions, each gain
 // but the last feeding the last, which feeds SoundOut.
 std::string HubDocument(int n) {
