@@ -153,9 +153,8 @@ void Count(benchmark::State& state, int n) {
 // The benchmark's patch, chained or fanned, of range(0) contraptions, in a desk of its own.
 struct Bench {
     explicit Bench(const benchmark::State& state)
-        : Bench(ChainDocument(static_cast<int>(state.range(0)), state.range(1) != 0),
-                static_cast<int>(state.range(0)), Connections(static_cast<int>(state.range(0)), state.range(1) != 0)) {
-    }
+        : Bench(ChainDocument(static_cast<int>(state.range(0)), state.range(1) != 0), static_cast<int>(state.range(0)),
+                Connections(static_cast<int>(state.range(0)), state.range(1) != 0)) {}
     // A patch of the given text, which holds so many contraptions and connections.
     Bench(const std::string& text, int contraptions, int connections)
         : n(contraptions), lines(connections), path(desk.Write("patch.swh", text)) {}
@@ -395,7 +394,13 @@ void CloseRepeatedConnections(benchmark::State& state) { RepeatedConnections(sta
 void Repeats(benchmark::internal::Benchmark* b) {
     b->ArgName("repeats")->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
-BENCHMARK(DeleteHubSources)->ArgName("n")->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DeleteHubSources)
+    ->ArgName("n")
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(OpenRepeatedConnections)->Apply(Repeats);
 BENCHMARK(NewAfterRepeatedConnections)->Apply(Repeats);
 BENCHMARK(CloseRepeatedConnections)->Apply(Repeats);
