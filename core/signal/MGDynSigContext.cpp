@@ -124,6 +124,7 @@ bool MGDynSigContext::Connect(MGDynSigPipe* source, int outlet, MGDynSigPipe* de
     auto* link = new Link{source, outlet, destination, inlet, &out.signal};
     in.sources.Append(link);
     out.destinations.Append(link);
+    byEnds_[EndsOf(link)].links.push_back(link);
     if (before == 0) {
         in.signal = &out.signal;
     } else if (before == 1) {
@@ -137,25 +138,16 @@ bool MGDynSigContext::Connect(MGDynSigPipe* source, int outlet, MGDynSigPipe* de
 
 bool MGDynSigContext::Disconnect(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet) {
     if (!IsValidLink(source, outlet, destination, inlet)) return false;
-    if (Link* link = FindFirst(source, outlet, destination, inlet)) Unlink(link);
+    const auto same = byEnds_.find({source, outlet, destination, inlet});
+    if (same != byEnds_.end()) Unlink(same->second.links[same->second.first]);
     if (orderHolds_ == 0) TidyUp();
     return true;  // also when there was no such connection
 }
 
-MGDynSigContext::Link* MGDynSigContext::FindFirst(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination,
-                                                   int inlet) {
-    const auto& destinations = source->outlets_[size_t(outlet)].destinations;
-    const auto& sources = destination->inlets_[size_t(inlet)].sources;
-    const auto ahead = [](const auto& list) { return list.SlotCount() - list.FirstFilled(); };
-    const bool fromSource = ahead(destinations) <= ahead(sources);
-    const std::vector<Link*>& slots = fromSource ? destinations.Slots() : sources.Slots();
-    for (size_t k = fromSource ? destinations.FirstFilled() : sources.FirstFilled(); k < slots.size(); ++k) {
-        Link* l = slots[k];
-        if (l && (fromSource ? l->destination == destination && l->inlet == inlet
-                             : l->source == source && l->outlet == outlet))
-            return l;
-    }
-    return nullptr;
+std::size_t MGDynSigContext::EndsHash::operator()(const Ends& e) const noexcept {
+    const std::hash<const void*> h;
+    std::size_t k = h(e.source) ^ (h(e.destination) * 0x9e3779b97f4a7c15ULL);
+    return k ^ (std::size_t(unsigned(e.outlet)) << 20) ^ std::size_t(unsigned(e.inlet));
 }
 
 void MGDynSigContext::Unlink(Link* link) {
@@ -165,6 +157,12 @@ void MGDynSigContext::Unlink(Link* link) {
     auto& destinations = source->outlets_[size_t(link->outlet)].destinations;
     destinations.Vacate(link);
     in.sources.Vacate(link);
+    const auto ends = byEnds_.find(EndsOf(link));
+    SameEnds& same = ends->second;
+    if (same.links[same.first] == link) ++same.first;
+    else if (same.links.back() == link) same.links.pop_back();
+    else same.links.erase(std::find(same.links.begin(), same.links.end(), link));  // neither end: not met
+    if (same.first == same.links.size()) byEnds_.erase(ends);
     delete link;
     if (destinations.Vacancies() > 0) MarkUntidy(source);
     if (in.sources.Vacancies() > 0) MarkUntidy(destination);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/signal/MGDynSigPipe.h"
@@ -108,10 +109,24 @@ private:
     // Takes the connection out of both its lists, in time that does not grow with them, and
     // deletes it.
     void Unlink(Link* link);
-    // The first connection from the outlet to the inlet (the same in both lists, which keep
-    // connection order), looked for in the shorter list from its first filled slot; none when
-    // there is none.
-    static Link* FindFirst(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet);
+    // The connections between the same two ends, in connection order (which both lists keep):
+    // Disconnect takes the first of them and a pipe that goes the last, each found at once
+    // however many connections the two lists hold.
+    struct Ends {
+        const MGDynSigPipe* source;
+        int outlet;
+        const MGDynSigPipe* destination;
+        int inlet;
+        bool operator==(const Ends&) const = default;
+    };
+    struct EndsHash {
+        std::size_t operator()(const Ends& e) const noexcept;
+    };
+    struct SameEnds {
+        std::vector<Link*> links;
+        std::size_t first = 0;  // those before it went
+    };
+    static Ends EndsOf(const Link* l) { return {l->source, l->outlet, l->destination, l->inlet}; }
     // Takes the pipe out of one of the lists of pipes: at once, or leaving its slot empty while
     // the order is held.
     template <class List>
@@ -147,6 +162,7 @@ private:
     std::vector<OutletLimiter*> activeLimiters_;
     std::vector<OutletLimiter*> spareLimiters_;  // only during a rebuild
     std::vector<WalkFrame> walk_;                // the depth-first walk's stack, kept for reuse
+    std::unordered_map<Ends, SameEnds, EndsHash> byEnds_;
 
     std::atomic<double> clockPosition_{0.0};
     std::atomic<double> samplesPerTick_{MGSampleRate * (1.0 / 48)};  // 120 beats per minute

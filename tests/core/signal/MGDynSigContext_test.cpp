@@ -826,3 +826,43 @@ TEST_F(Graph, APipeThatGoesUnderAHoldIsNotClosedUpAtTheRelease) {
     EXPECT_TRUE(b->GetOutlet(0).destinations.Empty());
     EXPECT_EQ(ctx.GetUpdateList(), (Order{t}));
 }
+
+// Under a hold too, Disconnect takes the first of identical connections when both of their lists
+// are long and hold others between them; a pipe that goes takes the rest along.
+TEST_F(Graph, DisconnectsUnderAHoldTakeTheFirstOfIdenticalConnectionsAmongOthers) {
+    Node* t = Make(1, 0);
+    Node* u = Make(1, 0);
+    Node* a = Make(0, 1, 1.0f);
+    Node* b = Make(0, 1, 2.0f);
+    // t's inlet: a b a b ...; a's outlet: t u t u ...
+    for (int k = 0; k < 6; ++k) {
+        ctx.Connect(a, 0, t, 0);
+        ctx.Connect(a, 0, u, 0);
+        ctx.Connect(b, 0, t, 0);
+    }
+    auto sources = [&] {
+        Order out;
+        for (const auto* l : t->GetInlet(0).sources)
+            if (l) out.push_back(l->source);
+        return out;
+    };
+    auto destinations = [&] {
+        Order out;
+        for (const auto* l : a->GetOutlet(0).destinations)
+            if (l) out.push_back(l->destination);
+        return out;
+    };
+    ctx.HoldOrder();
+    for (int k = 0; k < 4; ++k) ctx.Disconnect(a, 0, t, 0);
+    EXPECT_EQ(sources(), (Order{b, b, b, b, a, b, a, b}));
+    EXPECT_EQ(destinations(), (Order{u, u, u, u, t, u, t, u}));
+    ctx.ProcessBlock();
+    EXPECT_EQ(t->lastIn[0][0], 2.0f * 6 + 1.0f * 2);
+    ctx.ReleaseOrder();
+    EXPECT_EQ(sources(), (Order{b, b, b, b, a, b, a, b}));
+    EXPECT_EQ(t->GetInlet(0).sources.SlotCount(), 8u);
+    delete a;
+    EXPECT_EQ(sources(), (Order{b, b, b, b, b, b}));
+    ctx.Disconnect(b, 0, t, 0);
+    EXPECT_EQ(t->GetInlet(0).sources.Count(), 5u);
+}
