@@ -18,13 +18,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/EngineModule.h"
 #include "app/MainFrm.h"
 #include "controls/KWPatcherPanel.h"
 #include "core/document/SWDocument.h"
+#include "core/patch/SWContraption.h"
 #include "modules/ModuleMakers.h"
 #include "platform/forms/Forms.h"
 #include "platform/midi/MemoryMidi.h"
@@ -150,12 +153,15 @@ void Count(benchmark::State& state, int n) {
 // The benchmark's patch, chained or fanned, of range(0) contraptions, in a desk of its own.
 struct Bench {
     explicit Bench(const benchmark::State& state)
-        : n(static_cast<int>(state.range(0))), fanned(state.range(1) != 0),
-          path(desk.Write("chain.swh", ChainDocument(n, fanned))) {}
+        : Bench(ChainDocument(static_cast<int>(state.range(0)), state.range(1) != 0), static_cast<int>(state.range(0)),
+                Connections(static_cast<int>(state.range(0)), state.range(1) != 0)) {}
+    // A patch of the given text, which holds so many contraptions and connections.
+    Bench(const std::string& text, int contraptions, int connections)
+        : n(contraptions), lines(connections), path(desk.Write("patch.swh", text)) {}
 
     bool OpenedWhole() {
         return SWDocument::Instance() && SWDocument::Instance()->GetContraptionCount() == n &&
-               desk.Form().PatcherPanel->ConnectionCount() == Connections(n, fanned);
+               desk.Form().PatcherPanel->ConnectionCount() == lines;
     }
     // Opens the patch, for a benchmark that times what takes it away again; a patch changed
     // since is left unsaved.
@@ -170,7 +176,7 @@ struct Bench {
     }
 
     const int n;
-    const bool fanned;
+    const int lines;
     Desk desk;
     const std::string path;
 };
@@ -256,5 +262,147 @@ BENCHMARK(NewAfterPatch)->Apply(Sizes);
 BENCHMARK(DeleteAllOfPatch)->Apply(Sizes);
 BENCHMARK(DeleteSelectedPatch)->Apply(Sizes);
 BENCHMARK(ClosePatch)->Apply(Sizes);
+
+// Beside the chain: the sources of a hub made after them deleted, and a patch whose connections
+// are repeated many times opened, left for a new one and closed; the time per source or per
+// repeat must stay flat as well.
+//
+//   build/sw_bench --benchmark_filter='DeleteHubSources|RepeatedConnections'
+//
+// A hub made after its sources, as a mixer added last is: the chain's contraptions, each gain
+// but the last feeding the last, which feeds SoundOut.
+std::string HubDocument(int n) {
+    std::string text = ChainDocument(n, false);
+    text.erase(text.find("connections:\n"));
+    const std::string hub = "MGain_" + std::to_string(n - 1);
+    text += "connections:\n\t" + hub + "\t0\tSoundOut\t0\n";
+    for (int k = 1; k + 1 < n; ++k) text += "\tMGain_" + std::to_string(k) + "\t0\t" + hub + "\t0\n";
+    return text + "controllers:\nend\n";
+}
+
+// Edit > Clear of every source of the hub, selected before the timing.
+void DeleteHubSources(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Bench b(HubDocument(n), n, n - 1);
+    TMainForm& form = b.desk.Form();
+    KWPatcherPanel& panel = *form.PatcherPanel;
+    QApplication::setActiveWindow(&form);
+    panel.SetFocus();
+    ::Application->ProcessMessages();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!b.OpenBeforeTiming(state)) break;
+        {
+            KWPatcherPanel::Batch batch(panel);
+            panel.ClearSelection();
+            for (int i = 0; i < panel.NodeCount(); ++i)
+                if (panel.Nodes(i)->OutletCount > 0 && panel.Nodes(i)->Caption != "MGain_" + std::to_string(n - 1))
+                    panel.SelectNode(panel.Nodes(i));
+        }
+        if (!panel.Focused() || panel.GetSelectedNodeCount() != n - 2) {
+            state.SkipWithError("the sources are not selected in the focused patcher view");
+            break;
+        }
+        state.ResumeTiming();
+        form.ClearItemClick(nullptr);
+        ::Application->ProcessMessages();
+    }
+    if (SWDocument::Instance()->GetContraptionCount() != 2 || panel.ConnectionCount() != 1)
+        state.SkipWithError("the hub and SoundOut are not left alone");
+    Count(state, n);
+}
+
+// One contraption of every type, each outlet feeding two of the contraptions with inlets, as the
+// program writes it; its connections section repeated, as by a tool that joined
+// documents. Made once, in a desk of its own.
+struct RepeatedPatch {
+    std::string contraptions, connections;
+    int count = 0, lines = 0;
+
+    static const RepeatedPatch& Made() {
+        static const RepeatedPatch made = Make();
+        return made;
+    }
+    std::string Document(int repeats) const {
+        std::string text = contraptions;
+        for (int r = 0; r < repeats; ++r) text += connections;
+        return text + "controllers:\nend\n";
+    }
+
+private:
+    static RepeatedPatch Make() {
+        Desk desk;
+        SWDocument& doc = *SWDocument::Instance();
+        std::vector<SWContraption*> made;
+        for (int i = 0; i < doc.GetMakerCount(); ++i)
+            if (doc.CanCreate(i))
+                if (SWContraption* c = doc.CreateContraption(i)) made.push_back(c);
+        RepeatedPatch p;
+        std::vector<SWContraption*> fed;
+        std::copy_if(made.begin(), made.end(), std::back_inserter(fed),
+                     [](SWContraption* c) { return c->GetInletCount() > 0; });
+        for (std::size_t k = 0; k < made.size(); ++k)
+            for (int o = 0; o < made[k]->GetOutletCount(); ++o)
+                for (std::size_t j : {k + 1, k + 5}) {
+                    SWContraption& to = *fed[j % fed.size()];
+                    p.lines += doc.Connect(*made[k], o, to, (o + int(j)) % to.GetInletCount());
+                }
+        const std::string text = doc.WriteToString();
+        const std::string head = "connections:\n";
+        const std::size_t from = text.find(head) + head.size(), to = text.find("controllers:\n");
+        p.contraptions = text.substr(0, from);
+        p.connections = text.substr(from, to - from);
+        p.count = static_cast<int>(made.size());
+        return p;
+    }
+};
+
+// File > Open of the patch whose connections are repeated range(0) times, File > New over it,
+// or closing the window over it.
+enum class Over { Open, New, Close };
+void RepeatedConnections(benchmark::State& state, Over what) {
+    const int repeats = static_cast<int>(state.range(0));
+    const RepeatedPatch& patch = RepeatedPatch::Made();
+    Bench b(patch.Document(repeats), patch.count, patch.lines * repeats);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (what == Over::Close) b.desk.Reopen();
+        if (what == Over::Open) {
+            b.desk.Form().FileNewItemClick(nullptr);
+            b.desk.AnswerOpen(b.path);
+        } else if (!b.OpenBeforeTiming(state)) {
+            break;
+        }
+        state.ResumeTiming();
+        if (what == Over::Open) b.desk.Form().FileOpenItemClick(nullptr);
+        else if (what == Over::New) b.desk.Form().FileNewItemClick(nullptr);
+        else b.desk.CloseWindow();
+        ::Application->ProcessMessages();
+    }
+    if (what == Over::Open && !b.OpenedWhole()) state.SkipWithError("the patch did not open whole");
+    if (what == Over::New && SWDocument::Instance()->GetContraptionCount() != 0)
+        state.SkipWithError("the new document is not empty");
+    if (what == Over::Close && SWDocument::Instance()) state.SkipWithError("closing left the patch behind");
+    state.counters["connections"] = patch.lines * repeats;
+    state.counters["per repeat"] = benchmark::Counter(
+        repeats, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+void OpenRepeatedConnections(benchmark::State& state) { RepeatedConnections(state, Over::Open); }
+void NewAfterRepeatedConnections(benchmark::State& state) { RepeatedConnections(state, Over::New); }
+void CloseRepeatedConnections(benchmark::State& state) { RepeatedConnections(state, Over::Close); }
+
+void Repeats(benchmark::internal::Benchmark* b) {
+    b->ArgName("repeats")->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(DeleteHubSources)
+    ->ArgName("n")
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(OpenRepeatedConnections)->Apply(Repeats);
+BENCHMARK(NewAfterRepeatedConnections)->Apply(Repeats);
+BENCHMARK(CloseRepeatedConnections)->Apply(Repeats);
 
 }  // namespace

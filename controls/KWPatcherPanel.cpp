@@ -155,6 +155,7 @@ KWPatcherPanel::KWPatcherPanel(TComponent* owner) : KWScrollingCanvas(owner) {}
 KWPatcherPanel::~KWPatcherPanel() {
     // Every node goes too: no connection need leave its nodes' lists.
     for (KWPatcherConnection* c : connections_) {
+        if (!c) continue;
         c->Attached = false;
         delete c;
     }
@@ -211,9 +212,9 @@ void KWPatcherPanel::RenderScene(bool withoutSelected) {
     c.FillRect({0, 0, scene_.Width(), scene_.Height()});
     bool focused = Focus();
     for (KWPatcherNode* n : nodes_)
-        if (!(withoutSelected && n->Selected)) n->Paint(c, focused);
+        if (n && !(withoutSelected && n->Selected)) n->Paint(c, focused);
     for (KWPatcherConnection* k : connections_)
-        if (!(withoutSelected && (k->FromNode->Selected || k->ToNode->Selected))) k->Paint(c, focused);
+        if (k && !(withoutSelected && (k->FromNode->Selected || k->ToNode->Selected))) k->Paint(c, focused);
 }
 
 void KWPatcherPanel::RepaintNode(KWPatcherNode* n) {
@@ -242,7 +243,7 @@ KWPatcherNode* KWPatcherPanel::AddNode(int x, int y, const std::string& caption,
     EnsureBitmaps();
     auto* n = new KWPatcherNode(this, x, y, caption, inlets, outlets, data);
     n->Measure(scene_.Canvas());
-    nodes_.push_back(n);
+    nodes_.Append(n);
     SelectOnly(n);
     if (batches_ > 0) drawingHeld_ = true;
     else n->Paint(scene_.Canvas(), Focus());
@@ -254,7 +255,7 @@ KWPatcherNode* KWPatcherPanel::AddNode(int x, int y, const std::string& caption,
 KWPatcherConnection* KWPatcherPanel::AddConnection(KWPatcherNode* from, int outlet, KWPatcherNode* to, int inlet) {
     auto* k = new KWPatcherConnection(from, outlet, to, inlet);
     k->Attach();
-    connections_.push_back(k);
+    connections_.Append(k);
     RenderScene(false);
     ShowScene();
     modified_ = true;
@@ -280,6 +281,7 @@ bool KWPatcherPanel::TellConnectionGoes(KWPatcherConnection* c, bool mayVeto) {
     if (abort && mayVeto) return false;
     if (c->Attached) {
         c->Attached = false;
+        connections_.Vacate(c);
         goneConnections_.push_back(c);
         for (KWPatcherNode* end : {c->FromNode, c->ToNode})
             if (!end->touched_) {
@@ -297,24 +299,21 @@ void KWPatcherPanel::TellNodeGoes(KWPatcherNode* n) {
         if (i < n->Connections.size() && n->Connections[i]->Attached) TellConnectionGoes(n->Connections[i], false);
     if (OnDeleteNode) OnDeleteNode(this, n);
     Forget(n);
-    if (!n->going_) {
-        n->going_ = true;
-        goneNodes_.push_back(n);
-    }
+    if (nodes_.Vacate(n)) goneNodes_.push_back(n);
 }
 
 void KWPatcherPanel::Sweep() {
     if (goneConnections_.empty() && goneNodes_.empty()) return;
     const auto detached = [](const KWPatcherConnection* k) { return !k->Attached; };
-    const auto going = [](const KWPatcherNode* n) { return n->going_; };
+    const auto going = [this](const KWPatcherNode* n) { return Going(n); };
     for (KWPatcherNode* n : touchedNodes_) {
         n->touched_ = false;
-        if (!n->going_) std::erase_if(n->Connections, detached);
+        if (!Going(n)) std::erase_if(n->Connections, detached);
     }
     std::erase_if(selectedConnections_, detached);
     std::erase_if(selectedNodes_, going);
-    if (!goneConnections_.empty()) std::erase_if(connections_, detached);
-    if (!goneNodes_.empty()) std::erase_if(nodes_, going);
+    connections_.CloseUp();
+    nodes_.CloseUp();
     for (KWPatcherConnection* k : goneConnections_) delete k;
     for (KWPatcherNode* n : goneNodes_) delete n;
     goneConnections_.clear();
@@ -340,11 +339,11 @@ void KWPatcherPanel::Clear() {
     selectedConnections_.clear();
     {
         Deletion deletion(*this);
-        for (std::size_t n = nodes_.size(); n-- > 0;)
-            if (!nodes_[n]->going_) TellNodeGoes(nodes_[n]);
+        for (std::size_t n = nodes_.SlotCount(); n-- > 0;)
+            if (n < nodes_.SlotCount() && nodes_[n]) TellNodeGoes(nodes_[n]);
         // Connections whose nodes are not listed cannot exist, but leave none behind.
-        for (std::size_t i = connections_.size(); i-- > 0;)
-            if (connections_[i]->Attached) TellConnectionGoes(connections_[i], false);
+        for (std::size_t i = connections_.SlotCount(); i-- > 0;)
+            if (i < connections_.SlotCount() && connections_[i]) TellConnectionGoes(connections_[i], false);
     }
     hotNode_ = anchorNode_ = nullptr;
     dragging_ = connecting_ = false;
@@ -363,7 +362,7 @@ void KWPatcherPanel::DeleteSelection() {
             if (k->Attached) TellConnectionGoes(k, true);
         const std::vector<KWPatcherNode*> boxes = selectedNodes_;
         for (KWPatcherNode* n : boxes)
-            if (n->Panel == this && !n->going_) TellNodeGoes(n);
+            if (n->Panel == this && !Going(n)) TellNodeGoes(n);
     }
     RenderScene(false);
     ShowScene();
@@ -427,27 +426,29 @@ void KWPatcherPanel::SelectAll() {
 }
 
 KWPatcherNode* KWPatcherPanel::TopNodeAt(int x, int y, kw::NodeHit& part) const {
-    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-        part = (*it)->HitTest(x, y);
-        if (part.part != kw::NodePart::None) return *it;
+    for (std::size_t i = nodes_.SlotCount(); i-- > 0;) {
+        if (!nodes_[i]) continue;
+        part = nodes_[i]->HitTest(x, y);
+        if (part.part != kw::NodePart::None) return nodes_[i];
     }
     part = {};
     return nullptr;
 }
 
 int KWPatcherPanel::NodeAt(int x, int y) const {
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i]->Rect().Contains(x, y)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < nodes_.SlotCount(); ++i)
+        if (nodes_[i] && nodes_[i]->Rect().Contains(x, y)) return static_cast<int>(i);
     return -1;
 }
 
 void KWPatcherPanel::RecomputeRange() {
-    if (nodes_.empty()) {
+    if (nodes_.Empty()) {
         SetRange(0, 0, 0, 0);
     } else {
         std::vector<TRect> rects;
-        rects.reserve(nodes_.size());
-        for (KWPatcherNode* n : nodes_) rects.push_back(n->Rect());
+        rects.reserve(nodes_.Count());
+        for (KWPatcherNode* n : nodes_)
+            if (n) rects.push_back(n->Rect());
         TRect r = kw::ContentRange(rects);
         SetRange(r.Left, r.Top, r.Right, r.Bottom);
     }
@@ -456,12 +457,14 @@ void KWPatcherPanel::RecomputeRange() {
 }
 
 void KWPatcherPanel::ScrollBy(int dx, int dy) {
-    if (!nodes_.empty()) {
+    if (!nodes_.Empty()) {
         for (KWPatcherNode* n : nodes_) {
+            if (!n) continue;
             n->SetLeft(n->Left + dx);
             n->SetTop(n->Top + dy);
         }
-        for (KWPatcherConnection* k : connections_) k->UpdateEnds();
+        for (KWPatcherConnection* k : connections_)
+            if (k) k->UpdateEnds();
         scrollOffset_.x += dx;
         scrollOffset_.y += dy;
         TRect r = ContentRect().Offset(dx, dy);
@@ -498,8 +501,8 @@ void KWPatcherPanel::MouseDown(TMouseButton button, TShiftState shift, int x, in
         kw::NodeHit part;
         KWPatcherNode* hit = TopNodeAt(x, y, part);
         if (hit) {
-            Erase(nodes_, hit);
-            nodes_.push_back(hit);  // to the top
+            nodes_.Remove(hit);
+            nodes_.Append(hit);  // to the top
             if (shift.Contains(ssShift)) {
                 if (hit->Selected && GetSelectedNodeCount() > 1) DeselectNode(hit);
                 else SelectNode(hit);
@@ -524,7 +527,7 @@ void KWPatcherPanel::MouseDown(TMouseButton button, TShiftState shift, int x, in
         } else {
             KWPatcherConnection* link = nullptr;
             for (KWPatcherConnection* k : connections_)
-                if (k->HitTest(x, y)) {
+                if (k && k->HitTest(x, y)) {
                     link = k;
                     break;
                 }
@@ -601,6 +604,7 @@ void KWPatcherPanel::MouseMove(TShiftState shift, int x, int y) {
         bandX1_ = x;
         bandY1_ = y;
         for (KWPatcherNode* n : nodes_) {
+            if (!n) continue;
             if (kw::BandSelects(n->Rect(), bandX0_, bandY0_, bandX1_, bandY1_)) SelectNode(n);
             else DeselectNode(n);
         }
@@ -670,7 +674,7 @@ void KWPatcherPanel::MouseUp(TMouseButton button, TShiftState shift, int x, int 
                 delete k;
             } else {
                 k->Attach();
-                connections_.push_back(k);
+                connections_.Append(k);
                 modified_ = true;
                 RenderScene(false);
             }

@@ -3,12 +3,14 @@
 // lines from an outlet to an inlet. The user selects, drags, connects and
 // deletes; every change that matters to the document is reported through
 // events whose handlers may veto creations and deletions.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "controls/KWScrollingCanvas.h"
 #include "controls/PatcherGeometry.h"
+#include "platform/containers/SlotList.h"
 #include "platform/forms/Graphics.h"
 
 class KWPatcherPanel;
@@ -49,8 +51,8 @@ public:
 private:
     friend class KWPatcherPanel;
     TColor FillColor(bool focused) const { return Selected && focused ? clActiveCaption : clBtnFace; }
-    bool going_ = false;    // told of as deleted; freed when the panel sweeps
-    bool touched_ = false;  // lists a connection that went, until the panel sweeps
+    std::size_t listedAt_ = 0;  // where the panel lists it
+    bool touched_ = false;      // lists a connection that went, until the panel sweeps
 };
 
 class KWPatcherConnection {
@@ -71,6 +73,10 @@ public:
     void UpdateEnds();
     bool HitTest(int x, int y) const { return kw::ConnectionHitTest(StartPoint, EndPoint, x, y); }
     void Paint(TCanvas& c, bool focused);
+
+private:
+    friend class KWPatcherPanel;
+    std::size_t listedAt_ = 0;  // where the panel lists it
 };
 
 using TPatcherNodeEvent = std::function<void(TObject* Sender, KWPatcherNode* Node)>;
@@ -81,10 +87,12 @@ public:
     explicit KWPatcherPanel(TComponent* owner);
     ~KWPatcherPanel() override;  // frees everything without events
 
-    KWPatcherNode* Nodes(int i) const { return nodes_.at(static_cast<std::size_t>(i)); }
-    int NodeCount() const { return static_cast<int>(nodes_.size()); }
-    KWPatcherConnection* Connections(int i) const { return connections_.at(static_cast<std::size_t>(i)); }
-    int ConnectionCount() const { return static_cast<int>(connections_.size()); }
+    // While a deletion tells of what goes (below), the slot of a node or connection told of is
+    // empty (none) in these lists; they close up when the last event has been told.
+    KWPatcherNode* Nodes(int i) const { return nodes_.Slots().at(static_cast<std::size_t>(i)); }
+    int NodeCount() const { return static_cast<int>(nodes_.SlotCount()); }
+    KWPatcherConnection* Connections(int i) const { return connections_.Slots().at(static_cast<std::size_t>(i)); }
+    int ConnectionCount() const { return static_cast<int>(connections_.SlotCount()); }
     bool Modified() const { return modified_; }
     void SetModified(bool v) { modified_ = v; }
 
@@ -106,11 +114,12 @@ public:
         KWPatcherPanel& panel_;
     };
 
-    // The deletions fire their events one item after another, but the lists still hold what
-    // goes until the last event: then they are swept once, and what went is freed. Taken out
-    // one by one, each item was looked for in lists as long as the patch, and deleting a
-    // large patch or a large selection took the square of its size. A connection told of is
-    // no longer attached, so its nodes no longer count it.
+    // The deletions fire their events one item after another. What is told of leaves its
+    // slot in the panel's lists empty at once, and stays in the selection and (a connection,
+    // detached) in its nodes' lists until the last event: then the lists are swept once, and
+    // what went is freed. Taken out one by one, each item was looked for in lists as long as
+    // the patch, and deleting a large patch or a large selection took the square of its size.
+    // A connection told of is no longer attached, so its nodes no longer count it.
     //
     // Fires what DeleteNode fires for every node, the last node first.
     void Clear();
@@ -203,11 +212,12 @@ private:
     void TellNodeGoes(KWPatcherNode* n);
     // Takes what went out of every list and frees it.
     void Sweep();
+    bool Going(const KWPatcherNode* n) const { return !nodes_.Holds(n); }
     void Forget(KWPatcherNode* n);
     bool Focus() const { return Focused(); }
 
-    std::vector<KWPatcherNode*> nodes_;
-    std::vector<KWPatcherConnection*> connections_;
+    plat::SlotList<KWPatcherNode, &KWPatcherNode::listedAt_> nodes_;
+    plat::SlotList<KWPatcherConnection, &KWPatcherConnection::listedAt_> connections_;
     KWPatcherNode* hotNode_ = nullptr;
     bool dragging_ = false;
     int lastX_ = 0, lastY_ = 0;

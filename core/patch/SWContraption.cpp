@@ -53,7 +53,7 @@ int SWContraption::GetOutletCount() const { return processor_->GetOutletCount();
 int SWContraption::GetConnectionCount() const {
     int n = 0;
     for (int i = 0; i < processor_->GetInletCount(); ++i)
-        n += static_cast<int>(processor_->GetInlet(i).sources.size());
+        n += static_cast<int>(processor_->GetInlet(i).sources.Count());
     return n;
 }
 
@@ -62,12 +62,12 @@ bool SWContraption::GetConnection(int i, Connection& connection) const {
     if (i < 0) return false;
     for (int inlet = 0; inlet < processor_->GetInletCount(); ++inlet) {
         const auto& sources = processor_->GetInlet(inlet).sources;
-        if (static_cast<std::size_t>(i) < sources.size()) {
-            const auto& s = sources[static_cast<std::size_t>(i)];
-            connection = {inlet, s.pipe->GetOwner(), s.outlet};
+        if (static_cast<std::size_t>(i) < sources.Count()) {
+            const MGDynSigPipe::Link* s = sources.Filled(static_cast<std::size_t>(i));
+            connection = {inlet, s->source->GetOwner(), s->outlet};
             return true;
         }
-        i -= static_cast<int>(sources.size());
+        i -= static_cast<int>(sources.Count());
     }
     return false;
 }

@@ -89,19 +89,12 @@ SWContraption* SWContraptionFactory::ReadContraption(std::istream& is, MGDynSigC
 }
 
 int SWContraptionFactory::GetContraptionCount() const {
-    CloseUp();
-    return static_cast<int>(contraptions_.size());
+    contraptions_.CloseUp();
+    return static_cast<int>(contraptions_.Count());
 }
 
 SWContraption* SWContraptionFactory::GetContraption(int i) const {
     return i >= 0 && i < GetContraptionCount() ? contraptions_[static_cast<std::size_t>(i)] : nullptr;
-}
-
-void SWContraptionFactory::CloseUp() const {
-    if (vacant_ == 0) return;
-    vacant_ = 0;
-    std::erase(contraptions_, nullptr);
-    for (std::size_t i = 0; i < contraptions_.size(); ++i) contraptions_[i]->listedAt_ = i;
 }
 
 SWContraption* SWContraptionFactory::FindContraption(std::string_view instanceName) const {
@@ -110,22 +103,13 @@ SWContraption* SWContraptionFactory::FindContraption(std::string_view instanceNa
 }
 
 void SWContraptionFactory::RegisterContraption(SWContraption& contraption) {
-    contraption.listedAt_ = contraptions_.size();
-    contraptions_.push_back(&contraption);
+    contraptions_.Append(&contraption);
     contraptionsByName_.emplace(contraption.GetName(), &contraption);
 }
 
 void SWContraptionFactory::UnregisterContraption(SWContraption& contraption) {
-    const std::size_t at = contraption.listedAt_;
-    if (at < contraptions_.size() && contraptions_[at] == &contraption) {
-        // The last made goes at once, as when a document is cleared; any other leaves its slot.
-        if (at + 1 == contraptions_.size()) {
-            contraptions_.pop_back();
-        } else {
-            contraptions_[at] = nullptr;
-            ++vacant_;
-        }
-    }
+    // The last made goes at once, as when a document is cleared; any other leaves its slot.
+    contraptions_.Vacate(&contraption);
     // Only its own entry: a name is never taken from another contraption.
     const auto byName = contraptionsByName_.find(contraption.GetName());
     if (byName != contraptionsByName_.end() && byName->second == &contraption) contraptionsByName_.erase(byName);

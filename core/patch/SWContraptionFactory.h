@@ -13,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/patch/SWContraption.h"
+#include "platform/containers/SlotList.h"
+
 class MGDynSigContext;
-class SWContraption;
 class SWContraptionMaker;
 
 class SWContraptionFactory {
@@ -51,6 +53,8 @@ public:
     // damaged is returned with the stream failed.
     SWContraption* ReadContraption(std::istream& is, MGDynSigContext& context);
 
+    // The live contraptions in creation order; reading them closes up the places that
+    // deleted ones left (see contraptions_).
     int GetContraptionCount() const;
     SWContraption* GetContraption(int i) const;
     SWContraption* FindContraption(std::string_view instanceName) const;
@@ -67,12 +71,12 @@ private:
     ~SWContraptionFactory() = default;
 
     std::vector<SWContraptionMaker*> makers_;
-    // A contraption that goes leaves its slot empty (none) until the list is next read, when
-    // the list closes up once: deleting many one after another takes time in proportion to
-    // them, where closing up after each took the square of the patch.
-    void CloseUp() const;
-    mutable std::vector<SWContraption*> contraptions_;
-    mutable std::size_t vacant_ = 0;
+    // A contraption that goes leaves its slot empty (none), and the list closes up once when
+    // it is next read by place: GetContraptionCount and GetContraption, const as they are,
+    // close it up (the list is mutable for them), so that they never see an empty slot.
+    // Deleting many one after another takes time in proportion to them, where closing up
+    // after each took the square of the patch.
+    mutable plat::SlotList<SWContraption, &SWContraption::listedAt_> contraptions_;
     std::map<std::string, SWContraptionMaker*, std::less<>> makersByName_;
     std::map<std::string, SWContraption*, std::less<>> contraptionsByName_;
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <mutex>
 #include <ostream>
 #include <typeinfo>
@@ -27,35 +26,22 @@ MGDynSigContext::MGDynSigContext() = default;
 
 MGDynSigContext::~MGDynSigContext() {
     destroying_ = true;
-    while (!allPipes_.empty()) {
-        MGDynSigPipe* p = allPipes_.back();
-        allPipes_.pop_back();
-        delete p;  // none for a slot a held removal left
-    }
+    // Every connection is listed by the inlet it feeds; the pipes go without taking them apart.
+    for (MGDynSigPipe* p : allPipes_)
+        if (p)
+            for (MGDynSigPipe::Inlet& in : p->inlets_)
+                for (Link* l : in.sources) delete l;
+    const std::vector<MGDynSigPipe*> pipes = allPipes_.Slots();
+    allPipes_.Clear();
+    for (auto p = pipes.rbegin(); p != pipes.rend(); ++p) delete *p;  // none for a slot a held removal left
     for (OutletLimiter* l : activeLimiters_) delete l;
 }
 
-void MGDynSigContext::Append(std::vector<MGDynSigPipe*>& list, Slot slot, MGDynSigPipe* pipe) {
-    pipe->*slot = list.size();
-    list.push_back(pipe);
-}
-
-void MGDynSigContext::Vacate(std::vector<MGDynSigPipe*>& list, Slot slot, MGDynSigPipe* pipe) {
-    const size_t at = pipe->*slot;
-    if (at >= list.size() || list[at] != pipe) return;
-    if (orderHolds_ > 0) {
-        list[at] = nullptr;
-        vacated_ = true;
-        return;
-    }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-    for (size_t i = at; i < list.size(); ++i)
-        if (list[i]) list[i]->*slot = i;
-}
-
-void MGDynSigContext::Compact(std::vector<MGDynSigPipe*>& list, Slot slot) {
-    std::erase(list, nullptr);
-    for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
+template <class List>
+void MGDynSigContext::Vacate(List& list, MGDynSigPipe* pipe) {
+    if (!list.Vacate(pipe)) return;
+    if (orderHolds_ > 0) vacated_ = true;
+    else list.CloseUp();
 }
 
 void MGDynSigContext::AddPipe(MGDynSigPipe* pipe) {
@@ -63,37 +49,29 @@ void MGDynSigContext::AddPipe(MGDynSigPipe* pipe) {
     if (pipe->context_) pipe->context_->RemovePipe(pipe);
     pipe->context_ = this;
     pipe->limiters_ = 0;
-    Append(allPipes_, &MGDynSigPipe::listedAt_, pipe);
+    allPipes_.Append(pipe);
     if (!pipe->outlets_.empty()) {
         pipe->stamp_ = generation_ - 1;
         return;
     }
     // A terminal: scheduled at once, and it has no connections, so the order needs no rebuild.
     pipe->stamp_ = generation_;
-    Append(terminalPipes_, &MGDynSigPipe::terminalAt_, pipe);
-    Append(updateList_, &MGDynSigPipe::orderedAt_, pipe);
+    terminalPipes_.Append(pipe);
+    updateList_.Append(pipe);
 }
 
 void MGDynSigContext::RemovePipe(MGDynSigPipe* pipe) {
     if (destroying_ || !Owns(pipe)) return;
-    Vacate(allPipes_, &MGDynSigPipe::listedAt_, pipe);
-    if (IsScheduled(pipe)) Vacate(updateList_, &MGDynSigPipe::orderedAt_, pipe);
+    Vacate(allPipes_, pipe);
+    if (IsScheduled(pipe)) Vacate(updateList_, pipe);
     pipe->stamp_ = generation_ - 1;
 
-    for (size_t i = 0; i < pipe->inlets_.size(); ++i) {
-        auto& sources = pipe->inlets_[i].sources;
-        while (!sources.empty()) {
-            const auto r = sources.back();
-            Unlink(r.pipe, r.outlet, pipe, static_cast<int>(i), Match::Last);
-        }
-    }
-    for (size_t o = 0; o < pipe->outlets_.size(); ++o) {
-        auto& destinations = pipe->outlets_[o].destinations;
-        while (!destinations.empty()) {
-            const auto r = destinations.back();
-            Unlink(pipe, static_cast<int>(o), r.pipe, r.inlet, Match::Last);
-        }
-    }
+    // The last connected first. An empty slot is never last: the lists drop those at once.
+    for (MGDynSigPipe::Inlet& in : pipe->inlets_)
+        while (!in.sources.Empty()) Unlink(in.sources.Slots().back());
+    for (MGDynSigPipe::Outlet& out : pipe->outlets_)
+        while (!out.destinations.Empty()) Unlink(out.destinations.Slots().back());
+    untidy_.Vacate(pipe);  // its own lists go with it
 
     // No limiter may outlive the pipe it refers to: a held order loses those on its outlets
     // now and is rebuilt at the release; otherwise the order is rebuilt now.
@@ -107,17 +85,18 @@ void MGDynSigContext::RemovePipe(MGDynSigPipe* pipe) {
         }
     }
     if (pipe->outlets_.empty()) {
-        Vacate(terminalPipes_, &MGDynSigPipe::terminalAt_, pipe);
+        Vacate(terminalPipes_, pipe);
         if (orderHolds_ > 0) orderStale_ = true;
         else rebuild = true;
     }
     // A rebuild during the disconnects may have scheduled it again.
     if (IsScheduled(pipe)) {
-        Vacate(updateList_, &MGDynSigPipe::orderedAt_, pipe);
+        Vacate(updateList_, pipe);
         if (orderHolds_ > 0) orderStale_ = true;
         else rebuild = true;
     }
     pipe->context_ = nullptr;
+    if (orderHolds_ == 0) TidyUp();
     if (rebuild) RebuildOrder();
     pipe->stamp_ = generation_ - 1;
 }
@@ -141,9 +120,11 @@ bool MGDynSigContext::Connect(MGDynSigPipe* source, int outlet, MGDynSigPipe* de
     if (!IsValidLink(source, outlet, destination, inlet)) return false;
     MGDynSigPipe::Inlet& in = destination->inlets_[size_t(inlet)];
     MGDynSigPipe::Outlet& out = source->outlets_[size_t(outlet)];
-    const size_t before = in.sources.size();
-    in.sources.push_back({source, outlet});
-    out.destinations.push_back({destination, inlet});
+    const size_t before = in.sources.Count();
+    auto* link = new Link{source, outlet, destination, inlet, &out.signal};
+    in.sources.Append(link);
+    out.destinations.Append(link);
+    byEnds_[EndsOf(link)].links.push_back(link);
     if (before == 0) {
         in.signal = &out.signal;
     } else if (before == 1) {
@@ -156,80 +137,63 @@ bool MGDynSigContext::Connect(MGDynSigPipe* source, int outlet, MGDynSigPipe* de
 }
 
 bool MGDynSigContext::Disconnect(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet) {
-    return Unlink(source, outlet, destination, inlet, Match::First);
-}
-
-namespace {
-// The last element that passes the test; end when none does.
-template <class V, class Test>
-typename V::iterator FindLast(V& v, Test test) {
-    const auto it = std::find_if(v.rbegin(), v.rend(), test);
-    return it == v.rend() ? v.end() : std::prev(it.base());
-}
-
-// The only element that passes the test, looked for from both ends at once: one near
-// either end is found at once.
-template <class V, class Test>
-typename V::iterator FindOnly(V& v, Test test) {
-    for (size_t lo = 0, hi = v.size(); lo < hi;) {
-        if (test(v[lo])) return v.begin() + static_cast<std::ptrdiff_t>(lo);
-        if (++lo < hi && test(v[--hi])) return v.begin() + static_cast<std::ptrdiff_t>(hi);
-    }
-    return v.end();
-}
-
-// The first element that passes the test in a, looked for whole, and the first in b, which
-// holds as many of them: looked for from both ends when there is only one.
-template <class A, class TestA, class B, class TestB>
-void FindFirstPair(A& a, TestA testA, typename A::iterator& inA, B& b, TestB testB, typename B::iterator& inB) {
-    inA = a.end();
-    size_t count = 0;
-    for (auto it = a.begin(); it != a.end(); ++it)
-        if (testA(*it) && count++ == 0) inA = it;
-    if (count == 0) inB = b.end();
-    else inB = count == 1 ? FindOnly(b, testB) : std::find_if(b.begin(), b.end(), testB);
-}
-}  // namespace
-
-bool MGDynSigContext::Unlink(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet, Match match) {
     if (!IsValidLink(source, outlet, destination, inlet)) return false;
-    auto& destinations = source->outlets_[size_t(outlet)].destinations;
-    MGDynSigPipe::Inlet& in = destination->inlets_[size_t(inlet)];
-    const auto toDestination = [&](const auto& r) { return r.pipe == destination && r.inlet == inlet; };
-    const auto toSource = [&](const auto& r) { return r.pipe == source && r.outlet == outlet; };
-    auto d = destinations.end();
-    auto s = in.sources.end();
-    if (match == Match::Last) {
-        d = FindLast(destinations, toDestination);
-        s = FindLast(in.sources, toSource);
-    } else if (destinations.size() <= in.sources.size()) {
-        // Each connection is listed on both sides: the shorter list tells how many there are
-        // and the longer one, a pipe's many sources or destinations, is searched less.
-        FindFirstPair(destinations, toDestination, d, in.sources, toSource, s);
-    } else {
-        FindFirstPair(in.sources, toSource, s, destinations, toDestination, d);
-    }
-    if (d == destinations.end() || s == in.sources.end()) return true;  // no such connection
-    destinations.erase(d);
-    in.sources.erase(s);
+    const auto same = byEnds_.find({source, outlet, destination, inlet});
+    if (same != byEnds_.end()) Unlink(same->second.links[same->second.first]);
+    if (orderHolds_ == 0) TidyUp();
+    return true;  // also when there was no such connection
+}
 
-    if (in.sources.size() < 2) {
-        if (in.sources.empty()) {
-            in.signal = &MGSilentSignal;
-        } else {
-            const auto& r = in.sources.front();
-            in.signal = &r.pipe->outlets_[size_t(r.outlet)].signal;
+std::size_t MGDynSigContext::EndsHash::operator()(const Ends& e) const noexcept {
+    const std::hash<const void*> h;
+    std::size_t k = h(e.source) ^ (h(e.destination) * 0x9e3779b97f4a7c15ULL);
+    return k ^ (std::size_t(unsigned(e.outlet)) << 20) ^ std::size_t(unsigned(e.inlet));
+}
+
+void MGDynSigContext::Unlink(Link* link) {
+    MGDynSigPipe* source = link->source;
+    MGDynSigPipe* destination = link->destination;
+    MGDynSigPipe::Inlet& in = destination->inlets_[size_t(link->inlet)];
+    auto& destinations = source->outlets_[size_t(link->outlet)].destinations;
+    destinations.Vacate(link);
+    in.sources.Vacate(link);
+    const auto ends = byEnds_.find(EndsOf(link));
+    SameEnds& same = ends->second;
+    if (same.links[same.first] == link) ++same.first;
+    else if (same.links.back() == link) same.links.pop_back();
+    else same.links.erase(std::find(same.links.begin(), same.links.end(), link));  // neither end: not met
+    if (same.first == same.links.size()) byEnds_.erase(ends);
+    delete link;
+    if (destinations.Vacancies() > 0) MarkUntidy(source);
+    if (in.sources.Vacancies() > 0) MarkUntidy(destination);
+
+    if (in.sources.Count() < 2) {
+        if (in.sources.Empty()) in.signal = &MGSilentSignal;
+        else in.signal = in.sources[in.sources.FirstFilled()]->signal;
+        if (in.mixBuffer) {
+            in.mixBuffer.reset();
+            EraseFirst(destination->mixingInlets_, &in);
         }
-        in.mixBuffer.reset();
-        EraseFirst(destination->mixingInlets_, &in);
     }
 
     if (IsScheduled(source)) {
         const bool feedsNothing = std::all_of(source->outlets_.begin(), source->outlets_.end(),
-                                              [](const auto& o) { return o.destinations.empty(); });
+                                              [](const auto& o) { return o.destinations.Empty(); });
         if (feedsNothing) Reorder();
     }
-    return true;
+}
+
+void MGDynSigContext::MarkUntidy(MGDynSigPipe* pipe) {
+    if (!untidy_.Holds(pipe)) untidy_.Append(pipe);
+}
+
+void MGDynSigContext::TidyUp() {
+    for (MGDynSigPipe* p : untidy_) {
+        if (!p) continue;  // it went meanwhile
+        for (MGDynSigPipe::Inlet& in : p->inlets_) in.sources.CloseUp();
+        for (MGDynSigPipe::Outlet& out : p->outlets_) out.destinations.CloseUp();
+    }
+    untidy_.Clear();
 }
 
 void MGDynSigContext::Reorder() {
@@ -241,16 +205,17 @@ void MGDynSigContext::ReleaseOrder() {
     if (orderHolds_ == 0 || --orderHolds_ > 0) return;
     if (vacated_) {
         vacated_ = false;
-        Compact(allPipes_, &MGDynSigPipe::listedAt_);
-        Compact(terminalPipes_, &MGDynSigPipe::terminalAt_);
-        if (!orderStale_) Compact(updateList_, &MGDynSigPipe::orderedAt_);
+        allPipes_.CloseUp();
+        terminalPipes_.CloseUp();
+        if (!orderStale_) updateList_.CloseUp();
     }
+    TidyUp();
     if (orderStale_) RebuildOrder();
 }
 
 void MGDynSigContext::ClearOrder() {
     ++generation_;
-    updateList_.clear();
+    updateList_.Clear();
     for (OutletLimiter* l : activeLimiters_) {
         l->sourcePipe->limiters_ = 0;
         delete l;
@@ -263,7 +228,7 @@ void MGDynSigContext::RebuildOrder() {
     ++rebuilds_;
     orderStale_ = false;
     ++generation_;
-    updateList_.clear();
+    updateList_.Clear();
     for (OutletLimiter* l : activeLimiters_) l->sourcePipe->limiters_ = 0;
     spareLimiters_.swap(activeLimiters_);
     activeLimiters_.clear();
@@ -285,18 +250,19 @@ void MGDynSigContext::VisitPipe(MGDynSigPipe* root) {
         MGDynSigPipe* p = f.pipe;
         MGDynSigPipe* next = nullptr;
         while (f.inlet < p->inlets_.size()) {
-            const auto& sources = p->inlets_[f.inlet].sources;
+            const std::vector<Link*>& sources = p->inlets_[f.inlet].sources.Slots();
             if (f.source >= sources.size()) {
                 ++f.inlet;
                 f.source = 0;
                 continue;
             }
-            const auto r = sources[f.source++];
-            if (r.pipe->stamp_ != generation_) {
-                next = r.pipe;
+            const Link* l = sources[f.source++];
+            if (!l) continue;
+            if (l->source->stamp_ != generation_) {
+                next = l->source;
                 break;
             }
-            if (r.pipe->inProgress_) WantLimiter(r.pipe, r.outlet);  // this connection closes a loop
+            if (l->source->inProgress_) WantLimiter(l->source, l->outlet);  // this connection closes a loop
         }
         if (next) {
             next->inProgress_ = true;
@@ -304,7 +270,7 @@ void MGDynSigContext::VisitPipe(MGDynSigPipe* root) {
             walk_.push_back({next, 0, 0});  // f is not used after this
             continue;
         }
-        Append(updateList_, &MGDynSigPipe::orderedAt_, p);
+        updateList_.Append(p);
         p->inProgress_ = false;
         walk_.pop_back();
     }
@@ -384,7 +350,7 @@ bool MGDynSigContext::SetTempo(double bpm) {
 }
 
 void MGDynSigContext::Dump(std::ostream& out) const {
-    auto list = [&out](const std::vector<MGDynSigPipe*>& pipes) {
+    auto list = [&out](const auto& pipes) {
         for (const MGDynSigPipe* p : pipes) {
             if (!p) continue;
             const char* raw = typeid(*p).name();

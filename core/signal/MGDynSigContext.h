@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/signal/MGDynSigPipe.h"
 #include "core/signal/MGMutex.h"
+#include "platform/containers/SlotList.h"
 
 class MGDynSigContext : public MGMutex {
 public:
@@ -77,10 +79,11 @@ public:
     void Dump(std::ostream& out) const;
 
     bool IsScheduled(const MGDynSigPipe* pipe) const { return pipe->stamp_ == generation_; }
-    // While the order is held, a pipe removed meanwhile leaves an empty slot (none) in these.
-    const std::vector<MGDynSigPipe*>& GetAllPipes() const { return allPipes_; }
-    const std::vector<MGDynSigPipe*>& GetTerminalPipes() const { return terminalPipes_; }
-    const std::vector<MGDynSigPipe*>& GetUpdateList() const { return updateList_; }
+    // While the order is held, a pipe removed meanwhile leaves an empty slot (none) in these,
+    // until the release; outside a hold every slot is filled.
+    const std::vector<MGDynSigPipe*>& GetAllPipes() const { return allPipes_.Slots(); }
+    const std::vector<MGDynSigPipe*>& GetTerminalPipes() const { return terminalPipes_.Slots(); }
+    const std::vector<MGDynSigPipe*>& GetUpdateList() const { return updateList_.Slots(); }
     const std::vector<OutletLimiter*>& GetActiveLimiters() const { return activeLimiters_; }
 
     // The tempo clock counts ticks (24 a beat). The user-interface thread and the engine set
@@ -103,17 +106,36 @@ private:
         size_t inlet;
         size_t source;
     };
-    // Which of identical references a disconnect takes: the first, or the last. A pipe that
-    // goes takes all of its own along, so there it makes no difference, and the last is found
-    // at once when a graph is taken apart newest first, however many a pipe feeds or is fed by.
-    enum class Match { First, Last };
-    bool Unlink(MGDynSigPipe* source, int outlet, MGDynSigPipe* destination, int inlet, Match match);
-    // A list whose pipes know their slots in it.
-    using Slot = size_t MGDynSigPipe::*;
-    void Append(std::vector<MGDynSigPipe*>& list, Slot slot, MGDynSigPipe* pipe);
-    // Takes the pipe out: at once, or leaving its slot empty while the order is held.
-    void Vacate(std::vector<MGDynSigPipe*>& list, Slot slot, MGDynSigPipe* pipe);
-    static void Compact(std::vector<MGDynSigPipe*>& list, Slot slot);
+    using Link = MGDynSigPipe::Link;
+    // Takes the connection out of both its lists, in time that does not grow with them, and
+    // deletes it.
+    void Unlink(Link* link);
+    // The connections between the same two ends, in connection order (which both lists keep):
+    // Disconnect takes the first of them and a pipe that goes the last, each found at once
+    // however many connections the two lists hold.
+    struct Ends {
+        const MGDynSigPipe* source;
+        int outlet;
+        const MGDynSigPipe* destination;
+        int inlet;
+        bool operator==(const Ends&) const = default;
+    };
+    struct EndsHash {
+        std::size_t operator()(const Ends& e) const noexcept;
+    };
+    struct SameEnds {
+        std::vector<Link*> links;
+        std::size_t first = 0;  // those before it went
+    };
+    static Ends EndsOf(const Link* l) { return {l->source, l->outlet, l->destination, l->inlet}; }
+    // Takes the pipe out of one of the lists of pipes: at once, or leaving its slot empty while
+    // the order is held.
+    template <class List>
+    void Vacate(List& list, MGDynSigPipe* pipe);
+    // The connection lists that removals left empty slots in are closed up at the end of the
+    // change, or of the hold: each once, however many connections left it.
+    void MarkUntidy(MGDynSigPipe* pipe);
+    void TidyUp();
     // Deletes the limiters in force on the pipe's outlets (it goes while the order is held).
     void DropLimitersOn(MGDynSigPipe* pipe);
     // Rebuilds the order now, or at the end of a hold.
@@ -128,17 +150,20 @@ private:
     // How often the order was rebuilt so far, the measure of a graph change's
     // work: tests read it through the probe.
     friend struct MGDynSigContextProbe;
+    friend struct MGDynSigContextLists;  // and which pipes' lists wait to be closed up
     long rebuilds_ = 0;
     int orderHolds_ = 0;
     bool orderStale_ = false;  // a held change asked for a rebuild
     bool vacated_ = false;     // a held removal left empty slots
     int generation_ = 0;
-    std::vector<MGDynSigPipe*> terminalPipes_;  // pipes without outlets, in registration order
-    std::vector<MGDynSigPipe*> updateList_;     // processing order
-    std::vector<MGDynSigPipe*> allPipes_;       // registration order
+    plat::SlotList<MGDynSigPipe, &MGDynSigPipe::terminalAt_> terminalPipes_;  // without outlets, registration order
+    plat::SlotList<MGDynSigPipe, &MGDynSigPipe::orderedAt_> updateList_;      // processing order
+    plat::SlotList<MGDynSigPipe, &MGDynSigPipe::listedAt_> allPipes_;         // registration order
+    plat::SlotList<MGDynSigPipe, &MGDynSigPipe::untidyAt_> untidy_;  // pipes with empty slots in their links
     std::vector<OutletLimiter*> activeLimiters_;
     std::vector<OutletLimiter*> spareLimiters_;  // only during a rebuild
     std::vector<WalkFrame> walk_;                // the depth-first walk's stack, kept for reuse
+    std::unordered_map<Ends, SameEnds, EndsHash> byEnds_;
 
     std::atomic<double> clockPosition_{0.0};
     std::atomic<double> samplesPerTick_{MGSampleRate * (1.0 / 48)};  // 120 beats per minute

@@ -19,13 +19,23 @@ void AddOne(float* __restrict m, const float* __restrict a) {
 }  // namespace
 
 // The sources in connection order, four a pass: the sums are those of adding them one by one.
+// The empty slots that connections removed under a held order leave are passed over.
 void MGDynSigPipe::Inlet::Mix() {
     float* m = mixBuffer->Data();
-    auto source = [this](size_t k) { return sources[k].pipe->OutletSignal(sources[k].outlet).Data(); };
-    std::copy_n(source(0), MGBlockSize, m);
-    size_t k = 1;
-    for (; k + 4 <= sources.size(); k += 4) AddFour(m, source(k), source(k + 1), source(k + 2), source(k + 3));
-    for (; k < sources.size(); ++k) AddOne(m, source(k));
+    const std::vector<Link*>& slots = sources.Slots();
+    std::size_t k = sources.FirstFilled();
+    std::copy_n(slots[k]->signal->Data(), MGBlockSize, m);
+    const float* four[4];
+    int have = 0;
+    for (++k; k < slots.size(); ++k) {
+        if (!slots[k]) continue;
+        four[have++] = slots[k]->signal->Data();
+        if (have == 4) {
+            AddFour(m, four[0], four[1], four[2], four[3]);
+            have = 0;
+        }
+    }
+    for (int j = 0; j < have; ++j) AddOne(m, four[j]);
 }
 
 MGDynSigPipe::MGDynSigPipe(MGDynSigContext* context, int inletCount, int outletCount)

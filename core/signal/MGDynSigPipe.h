@@ -1,23 +1,40 @@
 #pragma once
 // A node of the signal graph: a fixed number of inlets and outlets, turning one block per
 // inlet into one block per outlet. Processors derive from it.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/signal/MGSignal.h"
+#include "platform/containers/SlotList.h"
 
 class SWContraption;
 class MGDynSigContext;
 
 class MGDynSigPipe {
 public:
+    // One connection from an outlet to an inlet, listed by both: among the outlet's
+    // destinations and among the inlet's sources, each in connection order. It knows its place
+    // in both lists, so that it leaves them without a look for itself however many connections
+    // they hold.
+    struct Link {
+        MGDynSigPipe* source;
+        int outlet;
+        MGDynSigPipe* destination;
+        int inlet;
+        const MGSignal* signal;  // the source outlet's, which the inlet reads
+        // Kept by the two lists.
+        std::size_t atSource = 0, atDestination = 0;
+    };
+    // While the context's order is held (MGDynSigContext::HoldOrder), a connection that went
+    // leaves an empty slot (none) in these lists until the release; outside a hold they hold
+    // no empty slot.
+    using SourceList = plat::SlotList<Link, &Link::atDestination>;
+    using DestinationList = plat::SlotList<Link, &Link::atSource>;
+
     struct Inlet {
-        struct OutletRef {
-            MGDynSigPipe* pipe;
-            int outlet;
-        };
-        std::vector<OutletRef> sources;  // in connection order
+        SourceList sources;  // in connection order
 
         // What Process reads: the silent block, the single source's outlet signal (shared,
         // not copied), or the mix buffer while two or more sources feed the inlet.
@@ -32,12 +49,8 @@ public:
     };
 
     struct Outlet {
-        struct InletRef {
-            MGDynSigPipe* pipe;
-            int inlet;
-        };
-        std::vector<InletRef> destinations;  // in connection order
-        MGSignal signal;                     // written by Process; starts silent
+        DestinationList destinations;  // in connection order
+        MGSignal signal;               // written by Process; starts silent
     };
 
     // With a context the pipe is registered at once; makers pass none and the document
@@ -93,10 +106,11 @@ private:
     MGDynSigContext* context_ = nullptr;
     int stamp_ = -1;  // the generation in which the pipe was last scheduled
     bool inProgress_ = false;
-    // Where the context lists it: all pipes, the terminals, the order (while scheduled); and
-    // how many of the limiters in force are on its outlets. A pipe that goes leaves its
-    // context's lists without a look for itself in them.
-    size_t listedAt_ = 0, terminalAt_ = 0, orderedAt_ = 0;
+    // Where the context lists it: all pipes, the terminals, the order (while scheduled), the
+    // pipes whose connection lists hold empty slots; and how many of the limiters in force are
+    // on its outlets. A pipe that goes leaves its context's lists without a look for itself in
+    // them.
+    size_t listedAt_ = 0, terminalAt_ = 0, orderedAt_ = 0, untidyAt_ = 0;
     int limiters_ = 0;
     std::vector<Inlet> inlets_;
     std::vector<Inlet*> mixingInlets_;  // inlets with two or more sources

@@ -151,7 +151,7 @@ TEST_F(Graph, DisconnectingWhatIsNotConnectedChangesNothing) {
     EXPECT_TRUE(ctx.Disconnect(b, 0, t, 0)) << "in range, not connected: true";
     EXPECT_TRUE(ctx.Disconnect(a, 0, t, 1));
     EXPECT_EQ(&t->InletSignal(0), &a->OutletSignal(0)) << "the single source keeps its shared signal";
-    EXPECT_EQ(t->GetInlet(1).sources.size(), 2u);
+    EXPECT_EQ(t->GetInlet(1).sources.Count(), 2u);
     EXPECT_EQ(ctx.GetUpdateList(), before);
     a->OutletSignal(0).Fill(1.0f);  // still a live buffer of its own
     ctx.ProcessBlock();
@@ -176,8 +176,8 @@ TEST_F(Graph, IndicesOutOfRangeOrForeignPipesAreRefused) {
         EXPECT_FALSE(ctx.Connect(c.src, c.o, c.dst, c.i));
         EXPECT_FALSE(ctx.Disconnect(c.src, c.o, c.dst, c.i));
     }
-    EXPECT_TRUE(t->GetInlet(0).sources.empty());
-    EXPECT_TRUE(a->GetOutlet(0).destinations.empty());
+    EXPECT_TRUE(t->GetInlet(0).sources.Empty());
+    EXPECT_TRUE(a->GetOutlet(0).destinations.Empty());
     delete unattached;
 }
 
@@ -300,7 +300,7 @@ TEST_F(Graph, ARemovedPipeLeavesNoLimiterAndNoConnectionBehind) {
     EXPECT_TRUE(ctx.GetActiveLimiters().empty());
     EXPECT_EQ(ctx.GetUpdateList(), (Order{t}));
     EXPECT_EQ(&t->InletSignal(0), &MGSilentSignal);
-    EXPECT_TRUE(a->GetOutlet(0).destinations.empty());
+    EXPECT_TRUE(a->GetOutlet(0).destinations.Empty());
     EXPECT_EQ(ctx.GetAllPipes(), (Order{t, a, x}));
     ctx.ProcessBlock();
 
@@ -321,12 +321,12 @@ TEST_F(Graph, ARemovedPipeTakesEveryReferenceAndLeavesTheOthersInOrder) {
     for (Node* d : {t, u, t}) ctx.Connect(c, 0, d, d == t ? 1 : 0);
     auto sources = [](Node* n, int i) {
         std::vector<MGDynSigPipe*> out;
-        for (const auto& r : n->GetInlet(i).sources) out.push_back(r.pipe);
+        for (const auto* l : n->GetInlet(i).sources) out.push_back(l->source);
         return out;
     };
     auto destinations = [](Node* n) {
         std::vector<std::pair<MGDynSigPipe*, int>> out;
-        for (const auto& r : n->GetOutlet(0).destinations) out.emplace_back(r.pipe, r.inlet);
+        for (const auto* l : n->GetOutlet(0).destinations) out.emplace_back(l->destination, l->inlet);
         return out;
     };
     ASSERT_EQ(destinations(c), (std::vector<std::pair<MGDynSigPipe*, int>>{{t, 0}, {t, 1}, {u, 0}, {t, 1}}));
@@ -557,6 +557,27 @@ std::vector<std::pair<int, int>> Limited(const MGDynSigContext& ctx, const std::
     return out;
 }
 
+// The graph left after pipes of the plan went is the one built without them: the same lists,
+// order, limiters and sound. The pipes that went are none in `pipes`.
+void ExpectBuiltWithout(MGDynSigContext& ctx, const std::vector<Node*>& pipes, const GraphPlan& plan,
+                        const std::vector<int>& gone) {
+    MGDynSigContext fresh;
+    const std::vector<Node*> built = plan.Build(fresh, gone);
+    EXPECT_EQ(Numbered(ctx.GetAllPipes(), pipes), Numbered(fresh.GetAllPipes(), built));
+    EXPECT_EQ(Numbered(ctx.GetTerminalPipes(), pipes), Numbered(fresh.GetTerminalPipes(), built));
+    EXPECT_EQ(Numbered(ctx.GetUpdateList(), pipes), Numbered(fresh.GetUpdateList(), built));
+    EXPECT_EQ(Limited(ctx, pipes), Limited(fresh, built));
+    Order remaining;
+    for (Node* n : pipes)
+        if (n) remaining.push_back(n);
+    EXPECT_EQ(ctx.GetAllPipes(), remaining);
+    // From memories alike: what was played during the removals is forgotten.
+    ctx.ClearMemory();
+    for (Node* n : pipes)
+        if (n) n->processed = 0;
+    EXPECT_EQ(Render(ctx, pipes), Render(fresh, built));
+}
+
 }  // namespace
 
 // Pipes removed one after another while the order is held leave the graph that was built
@@ -591,25 +612,7 @@ TEST(HeldRemovals, LeaveTheGraphBuiltWithoutThem) {
         }
         ctx.ReleaseOrder();
         EXPECT_EQ(MGDynSigContextProbe::Rebuilds(ctx) - before, 1);
-
-        MGDynSigContext fresh;
-        const std::vector<Node*> built = plan.Build(fresh, c.removed);
-        const auto remaining = [](const std::vector<Node*>& v) {
-            Order out;
-            for (Node* n : v)
-                if (n) out.push_back(n);
-            return out;
-        };
-        EXPECT_EQ(Numbered(ctx.GetAllPipes(), pipes), Numbered(fresh.GetAllPipes(), built));
-        EXPECT_EQ(Numbered(ctx.GetTerminalPipes(), pipes), Numbered(fresh.GetTerminalPipes(), built));
-        EXPECT_EQ(Numbered(ctx.GetUpdateList(), pipes), Numbered(fresh.GetUpdateList(), built));
-        EXPECT_EQ(Limited(ctx, pipes), Limited(fresh, built));
-        EXPECT_EQ(ctx.GetAllPipes(), remaining(pipes));
-        // From memories alike: what was played during the removals is forgotten.
-        ctx.ClearMemory();
-        for (Node* n : pipes)
-            if (n) n->processed = 0;
-        EXPECT_EQ(Render(ctx, pipes), Render(fresh, built));
+        ExpectBuiltWithout(ctx, pipes, plan, c.removed);
     }
 }
 
@@ -654,7 +657,7 @@ TEST_F(Graph, DisconnectTakesTheFirstOfIdenticalConnectionsWhereverTheyLie) {
     ctx.Connect(s[1], 1, t, 0);
     auto sources = [&] {
         std::vector<std::pair<MGDynSigPipe*, int>> out;
-        for (const auto& r : t->GetInlet(0).sources) out.emplace_back(r.pipe, r.outlet);
+        for (const auto* l : t->GetInlet(0).sources) out.emplace_back(l->source, l->outlet);
         return out;
     };
     auto at = [&](std::initializer_list<std::pair<int, int>> ks) {
@@ -670,6 +673,196 @@ TEST_F(Graph, DisconnectTakesTheFirstOfIdenticalConnectionsWhereverTheyLie) {
     EXPECT_EQ(sources(), at({{0, 0}, {3, 0}, {1, 0}, {4, 0}, {5, 0}, {7, 0}, {7, 0}}));
     ctx.ProcessBlock();
     EXPECT_EQ(t->lastIn[0][5], 1.0f + 8 + 2 + 16 + 32 + 128 + 128);
-    for (Node* n : s) EXPECT_LE(n->GetOutlet(0).destinations.size(), 2u);
-    EXPECT_EQ(s[7]->GetOutlet(0).destinations.size(), 2u);
+    for (Node* n : s) EXPECT_LE(n->GetOutlet(0).destinations.Count(), 2u);
+    EXPECT_EQ(s[7]->GetOutlet(0).destinations.Count(), 2u);
+}
+
+// A pipe removed after an earlier removal under a hold was closed up is found at the place the
+// close-up gave it, in every list, whether the later removal is held too or not.
+TEST(HeldRemovals, ALaterRemovalFindsThePipesWhereTheCloseUpMovedThem) {
+    struct Case {
+        const char* name;
+        std::vector<int> first, then;  // removed under a hold, then after its release
+        bool thenHeld;
+    };
+    const Case cases[] = {
+        {"a terminal, then the other", {0}, {1}, false},
+        {"the front, then the back", {0, 2, 3}, {11, 10}, false},
+        {"the loop, then the hub and what feeds it", {4, 5}, {6, 7, 8}, true},
+        {"every other, then the rest last first", {0, 2, 4, 6, 8, 10}, {11, 9, 7, 5, 3, 1}, false},
+        {"every other, then the rest first first", {1, 3, 5, 7, 9, 11}, {0, 2, 4, 6, 8, 10}, true},
+    };
+    const GraphPlan plan = Tangle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MGDynSigContext ctx;
+        std::vector<Node*> pipes = plan.Build(ctx);
+        auto remove = [&](const std::vector<int>& which, bool held) {
+            if (held) ctx.HoldOrder();
+            for (int k : which) {
+                delete pipes[size_t(k)];
+                pipes[size_t(k)] = nullptr;
+                ctx.ProcessBlock();
+            }
+            if (held) ctx.ReleaseOrder();
+        };
+        remove(c.first, true);
+        remove(c.then, c.thenHeld);
+
+        std::vector<int> gone = c.first;
+        gone.insert(gone.end(), c.then.begin(), c.then.end());
+        ExpectBuiltWithout(ctx, pipes, plan, gone);
+    }
+}
+
+// What the graph keeps of its lists between the changes.
+struct MGDynSigContextLists {
+    static bool Untidy(const MGDynSigContext& c, const MGDynSigPipe* p) {
+        return std::find(c.untidy_.begin(), c.untidy_.end(), p) != c.untidy_.end();
+    }
+};
+
+namespace {
+// Every slot of every connection list of the pipe is filled.
+bool Tidy(const Node* n) {
+    for (int i = 0; i < n->GetInletCount(); ++i)
+        if (n->GetInlet(i).sources.Vacancies() > 0) return false;
+    for (int o = 0; o < n->GetOutletCount(); ++o)
+        if (n->GetOutlet(o).destinations.Vacancies() > 0) return false;
+    return true;
+}
+}  // namespace
+
+// Connections that go under a hold, one by one or with their pipes, leave empty slots that the
+// sums pass over, adding what is left in connection order to the last bit; the release closes
+// the lists up. Without a hold nothing is left to close up after each change.
+TEST(HeldRemovals, AnInletSumsWhatIsLeftInConnectionOrderAcrossEmptySlots) {
+    // Adding in another order gives another float: 1e8 + 1 + 1 - 1e8 is 0, 1 + 1 + 1e8 - 1e8 is 2.
+    const float values[] = {1e8f, 1.0f, 3.0f, -1e8f, 1.0f, 0.5f, 7.0f, 1e8f, 1.0f, -1e8f, 2.0f, 0.25f};
+    const int n = int(std::size(values));
+    struct Case {
+        const char* name;
+        std::vector<int> disconnected, deleted;
+        bool held;
+    };
+    const Case cases[] = {
+        {"every other source deleted", {}, {0, 2, 4, 6, 8, 10}, true},
+        {"the first ones disconnected", {0, 1, 2, 3, 4}, {}, true},
+        {"from the back and the front", {11, 0, 10}, {1, 9}, true},
+        {"down to two", {0, 1, 2, 3, 4, 5, 6, 7, 8}, {10}, true},
+        {"down to one", {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}, true},
+        {"the same without a hold", {11, 0, 10}, {1, 9}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MGDynSigContext ctx;
+        Node* t = new Node(&ctx, 1, 0);
+        Node* hub = new Node(&ctx, 1, 1);
+        std::vector<Node*> s;
+        for (int k = 0; k < n; ++k) s.push_back(new Node(&ctx, 0, 1, values[k]));
+        for (int k = 0; k < n; ++k) ctx.Connect(s[size_t(k)], 0, hub, 0);
+        ctx.Connect(s[3], 0, t, 0);  // s3 feeds another list too, from its middle
+        ctx.Connect(hub, 0, t, 0);
+        for (int k = 0; k < n; ++k) ctx.Connect(s[size_t(k)], 0, t, 0);
+
+        if (c.held) ctx.HoldOrder();
+        std::vector<bool> left(size_t(n), true);
+        for (int k : c.disconnected) {
+            ctx.Disconnect(s[size_t(k)], 0, hub, 0);
+            left[size_t(k)] = false;
+        }
+        for (int k : c.deleted) {
+            delete s[size_t(k)];
+            left[size_t(k)] = false;
+        }
+        const MGDynSigPipe::SourceList& sources = hub->GetInlet(0).sources;
+        EXPECT_EQ(Tidy(hub), !c.held || sources.SlotCount() == sources.Count()) << "empty slots wait for the release";
+        float sum = 0.0f;
+        bool first = true;
+        int count = 0;
+        for (int k = 0; k < n; ++k)
+            if (left[size_t(k)]) {
+                sum = first ? values[k] : sum + values[k];
+                first = false;
+                ++count;
+            }
+        ctx.ProcessBlock();
+        EXPECT_EQ(hub->lastIn[0][17], sum);
+        if (count == 1) {
+            EXPECT_EQ(&hub->InletSignal(0), &s[10]->OutletSignal(0)) << "one source left is shared again";
+        }
+        if (c.held) ctx.ReleaseOrder();
+        EXPECT_TRUE(Tidy(hub));
+        EXPECT_TRUE(Tidy(t));
+        for (int k = 0; k < n; ++k) {
+            if (left[size_t(k)]) {
+                EXPECT_TRUE(Tidy(s[size_t(k)])) << k;
+            }
+        }
+        EXPECT_EQ(hub->GetInlet(0).sources.Count(), size_t(count));
+        ctx.ProcessBlock();
+        EXPECT_EQ(hub->lastIn[0][17], sum);
+    }
+}
+
+// A pipe that goes takes its place among the pipes whose lists wait to be closed up along: the
+// release closes up only what is still there.
+TEST_F(Graph, APipeThatGoesUnderAHoldIsNotClosedUpAtTheRelease) {
+    Node* t = Make(1, 0);
+    Node* a = Make(0, 1);
+    Node* b = Make(0, 1);
+    Node* mid = Make(1, 1);
+    for (Node* s : {a, b, a}) ctx.Connect(s, 0, mid, 0);
+    ctx.Connect(mid, 0, t, 0);
+    ctx.HoldOrder();
+    ctx.Disconnect(a, 0, mid, 0);
+    EXPECT_TRUE(MGDynSigContextLists::Untidy(ctx, mid));
+    EXPECT_TRUE(MGDynSigContextLists::Untidy(ctx, a));
+    delete mid;
+    EXPECT_FALSE(MGDynSigContextLists::Untidy(ctx, mid));
+    ctx.ReleaseOrder();
+    EXPECT_TRUE(Tidy(a));
+    EXPECT_TRUE(a->GetOutlet(0).destinations.Empty());
+    EXPECT_TRUE(b->GetOutlet(0).destinations.Empty());
+    EXPECT_EQ(ctx.GetUpdateList(), (Order{t}));
+}
+
+// Under a hold too, Disconnect takes the first of identical connections when both of their lists
+// are long and hold others between them; a pipe that goes takes the rest along.
+TEST_F(Graph, DisconnectsUnderAHoldTakeTheFirstOfIdenticalConnectionsAmongOthers) {
+    Node* t = Make(1, 0);
+    Node* u = Make(1, 0);
+    Node* a = Make(0, 1, 1.0f);
+    Node* b = Make(0, 1, 2.0f);
+    // t's inlet: a b a b ...; a's outlet: t u t u ...
+    for (int k = 0; k < 6; ++k) {
+        ctx.Connect(a, 0, t, 0);
+        ctx.Connect(a, 0, u, 0);
+        ctx.Connect(b, 0, t, 0);
+    }
+    auto sources = [&] {
+        Order out;
+        for (const auto* l : t->GetInlet(0).sources)
+            if (l) out.push_back(l->source);
+        return out;
+    };
+    auto destinations = [&] {
+        Order out;
+        for (const auto* l : a->GetOutlet(0).destinations)
+            if (l) out.push_back(l->destination);
+        return out;
+    };
+    ctx.HoldOrder();
+    for (int k = 0; k < 4; ++k) ctx.Disconnect(a, 0, t, 0);
+    EXPECT_EQ(sources(), (Order{b, b, b, b, a, b, a, b}));
+    EXPECT_EQ(destinations(), (Order{u, u, u, u, t, u, t, u}));
+    ctx.ProcessBlock();
+    EXPECT_EQ(t->lastIn[0][0], 2.0f * 6 + 1.0f * 2);
+    ctx.ReleaseOrder();
+    EXPECT_EQ(sources(), (Order{b, b, b, b, a, b, a, b}));
+    EXPECT_EQ(t->GetInlet(0).sources.SlotCount(), 8u);
+    delete a;
+    EXPECT_EQ(sources(), (Order{b, b, b, b, b, b}));
+    ctx.Disconnect(b, 0, t, 0);
+    EXPECT_EQ(t->GetInlet(0).sources.Count(), 5u);
 }
