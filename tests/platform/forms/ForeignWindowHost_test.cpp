@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 
@@ -26,6 +27,7 @@
 #include "platform/forms/ForeignWindowHost.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MainMenu.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/forms/WindowHooks.h"
 #include "tests/platform/WaitUntil.h"
 
@@ -123,8 +125,8 @@ private:
     std::vector<xcb_keysym_t> syms_;
 };
 
-constexpr std::uint32_t kA = 'a', kC = 'c', kE = 'e', kF = 'f', kQ = 'q', kS = 's', kT = 't', kF1 = 0xffbe,
-                        kEscape = 0xff1b;
+constexpr std::uint32_t kA = 'a', kB = 'b', kC = 'c', kE = 'e', kF = 'f', kQ = 'q', kS = 's', kT = 't', kF1 = 0xffbe,
+                        kEscape = 0xff1b, k0 = '0', k5 = '5', k7 = '7';
 
 // A window with a menu bar (File > Save, Ctrl+S; Edit > Copy, Ctrl+C,
 // disabled; Tools, disabled) and a key of its own (F1), holding the control
@@ -246,6 +248,52 @@ TEST_F(ForeignWindowTest, TheKeysReachItWhileTheForeignWindowHasTheFocusAndNoLon
     Type("ctrl+s");
     EXPECT_TRUE(Within([&] { return other->Got(kS); })) << "the grabs went with the host";
     EXPECT_EQ(saves, 1);
+}
+
+// While another control of the window has the focus, every key typed with
+// the pointer over the foreign window is that control's, as if typed anywhere
+// else in the window, and the window's keys work as they do there. A press in
+// the foreign window gives it the keys, the very next one included (typed
+// before the program has seen to the press); a click on the control takes
+// them back.
+TEST_F(ForeignWindowTest, WhileAnotherControlHasTheFocusTheKeysOverTheForeignWindowAreThatControls) {
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(250, 20, 120, 21);
+    auto clickEdit = [&] {
+        const TPoint at = edit->ClientToScreen({20, 10});
+        ASSERT_TRUE(XInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"));
+        ASSERT_TRUE(Within([&] { return QApplication::focusWidget() == edit->LineEdit(); }));
+    };
+    const std::string overForeign = "mousemove " + other->Middle();
+    clickEdit();
+    Type("1");
+    ASSERT_TRUE(XInput(overForeign));
+    Type("0");
+    Type("ctrl+s");
+    Type("F1");
+    EXPECT_TRUE(Within([&] { return edit->Text() == "10" && saves == 1 && helps == 1; }))
+        << "\"" << edit->Text() << "\", saves " << saves << ", helps " << helps;
+    EXPECT_TRUE(other->keys.empty() && !other->Got(k0) && !other->Got(kS) && !other->Got(kF1));
+
+    // The press and the key right behind it reach the program together.
+    ASSERT_TRUE(XInput(overForeign + " click 1 key a"));
+    EXPECT_TRUE(Within([&] { return other->Got(kA); })) << "the key right after the press";
+    Type("b");
+    EXPECT_TRUE(Within([&] { return other->Got(kB); }));
+    EXPECT_EQ(QApplication::focusWidget(), holder);
+    EXPECT_EQ(edit->Text(), "10");
+
+    clickEdit();
+    ASSERT_TRUE(XInput(overForeign));
+    Type("5");
+    EXPECT_TRUE(Within([&] { return edit->Text() == "105"; })) << edit->Text();
+    // Also while the foreign window has taken the display's focus itself.
+    other->TakeFocus();
+    Type("7");
+    EXPECT_TRUE(Within([&] { return edit->Text() == "1057"; })) << edit->Text();
+    EXPECT_FALSE(other->Got(k5));
+    EXPECT_FALSE(other->Got(k7));
 }
 
 namespace {
