@@ -168,11 +168,11 @@ public:
 
     ~Grabs() {
         Hosts().erase(window_);
-        // The grabs go with the window; a window that lives on loses them.
+        // The grabs go with the window; a window that lives on loses them,
+        // on the display by the time the host is gone.
         if (holder_) {
-            xcb_ungrab_key(c_, XCB_GRAB_ANY, window_, XCB_MOD_MASK_ANY);
-            xcb_ungrab_button(c_, XCB_BUTTON_INDEX_ANY, window_, XCB_MOD_MASK_ANY);
-            xcb_flush(c_);
+            Check(xcb_ungrab_key_checked(c_, XCB_GRAB_ANY, window_, XCB_MOD_MASK_ANY));
+            Check(xcb_ungrab_button_checked(c_, XCB_BUTTON_INDEX_ANY, window_, XCB_MOD_MASK_ANY));
         }
     }
 
@@ -232,10 +232,10 @@ private:
         return it == Hosts().end() ? nullptr : it->second;
     }
 
-    void Check(xcb_void_cookie_t cookie) {
-        // Another client may hold the same grab: those keys or buttons stay its own.
-        std::free(xcb_request_check(c_, cookie));
-    }
+    // Waits until the display has done the request. An error is no failure:
+    // another client may hold the same grab, and those keys or buttons stay
+    // its own.
+    void Check(xcb_void_cookie_t cookie) { std::free(xcb_request_check(c_, cookie)); }
 
     // The foreign window has the keys from a press in it (or while no
     // control of the window has the focus) until the focus goes to another

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/forms/MainMenu.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/WindowHooks.h"
+#include "platform/forms/X11Connection.h"
 #include "tests/platform/WaitUntil.h"
 
 namespace {
@@ -168,6 +170,7 @@ protected:
         form->Show();
         form->activateWindow();
         ASSERT_TRUE(Within([&] { return QApplication::activeWindow() == form; })) << "the window comes up active";
+        ASSERT_NO_FATAL_FAILURE(WaitForTheWindowManager());
         host = std::make_unique<plat::ForeignWindowHost>(*holder);
         other = std::make_unique<ForeignClient>(host->WindowId(), 200, 150);
     }
@@ -178,6 +181,49 @@ protected:
     }
 
     void Type(const std::string& key) { ASSERT_TRUE(XInput("key " + key)); }
+
+    // Waits until the window manager has answered all that our window asked
+    // of it so far. Its activation is among that: answered late (on a loaded
+    // machine), it would give our window the focus again after the foreign
+    // window took it. The manager answers in order, and a state set and
+    // cleared again shows on the window.
+    void WaitForTheWindowManager() {
+        xcb_connection_t* c = plat::X11Connection();
+        const auto window = xcb_window_t(form->NativeWindowId());
+        auto atom = [c](const char* name) {
+            auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : XCB_NONE;
+            std::free(r);
+            return a;
+        };
+        const xcb_atom_t state = atom("_NET_WM_STATE"), above = atom("_NET_WM_STATE_ABOVE");
+        auto isAbove = [&] {
+            auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+            bool on = false;
+            if (r) {
+                const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+                const auto* end = atoms + xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t));
+                on = std::find(atoms, end, above) != end;
+            }
+            std::free(r);
+            return on;
+        };
+        for (const bool on : {true, false}) {
+            xcb_client_message_event_t e{};
+            e.response_type = XCB_CLIENT_MESSAGE;
+            e.format = 32;
+            e.window = window;
+            e.type = state;
+            e.data.data32[0] = on ? 1 : 0;  // add, remove
+            e.data.data32[1] = above;
+            e.data.data32[3] = 1;  // from an application
+            xcb_send_event(c, 0, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&e));
+            xcb_flush(c);
+            ASSERT_TRUE(Within([&] { return isAbove() == on; })) << "the window manager did not answer";
+        }
+    }
 
     TForm* form = nullptr;
     TPanel* holder = nullptr;
@@ -274,7 +320,8 @@ TEST_F(ForeignWindowTest, WhileAnotherControlHasTheFocusTheKeysOverTheForeignWin
     Type("F1");
     EXPECT_TRUE(Within([&] { return edit->Text() == "10" && saves == 1 && helps == 1; }))
         << "\"" << edit->Text() << "\", saves " << saves << ", helps " << helps;
-    EXPECT_TRUE(other->keys.empty() && !other->Got(k0) && !other->Got(kS) && !other->Got(kF1));
+    other->Receive();
+    EXPECT_TRUE(other->keys.empty()) << "a key reached the foreign window";
 
     // The press and the key right behind it reach the program together.
     ASSERT_TRUE(XInput(overForeign + " click 1 key a"));
@@ -339,6 +386,12 @@ TEST_F(ForeignWindowTest, AKeyOverTheForeignWindowRunsItsShortcutWithoutAShortcu
 TEST_F(ForeignWindowTest, AMenusAltLetterOverTheForeignWindowOpensThatMenu) {
     ASSERT_TRUE(XInput("mousemove " + other->Middle()));
     auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    // Open, and holding the keyboard as far as the toolkit knows: a key that
+    // comes before the toolkit has heard of that does not reach the menu's
+    // items.
+    auto menuHoldsKeys = [&] {
+        return openMenu() && openMenu()->isVisible() && QGuiApplication::focusWindow() == openMenu()->windowHandle();
+    };
     struct Case {
         const char* key;
         std::uint32_t sym;
@@ -348,7 +401,7 @@ TEST_F(ForeignWindowTest, AMenusAltLetterOverTheForeignWindowOpensThatMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Type(c.key);
-        ASSERT_TRUE(Within([&] { return openMenu() && openMenu()->isVisible(); })) << "no menu opened";
+        ASSERT_TRUE(Within(menuHoldsKeys)) << "no menu opened";
         EXPECT_EQ(openMenu()->title().toStdString(), c.menu);
         Type("Escape");
         EXPECT_TRUE(Within([&] { return !openMenu(); })) << "Escape closes the menu";
@@ -358,7 +411,7 @@ TEST_F(ForeignWindowTest, AMenusAltLetterOverTheForeignWindowOpensThatMenu) {
 
     // The letter of an item of the open menu runs the item.
     Type("alt+f");
-    ASSERT_TRUE(Within([&] { return openMenu() && openMenu()->isVisible(); }));
+    ASSERT_TRUE(Within(menuHoldsKeys));
     Type("s");
     EXPECT_TRUE(Within([&] { return saves == 1 && !openMenu(); }));
     EXPECT_FALSE(other->Got(kS));
