@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
 #include <QWidget>
@@ -28,13 +29,12 @@
 namespace plat {
 namespace {
 
-// The modifiers a shortcut names, and the locks that must not change it.
+// The modifiers a shortcut names; the locks do not change it.
 constexpr std::uint16_t kShift = XCB_MOD_MASK_SHIFT;
 constexpr std::uint16_t kControl = XCB_MOD_MASK_CONTROL;
 constexpr std::uint16_t kAlt = XCB_MOD_MASK_1;
 constexpr std::uint16_t kMeta = XCB_MOD_MASK_4;
 constexpr std::uint16_t kNamed = kShift | kControl | kAlt | kMeta;
-constexpr std::uint32_t kNumLockSym = 0xff7f;
 
 // The display's symbol of a key as the toolkit names it; 0 for one that no
 // window of ours uses as a shortcut.
@@ -70,8 +70,7 @@ std::uint16_t ModifierMask(Qt::KeyboardModifiers m) {
     return mask;
 }
 
-// The display's keyboard: which key codes give a symbol, and which modifier
-// Num Lock is.
+// The display's keyboard: which key codes give a symbol.
 class KeyboardMap {
 public:
     explicit KeyboardMap(xcb_connection_t* c) {
@@ -83,17 +82,6 @@ public:
             perCode_ = r->keysyms_per_keycode;
             const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
             syms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(r));
-            std::free(r);
-        }
-        if (auto* r = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr)) {
-            const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(r);
-            const std::vector<xcb_keycode_t> numLock = Codes(kNumLockSym);
-            for (int m = 0; m < 8; ++m)
-                for (int i = 0; i < r->keycodes_per_modifier; ++i) {
-                    const xcb_keycode_t code = codes[m * r->keycodes_per_modifier + i];
-                    if (code && std::find(numLock.begin(), numLock.end(), code) != numLock.end())
-                        numLockMask_ = std::uint16_t(1u << m);
-                }
             std::free(r);
         }
     }
@@ -109,21 +97,10 @@ public:
         return codes;
     }
 
-    // The lock combinations a grab is repeated for: none, Caps Lock, Num Lock, both.
-    std::vector<std::uint16_t> Locks() const {
-        std::vector<std::uint16_t> locks{0, XCB_MOD_MASK_LOCK};
-        if (numLockMask_ && !(numLockMask_ & kNamed)) {
-            locks.push_back(numLockMask_);
-            locks.push_back(std::uint16_t(numLockMask_ | XCB_MOD_MASK_LOCK));
-        }
-        return locks;
-    }
-
 private:
     xcb_keycode_t first_ = 0;
     int perCode_ = 0;
     std::vector<xcb_keysym_t> syms_;
-    std::uint16_t numLockMask_ = 0;
 };
 
 std::string KeyText(const QKeySequence& key) { return key.toString(QKeySequence::PortableText).toStdString(); }
@@ -174,28 +151,28 @@ public:
             const std::uint32_t sym = KeySym(key[0].key());
             if (!sym) continue;
             const std::uint16_t mods = ModifierMask(key[0].keyboardModifiers());
-            for (xcb_keycode_t code : map.Codes(sym)) {
-                if (!done.insert({code, mods}).second) continue;
-                keys_.push_back({code, mods, key});
-                for (std::uint16_t lock : map.Locks())
-                    Check(xcb_grab_key_checked(c, 0, window, std::uint16_t(mods | lock), code, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_SYNC));
-            }
+            for (xcb_keycode_t code : map.Codes(sym))
+                if (done.insert({code, mods}).second) keys_.push_back({code, mods, key});
         }
+        Check(xcb_grab_key_checked(c, 0, window, XCB_MOD_MASK_ANY, XCB_GRAB_ANY, XCB_GRAB_MODE_ASYNC,
+                                   XCB_GRAB_MODE_SYNC));
         for (std::uint8_t button = 1; button <= 3; ++button)
             Check(xcb_grab_button_checked(c, 0, window, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
                                           XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, XCB_MOD_MASK_ANY));
+        FocusMoved(holder.window()->focusWidget());
+        QObject::connect(qApp, &QApplication::focusChanged, &life_,
+                         [this](QWidget*, QWidget* now) { FocusMoved(now); });
         Hosts()[window_] = this;
         Filter::Install();
     }
 
     ~Grabs() {
         Hosts().erase(window_);
-        // The grabs go with the window; a window that lives on loses them.
+        // The grabs go with the window; a window that lives on loses them,
+        // on the display by the time the host is gone.
         if (holder_) {
-            xcb_ungrab_key(c_, XCB_GRAB_ANY, window_, XCB_MOD_MASK_ANY);
-            xcb_ungrab_button(c_, XCB_BUTTON_INDEX_ANY, window_, XCB_MOD_MASK_ANY);
-            xcb_flush(c_);
+            Check(xcb_ungrab_key_checked(c_, XCB_GRAB_ANY, window_, XCB_MOD_MASK_ANY));
+            Check(xcb_ungrab_button_checked(c_, XCB_BUTTON_INDEX_ANY, window_, XCB_MOD_MASK_ANY));
         }
     }
 
@@ -255,9 +232,28 @@ private:
         return it == Hosts().end() ? nullptr : it->second;
     }
 
-    void Check(xcb_void_cookie_t cookie) {
-        // Another client may hold the same grab: that key stays its own.
-        std::free(xcb_request_check(c_, cookie));
+    // Waits until the display has done the request. An error is no failure:
+    // another client may hold the same grab, and those keys or buttons stay
+    // its own.
+    void Check(xcb_void_cookie_t cookie) { std::free(xcb_request_check(c_, cookie)); }
+
+    // The foreign window has the keys from a press in it (or while no
+    // control of the window has the focus) until the focus goes to another
+    // control. The menu bar takes the focus only while it is used from the
+    // keyboard, and gives it back.
+    void FocusMoved(const QWidget* now) {
+        if (holder_ && now && now->window() == holder_->window() && !qobject_cast<const QMenuBar*>(now))
+            foreignKeys_ = now == holder_ || holder_->isAncestorOf(now);
+    }
+
+    // Lets the display go on with the device that an event of a grab holds.
+    // Each held event is answered once, in order, so the answer needs no time
+    // of its own: the event's time would be too early once the other device
+    // is grabbed after it (a key right behind a press), and the display would
+    // ignore the answer and hold that device for good.
+    void Answer(xcb_allow_t mode) {
+        xcb_allow_events(c_, mode, XCB_CURRENT_TIME);
+        xcb_flush(c_);
     }
 
     const Key* Match(xcb_keycode_t code, std::uint16_t state) const {
@@ -297,21 +293,24 @@ private:
     }
 
     bool KeyPressed(const xcb_key_press_event_t& e) {
-        const Key* key = Match(e.detail, e.state);
-        // Not grabbed: a key typed into our own window, the toolkit's. The
-        // same goes for a key given back that comes to our window after all.
-        if (!key || (e.time == replayedTime_ && e.detail == replayedCode_)) return false;
+        // A key given back that comes to our window after all: the toolkit's.
+        if (e.time == replayedTime_ && e.detail == replayedCode_) return false;
         // The display holds the keyboard until it hears what to do with the
         // key: nothing that could wait (a box) comes before the answer.
+        if (!foreignKeys_) {
+            // The toolkit's, as if typed anywhere else in the window: it
+            // reaches the control that has the focus.
+            Answer(XCB_ALLOW_ASYNC_KEYBOARD);
+            return false;
+        }
         std::function<void()> taker;
         std::exception_ptr failed;
         try {
-            taker = Taker(key->key);
+            if (const Key* key = Match(e.detail, e.state)) taker = Taker(key->key);
         } catch (...) {
             failed = std::current_exception();
         }
-        xcb_allow_events(c_, taker ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD, e.time);
-        xcb_flush(c_);
+        Answer(taker ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD);
         if (failed) QMetaObject::invokeMethod(qApp, [failed] { HandleException(failed); }, Qt::QueuedConnection);
         if (!taker) {
             replayedTime_ = e.time;
@@ -332,11 +331,12 @@ private:
     }
 
     bool ButtonPressed(const xcb_button_press_event_t& e) {
-        xcb_allow_events(c_, XCB_ALLOW_REPLAY_POINTER, e.time);
-        xcb_flush(c_);
+        Answer(XCB_ALLOW_REPLAY_POINTER);
         // On our own window (no foreign window under the pointer) the toolkit
         // gets the press as it is given back.
         if (!e.child || !holder_) return true;
+        // The keys that come next are the foreign window's already.
+        foreignKeys_ = true;
         // Told once this event is done, as the toolkit tells its own presses.
         const Qt::MouseButton button = QtButton(e.detail);
         const TPoint at{e.root_x, e.root_y};
@@ -360,6 +360,8 @@ private:
     std::set<xcb_keycode_t> kept_;
     xcb_timestamp_t replayedTime_ = 0;
     xcb_keycode_t replayedCode_ = 0;
+    bool foreignKeys_ = true;
+    QObject life_;  // the focus is followed while this lives
 };
 
 ForeignWindowHost::ForeignWindowHost(TWinControl& holder) : id_(holder.NativeWindowId()) {

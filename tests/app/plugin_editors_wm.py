@@ -20,7 +20,10 @@ same place:
   below its title, File to Help from left to right), and the open menu takes
   the keys that follow: Alt+F then E opens the export window, Escape closes
   the menu, and none of them reaches the plug-in; Alt with a letter that no
-  menu has still reaches it.
+  menu has still reaches it;
+- once the tempo field is clicked, the keys are its own, also while the
+  pointer rests over the plug-in's window: "1", "0" there and "5" make the
+  tempo 105, and none of them reaches the plug-in.
 With amsynth's editor, after a click in it, Ctrl+N reaches the program (it
 asks whether to save the changed document) and not the plug-in, while "a"
 reaches the plug-in.
@@ -50,6 +53,7 @@ CLIENT_BITS = ~0x1fffff
 # The menus of the main window's bar from left to right, with the key that
 # opens each.
 MENU_KEYS = [("File", "alt+f"), ("Edit", "alt+e"), ("View", "alt+v"), ("Control", "alt+c"), ("Help", "alt+h")]
+WINDOW_COLOUR = (255, 255, 255)
 
 
 def document(path, contraptions):
@@ -138,6 +142,41 @@ class Session:
     def forget_keys(self):
         self.x.keys_seen()
         self.keys = []
+
+    def tempo_field(self):
+        """A point in the tempo field's text: the field is the widest block of
+        the window colour in the toolbars above the panes (the docks' lines
+        of that colour are one pixel high)."""
+        left, top, width, _ = self.rect(self.main)
+        rows = self.x.pixels(left, top, width, self.rect(self.pane)[1] - top)
+        stretches = []  # (length, start, row)
+        for y, row in enumerate(rows):
+            start = None
+            for i, colour in enumerate(row + [None]):
+                if colour == WINDOW_COLOUR:
+                    start = i if start is None else start
+                elif start is not None:
+                    if 20 <= i - start < width // 4:
+                        stretches.append((i - start, start, y))
+                    start = None
+        for _, start, y in sorted(stretches, reverse=True):
+            column = [row[start + 1] == WINDOW_COLOUR for row in rows]
+            first, last = y, y
+            while first > 0 and column[first - 1]:
+                first -= 1
+            while last + 1 < len(rows) and column[last + 1]:
+                last += 1
+            if last - first >= 10:
+                return left + start + 6, top + (first + last) // 2
+        self.fail("no tempo field found in the toolbars")
+
+    def saved(self, press):
+        """Saves the document with Ctrl+S, typed through press, and gives its lines."""
+        before = os.stat(self.doc).st_mtime_ns, open(self.doc).read()
+        press("ctrl+s")
+        if not wait_for(lambda: (os.stat(self.doc).st_mtime_ns, open(self.doc).read()) != before):
+            self.fail("Ctrl+S did not save the document")
+        return open(self.doc).read().splitlines()
 
     def menus(self):
         """The program's pop-up menus on the screen."""
@@ -238,13 +277,9 @@ def equaliser_and_testgen(x, exe, env, tmp):
         s.press_key("Delete")
         s.check_reached("Del with nothing to clear", "Delete", True)
 
-        before = os.stat(doc).st_mtime_ns, open(doc).read()
         s.forget_keys()
-        s.press_key("ctrl+s")
-        if not wait_for(lambda: (os.stat(doc).st_mtime_ns, open(doc).read()) != before):
-            s.fail("Ctrl+S did not save the document")
+        saved = s.saved(s.press_key)
         s.check_reached("Ctrl+S", "s", False)
-        saved = open(doc).read().splitlines()
         if not all(any(ln.startswith("\t%s\t" % kind) for ln in saved) for kind in ("TestGen", "3BandEQ-vst")):
             s.fail("a contraption went from the saved document")
         line = [ln for ln in saved if ln.startswith("\t3BandEQ-vst\t")][0]
@@ -300,6 +335,22 @@ def equaliser_and_testgen(x, exe, env, tmp):
         s.forget_keys()
         s.press_key("alt+q")
         s.check_reached("Alt+Q, which no menu has", "q", True)
+
+        # A click in the tempo field takes the keyboard back from the plug-in:
+        # the keys typed while the pointer rests over its window are the
+        # field's.
+        tempo = s.tempo_field()
+        s.forget_keys()
+        xdotool("mousemove", tempo[0], tempo[1], "click", 1, "key", "ctrl+a", "1")
+        xdotool("mousemove", *s.pointer)
+        s.press_key("0")
+        xdotool("mousemove", tempo[0], tempo[1], "key", "5", "Return")
+        saved = s.saved(lambda key: xdotool("key", key))
+        got = float(saved[saved.index("tempo:") + 1])
+        if got != 105:
+            s.fail("typing 1, 0 (over the plug-in) and 5 into the tempo field made it %g, not 105" % got)
+        for key in "105":
+            s.check_reached("%s typed into the tempo field" % key, key, False)
 
         s.forget_keys()
         s.press_key("F1")

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +28,9 @@
 #include "platform/forms/ForeignWindowHost.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MainMenu.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/forms/WindowHooks.h"
+#include "platform/forms/X11Connection.h"
 #include "tests/platform/WaitUntil.h"
 
 namespace {
@@ -123,8 +127,8 @@ private:
     std::vector<xcb_keysym_t> syms_;
 };
 
-constexpr std::uint32_t kA = 'a', kC = 'c', kE = 'e', kF = 'f', kQ = 'q', kS = 's', kT = 't', kF1 = 0xffbe,
-                        kEscape = 0xff1b;
+constexpr std::uint32_t kA = 'a', kB = 'b', kC = 'c', kE = 'e', kF = 'f', kQ = 'q', kS = 's', kT = 't', kF1 = 0xffbe,
+                        kEscape = 0xff1b, k0 = '0', k5 = '5', k7 = '7';
 
 // A window with a menu bar (File > Save, Ctrl+S; Edit > Copy, Ctrl+C,
 // disabled; Tools, disabled) and a key of its own (F1), holding the control
@@ -166,6 +170,7 @@ protected:
         form->Show();
         form->activateWindow();
         ASSERT_TRUE(Within([&] { return QApplication::activeWindow() == form; })) << "the window comes up active";
+        ASSERT_NO_FATAL_FAILURE(WaitForTheWindowManager());
         host = std::make_unique<plat::ForeignWindowHost>(*holder);
         other = std::make_unique<ForeignClient>(host->WindowId(), 200, 150);
     }
@@ -176,6 +181,49 @@ protected:
     }
 
     void Type(const std::string& key) { ASSERT_TRUE(XInput("key " + key)); }
+
+    // Waits until the window manager has answered all that our window asked
+    // of it so far. Its activation is among that: answered late (on a loaded
+    // machine), it would give our window the focus again after the foreign
+    // window took it. The manager answers in order, and a state set and
+    // cleared again shows on the window.
+    void WaitForTheWindowManager() {
+        xcb_connection_t* c = plat::X11Connection();
+        const auto window = xcb_window_t(form->NativeWindowId());
+        auto atom = [c](const char* name) {
+            auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : XCB_NONE;
+            std::free(r);
+            return a;
+        };
+        const xcb_atom_t state = atom("_NET_WM_STATE"), above = atom("_NET_WM_STATE_ABOVE");
+        auto isAbove = [&] {
+            auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+            bool on = false;
+            if (r) {
+                const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+                const auto* end = atoms + xcb_get_property_value_length(r) / int(sizeof(xcb_atom_t));
+                on = std::find(atoms, end, above) != end;
+            }
+            std::free(r);
+            return on;
+        };
+        for (const bool on : {true, false}) {
+            xcb_client_message_event_t e{};
+            e.response_type = XCB_CLIENT_MESSAGE;
+            e.format = 32;
+            e.window = window;
+            e.type = state;
+            e.data.data32[0] = on ? 1 : 0;  // add, remove
+            e.data.data32[1] = above;
+            e.data.data32[3] = 1;  // from an application
+            xcb_send_event(c, 0, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&e));
+            xcb_flush(c);
+            ASSERT_TRUE(Within([&] { return isAbove() == on; })) << "the window manager did not answer";
+        }
+    }
 
     TForm* form = nullptr;
     TPanel* holder = nullptr;
@@ -248,6 +296,53 @@ TEST_F(ForeignWindowTest, TheKeysReachItWhileTheForeignWindowHasTheFocusAndNoLon
     EXPECT_EQ(saves, 1);
 }
 
+// While another control of the window has the focus, every key typed with
+// the pointer over the foreign window is that control's, as if typed anywhere
+// else in the window, and the window's keys work as they do there. A press in
+// the foreign window gives it the keys, the very next one included (typed
+// before the program has seen to the press); a click on the control takes
+// them back.
+TEST_F(ForeignWindowTest, WhileAnotherControlHasTheFocusTheKeysOverTheForeignWindowAreThatControls) {
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(250, 20, 120, 21);
+    auto clickEdit = [&] {
+        const TPoint at = edit->ClientToScreen({20, 10});
+        ASSERT_TRUE(XInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"));
+        ASSERT_TRUE(Within([&] { return QApplication::focusWidget() == edit->LineEdit(); }));
+    };
+    const std::string overForeign = "mousemove " + other->Middle();
+    clickEdit();
+    Type("1");
+    ASSERT_TRUE(XInput(overForeign));
+    Type("0");
+    Type("ctrl+s");
+    Type("F1");
+    EXPECT_TRUE(Within([&] { return edit->Text() == "10" && saves == 1 && helps == 1; }))
+        << "\"" << edit->Text() << "\", saves " << saves << ", helps " << helps;
+    other->Receive();
+    EXPECT_TRUE(other->keys.empty()) << "a key reached the foreign window";
+
+    // The press and the key right behind it reach the program together.
+    ASSERT_TRUE(XInput(overForeign + " click 1 key a"));
+    EXPECT_TRUE(Within([&] { return other->Got(kA); })) << "the key right after the press";
+    Type("b");
+    EXPECT_TRUE(Within([&] { return other->Got(kB); }));
+    EXPECT_EQ(QApplication::focusWidget(), holder);
+    EXPECT_EQ(edit->Text(), "10");
+
+    clickEdit();
+    ASSERT_TRUE(XInput(overForeign));
+    Type("5");
+    EXPECT_TRUE(Within([&] { return edit->Text() == "105"; })) << edit->Text();
+    // Also while the foreign window has taken the display's focus itself.
+    other->TakeFocus();
+    Type("7");
+    EXPECT_TRUE(Within([&] { return edit->Text() == "1057"; })) << edit->Text();
+    EXPECT_FALSE(other->Got(k5));
+    EXPECT_FALSE(other->Got(k7));
+}
+
 namespace {
 // Counts the toolkit's internal shortcut events that reach a shortcut.
 class ShortcutEvents : public QObject {
@@ -291,6 +386,12 @@ TEST_F(ForeignWindowTest, AKeyOverTheForeignWindowRunsItsShortcutWithoutAShortcu
 TEST_F(ForeignWindowTest, AMenusAltLetterOverTheForeignWindowOpensThatMenu) {
     ASSERT_TRUE(XInput("mousemove " + other->Middle()));
     auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    // Open, and holding the keyboard as far as the toolkit knows: a key that
+    // comes before the toolkit has heard of that does not reach the menu's
+    // items.
+    auto menuHoldsKeys = [&] {
+        return openMenu() && openMenu()->isVisible() && QGuiApplication::focusWindow() == openMenu()->windowHandle();
+    };
     struct Case {
         const char* key;
         std::uint32_t sym;
@@ -300,7 +401,7 @@ TEST_F(ForeignWindowTest, AMenusAltLetterOverTheForeignWindowOpensThatMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Type(c.key);
-        ASSERT_TRUE(Within([&] { return openMenu() && openMenu()->isVisible(); })) << "no menu opened";
+        ASSERT_TRUE(Within(menuHoldsKeys)) << "no menu opened";
         EXPECT_EQ(openMenu()->title().toStdString(), c.menu);
         Type("Escape");
         EXPECT_TRUE(Within([&] { return !openMenu(); })) << "Escape closes the menu";
@@ -310,7 +411,7 @@ TEST_F(ForeignWindowTest, AMenusAltLetterOverTheForeignWindowOpensThatMenu) {
 
     // The letter of an item of the open menu runs the item.
     Type("alt+f");
-    ASSERT_TRUE(Within([&] { return openMenu() && openMenu()->isVisible(); }));
+    ASSERT_TRUE(Within(menuHoldsKeys));
     Type("s");
     EXPECT_TRUE(Within([&] { return saves == 1 && !openMenu(); }));
     EXPECT_FALSE(other->Got(kS));
