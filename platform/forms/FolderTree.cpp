@@ -33,23 +33,13 @@ std::vector<QObject*> TFolderTree::HandParts() const {
     return {view_, view_->viewport(), view_->verticalScrollBar(), view_->horizontalScrollBar()};
 }
 
-namespace {
-// Whether a folder lies inside a hidden one (or is one): a name that begins with a dot.
-bool InsideHiddenFolder(const std::string& dir) {
-    for (const auto& part : std::filesystem::path(dir))
-        if (const std::string name = part.string(); name.size() > 1 && name[0] == '.' && name != "..") return true;
-    return false;
-}
-}  // namespace
-
 void TFolderTree::OpenModel() {
     if (model_) return;
     model_ = new QFileSystemModel(this);
-    // Hidden folders (settings, caches) are left out, as file dialogs leave them out;
-    // unless the current folder lies inside one, so that the way to it shows.
-    QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot;
-    if (InsideHiddenFolder(directory_)) filter |= QDir::Hidden;
-    model_->setFilter(filter);
+    // Hidden folders (settings, caches) are left out, as file dialogs leave them out.
+    // A current folder inside one still shows, and the way to it: the model keeps
+    // what it was asked for by name.
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setRootPath("/");
     view_->setModel(model_);
     for (int c = 1; c < model_->columnCount(); ++c) view_->hideColumn(c);

@@ -204,7 +204,7 @@ TEST_F(ProgramTest, TheFolderChooserOpensAtTheFolderItsFieldNamesAndLetsGoOfTheF
 
 // The folder it is at shows below the tree as text, with no edge that would make it look
 // like a field to type in. The tree leaves out hidden folders (settings, caches), as
-// file dialogs do, unless the folder it is at lies inside one: then the way there shows.
+// file dialogs do; a folder it is at inside one still shows, and the way there.
 TEST_F(ProgramTest, TheFolderChooserShowsItsFolderAsTextAndLeavesOutHiddenFolders) {
     namespace fs = std::filesystem;
     const fs::path home = tmp_.path() / "home";
