@@ -41,6 +41,7 @@ def run(script, tmp, name, command, stop=None):
     pid_file = os.path.join(tmp, name + ".pid")
     env = dict(os.environ, TMPDIR=work)
     runner = subprocess.Popen([script] + [a if a != "{pid}" else pid_file for a in command], env=env)
+    pid = None
     try:
         if stop is not None:
             if not wait_for(lambda: os.path.exists(pid_file)):
@@ -49,11 +50,11 @@ def run(script, tmp, name, command, stop=None):
                 pid = int(f.read())
             runner.send_signal(stop)
         rc = runner.wait(timeout=30)
-    finally:
-        if runner.poll() is None:
-            runner.kill()
-            runner.wait()
-    if stop is not None and not wait_for(lambda: not running(pid), 10):
+    except BaseException:
+        runner.kill()
+        runner.wait()
+        raise
+    if pid and not wait_for(lambda: not running(pid), 10):
         os.kill(pid, signal.SIGKILL)
         raise SystemExit("%s: the command still ran" % name)
     left = os.listdir(work)

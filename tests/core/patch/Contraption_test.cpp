@@ -4,11 +4,13 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "core/patch/SWPropControllerTable.h"
 #include "core/signal/MGDynSigContext.h"
 #include "core/patch/TContraptionFormState.h"
 #include "platform/seams/layout.h"
+#include "tests/core/patch/ExtremeLayouts.h"
 #include "tests/core/patch/PatchTestKit.h"
 
 using namespace patchtest;
@@ -108,19 +110,14 @@ TEST_F(Contraption, DamagedLinesFailTheStream) {
 // document holds, far out or negative, reads as it stands.
 TEST_F(Contraption, LayoutPositionsReadWithinTheLayoutLimit) {
     constexpr int L = plat::kLayoutLimit;
-    struct Case {
-        const char* block;
-        int x, y, top, left;
-    };
-    const Case cases[] = {
-        {"{ 0 0 T Z Z 2147483647 2147483647 Z Z Z Z }", 0, 0, L, L},
-        {"{ 2147483647 2147483647 F Z Z 0 0 Z Z Z Z }", L, L, 0, 0},
-        {"{ -2147483648 -2147483648 F Z Z -2147483648 5 Z Z Z Z }", -L, -L, -L, 5},
-        {"{ 16777217 -16777217 F Z Z 16777216 -16777216 Z Z Z Z }", L, -L, L, -L},
-        {"{ 120 -40 F Z Z 230 15 Z Z Z Z }", 120, -40, 230, 15},
-        {"{ -9000 250000 F Z Z 99999 -3 Z Z Z Z }", -9000, 250000, 99999, -3},
-    };
-    for (const Case& k : cases) {
+    std::vector<LayoutCase> cases = ExtremeLayouts();
+    cases.insert(cases.end(), {
+                                  {"{ -2147483648 2147483647 F Z Z 2147483647 5 Z Z Z Z }", -L, L, L, 5},
+                                  {"{ 16777217 -16777217 F Z Z 16777216 -16777216 Z Z Z Z }", L, -L, L, -L},
+                                  {"{ 120 -40 F Z Z 230 15 Z Z Z Z }", 120, -40, 230, 15},
+                                  {"{ -9000 250000 F Z Z 99999 -3 Z Z Z Z }", -9000, 250000, 99999, -3},
+                              });
+    for (const LayoutCase& k : cases) {
         SCOPED_TRACE(k.block);
         SWContraption* c = Make("TestGen");
         std::istringstream is(std::string(kGenValues) + "\t{ }{ }" + k.block + "\t");

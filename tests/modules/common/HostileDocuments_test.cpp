@@ -12,9 +12,9 @@
 #include "core/signal/MGDynSigContext.h"
 #include "modules/ModuleMakers.h"
 #include "platform/seams/file_dialogs.h"
-#include "platform/seams/layout.h"
 #include "tests/app/EditorFixture.h"
 #include "tests/app/MainWindowKit.h"
+#include "tests/core/patch/ExtremeLayouts.h"
 #include "tests/modules/ModuleRig.h"
 #include "tests/modules/common/WaveFiles.h"
 
@@ -104,21 +104,11 @@ TEST_F(HostileLayouts, ExtremePlacesOpenWithTheirEditorsAndBoxes) {
     const auto first = text.find(plain), second = text.rfind(plain);
     ASSERT_NE(first, second);
 
-    constexpr int L = plat::kLayoutLimit;
-    struct Case {
-        const char* layout;
-        int x, y, top, left;
-    };
-    const Case cases[] = {
-        {"{ 0 0 T Z Z 2147483647 2147483647 Z Z Z Z }", 0, 0, L, L},
-        {"{ 2147483647 2147483647 T Z Z 0 0 Z Z Z Z }", L, L, 0, 0},
-        {"{ -2147483648 -2147483648 T Z Z -2147483648 -2147483648 Z Z Z Z }", -L, -L, -L, -L},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.layout);
+    for (const patchtest::LayoutCase& k : patchtest::ExtremeLayouts()) {
+        SCOPED_TRACE(k.block);
         std::string hostile = text;
         hostile.replace(second, plain.size(), "{ 40 60 T Z Z 30 20 Z Z Z Z  }");
-        hostile.replace(first, plain.size(), k.layout);
+        hostile.replace(first, plain.size(), k.block);
         const std::string path = tmp_.Path("layout.swh");
         std::ofstream(path) << hostile;
         if (doc->IsModified()) messages_.Answer(plat::MsgResult::No);
