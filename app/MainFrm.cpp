@@ -1416,8 +1416,12 @@ void TMainForm::MeterAndClockUpdateTimer(TObject*) {
 
 void TMainForm::CPULoadUpdateTimer(TObject*) {
     if (!RealTimeEngine) return;
+    // With audio on and nothing to play to (every output gone, or none with a device) the
+    // stream does not run, and the times of its last buffers would stand still as its load.
+    const KWWaveStream& stream = RealTimeEngine->WaveStream();
+    const double load = stream.Active() ? stream.CpuLoad() : 0.0;
     char text[64];
-    std::snprintf(text, sizeof text, "CPU Load: %3.2f", RealTimeEngine->WaveStream().CpuLoad() * 100.0);
+    std::snprintf(text, sizeof text, "CPU Load: %3.2f", load * 100.0);
     // Taken here rather than when painting, so that a repaint for any other
     // reason neither uses up nor shows a dropout at the wrong time.
     const bool dropout = RealTimeEngine->TakeDropoutFlag();

@@ -23,7 +23,9 @@ TDirectorySelectionForm::TDirectorySelectionForm(TComponent* owner) : TForm(owne
     Panel1->SetName("Panel1");
     Panel1->SetParent(this);
     Panel1->SetBounds(5, 213, 243, 21);
-    Panel1->SetBevelOuter(bvLowered);
+    // No sunken edge: the folder's name shows as the text it is, not as a field one
+    // could type in (keys typed here go to the tree).
+    Panel1->SetBevelOuter(bvNone);
 
     Label1 = new TLabel(this);
     Label1->SetName("Label1");

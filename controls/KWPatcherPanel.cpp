@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/seams/layout.h"
+
 namespace {
 // Each item is in a list once, and what goes is mostly what came last: looked for from the end.
 template <typename T>
@@ -52,6 +54,9 @@ bool KWPatcherNode::IsInletConnected(int i) const {
 
 void KWPatcherNode::Measure(TCanvas& c) {
     TSize s = kw::NodeSize(c.TextExtent(Caption), InletCount, OutletCount);
+    // Held where the box, its tabs and the view's range round it can be added up.
+    Left = plat::ClampToPlacement(Left);
+    Top = plat::ClampToPlacement(Top);
     Right = Left + s.cx;
     Bottom = Top + s.cy;
 }

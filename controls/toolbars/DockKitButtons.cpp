@@ -159,10 +159,10 @@ QImage TButtonGlyph::BuildImage(TToolbarButtonState state) {
                 out.setPixel(x, y, clear[std::size_t(y * w + x)] ? 0u : (source.pixel(x, y) | 0xFF000000u));
         return out;
     }
-    QImage out(w + 1, h + 1, QImage::Format_ARGB32);
-    out.fill(0u);
     if (strip >= 2) {
         // The strip's own disabled picture, in the button's shades.
+        QImage out(w + 1, h + 1, QImage::Format_ARGB32);
+        out.fill(0u);
         take(1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -174,22 +174,14 @@ QImage TButtonGlyph::BuildImage(TToolbarButtonState state) {
             }
         return out;
     }
-    // Embossed from the shape of the up picture: highlight one pixel down and
-    // right, shadow on top.
+    // Embossed from the shape of the up picture.
     take(0);
-    auto shape = [&](int x, int y) {
+    return plat::EmbossedPicture(w, h, [&](int x, int y) {
         if (clear[std::size_t(y * w + x)]) return false;
         std::uint32_t px = source.pixel(x, y) & 0xFFFFFFu;
         if (!OldDisabledStyle) return px != 0xFFFFFFu && px != 0xC0C0C0u;
         return qGray(static_cast<QRgb>(px)) < 128;  // the dark pixels
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (shape(x, y)) out.setPixel(x + 1, y + 1, 0xFF000000u | Rgb(clBtnHighlight));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (shape(x, y)) out.setPixel(x, y, 0xFF000000u | Rgb(clBtnShadow));
-    return out;
+    });
 }
 
 const QImage* TButtonGlyph::ImageFor(TToolbarButtonState state) {

@@ -16,12 +16,18 @@ constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
 
 SWWaveOutFile::SWWaveOutFile(const std::string& path, int sampleRate, int channels, bool overwrite)
     : path_(path), sampleRate_(sampleRate), channels_(static_cast<std::uint16_t>(channels)) {
-    if (channels <= 0 || sampleRate <= 0) return;
-    if (!overwrite && file_.Open(path_, plat::BinaryFile::Mode::ReadWrite, kFileBuffer)) {
-        if (!openExisting()) file_.Close();
+    if (channels <= 0 || sampleRate <= 0) {
+        refusal_ = Refusal::CannotCreate;
         return;
     }
-    create();
+    if (!overwrite && file_.Open(path_, plat::BinaryFile::Mode::ReadWrite, kFileBuffer)) {
+        if (!openExisting()) {
+            file_.Close();
+            refusal_ = Refusal::OtherKind;
+        }
+        return;
+    }
+    if (!create()) refusal_ = plat::WriteProtected(path_) ? Refusal::ReadOnly : Refusal::CannotCreate;
 }
 
 SWWaveOutFile::~SWWaveOutFile() {

@@ -22,6 +22,11 @@ public:
 
     // False when the file could not be opened or was not compatible.
     bool IsOpen() const { return file_.IsOpen(); }
+    // Why it could not be opened: the file is write-protected; it is there but of
+    // another kind (not a 16-bit wave of this rate and channel count, or one whose
+    // samples another chunk follows); or it could not be created.
+    enum class Refusal { None, ReadOnly, OtherKind, CannotCreate };
+    Refusal GetRefusal() const { return refusal_; }
     unsigned GetPosition() const { return position_; }
     unsigned GetFrameCount() const { return frameCount_; }
     const std::string& GetPath() const { return path_; }
@@ -55,4 +60,5 @@ private:
     std::uint64_t dataSizePos_ = 40;
     std::uint64_t dataStartPos_ = 44;
     bool sizeLimitReached_ = false;
+    Refusal refusal_ = Refusal::None;
 };

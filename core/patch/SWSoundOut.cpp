@@ -77,10 +77,12 @@ void SWSoundOut::Reset() {
     action.SetValue(0);
     action.ClearChanged();
     const std::string path = outputFile.GetValue();
+    refusal_ = SWWaveOutFile::Refusal::None;
     {
         std::lock_guard<plat::PiMutex> g(fileLock_);
         if (!path.empty()) {
             file_ = std::make_unique<SWWaveOutFile>(path, kRate, 2, false);
+            refusal_ = file_->GetRefusal();
             if (!file_->IsOpen()) file_.reset();
         }
         if (file_) {
@@ -101,6 +103,7 @@ void SWSoundOut::ResetProperties() {
     punchMode.SetValue(0);
     recordDuration.SetValue(300.0);
     CloseFile();
+    refusal_ = SWWaveOutFile::Refusal::None;
     state_.store(kNoFile, std::memory_order_release);
     positionMs_.store(0.0, std::memory_order_relaxed);
     lengthMs_.store(0.0, std::memory_order_relaxed);

@@ -17,12 +17,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/document/SWWaveOutFile.h"
 #include "core/engine/SWFileThread.h"
 #include "core/engine/SWSpscRing.h"
 #include "core/patch/SWAuxOut.h"
 #include "platform/sync/PiMutex.h"
-
-class SWWaveOutFile;
 
 class SWSoundOut : public SWAuxOut, public SWFileClient {
 public:
@@ -52,6 +51,9 @@ public:
     bool PortBuffers(const MGSignal*& left, const MGSignal*& right) const override;
 
     int GetRecorderState() const { return state_.load(std::memory_order_acquire); }
+    // Why "OutputFile" could not be opened by the last Reset (None for no file).
+    // User-interface thread.
+    SWWaveOutFile::Refusal GetFileRefusal() const { return refusal_; }
     // The file's current position and length in milliseconds.
     double GetPosition() const { return positionMs_.load(std::memory_order_relaxed); }
     double GetLength() const { return lengthMs_.load(std::memory_order_relaxed); }
@@ -118,6 +120,7 @@ private:
     std::atomic<double> positionMs_{0.0};
     std::atomic<double> lengthMs_{0.0};
     std::atomic<bool> writeFailed_{false};
+    SWWaveOutFile::Refusal refusal_ = SWWaveOutFile::Refusal::None;
 
     // Audio side.
     int running_ = 0;  // the action being carried out

@@ -2,6 +2,7 @@
 
 #include "core/patch/SWContraption.h"
 #include "core/signal/PropertyText.h"
+#include "platform/seams/layout.h"
 
 TContraptionFormState::TContraptionFormState(SWContraption& contraption) : contraption_(contraption) {}
 
@@ -103,10 +104,11 @@ std::istream& TContraptionFormState::ReadFromText(std::istream& is) {
         is.setstate(std::ios::failbit);
         return is;
     }
-    nodeX_ = x;
-    nodeY_ = y;
-    editorTop_ = top;
-    editorLeft_ = left;
+    // Whatever the text holds, the windows can add to what they are given.
+    nodeX_ = plat::ClampToLayout(x);
+    nodeY_ = plat::ClampToLayout(y);
+    editorTop_ = plat::ClampToLayout(top);
+    editorLeft_ = plat::ClampToLayout(left);
     formRequested_ = flag == 'T';
     return is;
 }

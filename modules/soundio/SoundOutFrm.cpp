@@ -17,6 +17,19 @@
 #include "platform/seams/file_dialogs.h"
 #include "platform/seams/messages.h"
 
+namespace {
+// Why the file cannot be recorded to or played, in the room the duration has.
+std::string RefusalText(SWWaveOutFile::Refusal refusal) {
+    switch (refusal) {
+        case SWWaveOutFile::Refusal::ReadOnly: return "The file is read-only.";
+        case SWWaveOutFile::Refusal::OtherKind: return "Not a 16-bit stereo 44.1 kHz wave.";
+        case SWWaveOutFile::Refusal::CannotCreate: return "The file cannot be written.";
+        case SWWaveOutFile::Refusal::None: break;
+    }
+    return {};
+}
+}  // namespace
+
 TSoundOutForm::TSoundOutForm(TComponent* owner, SWContraption* contraption)
     : TContraptionForm(owner, contraption), processor_(static_cast<SWSoundOut*>(contraption->GetProcessor())) {
     using namespace editorparts;
@@ -95,7 +108,11 @@ void TSoundOutForm::SetRecordGlyph(const char* name) {
 
 void TSoundOutForm::ShowFileTimes() {
     const double length = processor_->GetLength();
-    DurationLabel->SetCaption("duration: " + FormatSeconds(length / 1000.0));
+    // A file that cannot be used has no duration: the label says why instead.
+    const std::string refusal = processor_->GetRecorderState() == SWSoundOut::kNoFile
+                                    ? RefusalText(processor_->GetFileRefusal())
+                                    : std::string();
+    DurationLabel->SetCaption(refusal.empty() ? "duration: " + FormatSeconds(length / 1000.0) : refusal);
     TrackBar1->SetPosition(length != 0.0 ? static_cast<int>(processor_->GetPosition() / length * 10000.0) : 0);
 }
 
@@ -175,15 +192,14 @@ void TSoundOutForm::OpenButtonClick() {
                             static_cast<TControl*>(RecModeComboBox), static_cast<TControl*>(PunchModeComboBox)})
             c->SetEnabled(true);
     } else {
-        DurationLabel->SetCaption("");
+        const std::string refusal = RefusalText(processor_->GetFileRefusal());
+        DurationLabel->SetCaption(refusal);
         FileNamePanel->SetCaption("");
         for (TControl* c : {static_cast<TControl*>(PlayStopButton), static_cast<TControl*>(RecordStopButton),
                             static_cast<TControl*>(RecModeComboBox), static_cast<TControl*>(PunchModeComboBox)})
             c->SetEnabled(false);
         plat::Messages().Show("Sablewire",
-                              "The file \"" + chosen.fileName +
-                                  "\" cannot be recorded to: it cannot be created, or it is a wave file of "
-                                  "another kind than 16-bit stereo at 44100 Hz.",
+                              "The file \"" + chosen.fileName + "\" cannot be recorded to or played. " + refusal,
                               plat::MsgButtons::Ok, plat::MsgIcon::Warning);
     }
     EnableDuration();

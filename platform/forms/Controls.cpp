@@ -15,6 +15,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/WindowHooks.h"
 #include "platform/forms/WindowManagerHints.h"
+#include "platform/seams/layout.h"
 
 // ---- input state ------------------------------------------------------------------
 namespace plat {
@@ -383,6 +384,9 @@ void TControl::ApplyGeometry() {
 }
 
 void TControl::SetBounds(int l, int t, int w, int h) {
+    // A place read from a document may be any int: held where the parent's offset adds to it.
+    l = plat::ClampToPlacement(l);
+    t = plat::ClampToPlacement(t);
     w = std::max(0, w);
     h = std::max(0, h);
     bool sized = w != width_ || h != height_;
@@ -403,8 +407,8 @@ void TControl::SetBounds(int l, int t, int w, int h) {
 
 void TControl::OffsetBounds(int dx, int dy) {
     if (dx == 0 && dy == 0) return;
-    left_ += dx;
-    top_ += dy;
+    left_ = plat::ClampToPlacement(left_ + dx);
+    top_ = plat::ClampToPlacement(top_ + dy);
     ApplyGeometry();
 }
 

@@ -36,7 +36,10 @@ std::vector<QObject*> TFolderTree::HandParts() const {
 void TFolderTree::OpenModel() {
     if (model_) return;
     model_ = new QFileSystemModel(this);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Hidden folders (settings, caches) are left out, as file dialogs leave them out.
+    // A current folder inside one still shows, and the way to it: the model keeps
+    // what it was asked for by name.
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setRootPath("/");
     view_->setModel(model_);
     for (int c = 1; c < model_->columnCount(); ++c) view_->hideColumn(c);

@@ -4,6 +4,8 @@
 // reads the file system only while it shows: its model is made when it
 // shows and released when it hides, so that no folder stays watched.
 //
+// Hidden folders are left out; a current folder inside one still shows.
+//
 // It shows its current folder open down to it, selected and in view. The
 // folders above are read after the tree first shows, and their other
 // folders push the current one down as they come in: until the user scrolls,

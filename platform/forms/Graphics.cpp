@@ -654,6 +654,20 @@ void Frame3D(TCanvas& c, TRect& r, TColor top, TColor bottom, int width) {
     }
 }
 
+QImage EmbossedPicture(int width, int height, const std::function<bool(int x, int y)>& shape) {
+    QImage out(std::max(0, width) + 1, std::max(0, height) + 1, QImage::Format_ARGB32);
+    out.fill(0u);
+    const QRgb highlight = 0xFF000000u | ColorToPixel(clBtnHighlight);
+    const QRgb shadow = 0xFF000000u | ColorToPixel(clBtnShadow);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (shape(x, y)) out.setPixel(x + 1, y + 1, highlight);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (shape(x, y)) out.setPixel(x, y, shadow);
+    return out;
+}
+
 void DrawSymbolGlyph(TCanvas& c, char symbol, const TRect& box, TColor color) {
     int cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
     auto tri = [&](int tipY, int dir) {  // dir -1 points up, +1 points down

@@ -327,6 +327,11 @@ void Frame3D(TCanvas& c, TRect& r, TColor topColor, TColor bottomColor, int widt
 // down arrow, '5' an up arrow, '3' a left arrow, '4' a right arrow. Centred
 // in box. DrawText and TextOut draw a "Marlett" text with them.
 void DrawSymbolGlyph(TCanvas& c, char symbol, const TRect& box, TColor color);
+// The look of a disabled button's picture: the pixels of its shape (those for
+// which `shape` holds, x and y within width and height) in the button shadow
+// colour over the same shape in the highlight colour one pixel down and right;
+// the rest transparent. One pixel wider and higher than the picture.
+QImage EmbossedPicture(int width, int height, const std::function<bool(int x, int y)>& shape);
 }  // namespace plat
 
 // ---- system metrics ----------------------------------------------------------------

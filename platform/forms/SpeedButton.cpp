@@ -83,7 +83,21 @@ void TSpeedButton::Paint() {
     }
     if (sunken) r = r.Offset(1, 1);
     if (HasGlyph()) {
-        c.Draw(r.Left + (r.Width() - glyph_->Width()) / 2, r.Top + (r.Height() - glyph_->Height()) / 2, *glyph_);
+        const int x = r.Left + (r.Width() - glyph_->Width()) / 2, y = r.Top + (r.Height() - glyph_->Height()) / 2;
+        if (Enabled()) {
+            c.Draw(x, y, *glyph_);
+            return;
+        }
+        // Greyed, so that a button that does nothing does not look as if it would:
+        // the picture's shape embossed, its bottom-left colour taken as see-through.
+        const QImage& picture = glyph_->Image();
+        const QRgb clear = picture.pixel(0, picture.height() - 1);
+        const QImage greyed = plat::EmbossedPicture(picture.width(), picture.height(),
+                                                    [&](int px, int py) { return picture.pixel(px, py) != clear; });
+        if (QPainter* p = c.Painter()) {
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p->drawImage(x, y, greyed);
+        }
         return;
     }
     c.Font().Assign(Font());

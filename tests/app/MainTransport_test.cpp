@@ -12,6 +12,7 @@
 
 #include "app/AudioStart.h"
 #include "app/SettingsFrm2.h"
+#include "core/patch/SWFormlessContraptionMakerTemplate.h"
 #include "core/patch/SWMidiControlServer.h"
 #include "core/patch/SWPropControllerTable.h"
 #include "core/patch/SWPropertyController.h"
@@ -20,6 +21,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/StringGrid.h"
 #include "platform/sync/Clock.h"
+#include "platform/sync/Thread.h"
 #include "tests/app/EditorFixture.h"
 #include "tests/app/PatchWindowKit.h"
 #include "tests/platform/WaitUntil.h"
@@ -227,6 +229,58 @@ TEST_F(PatchWindowTest, NewPortsReachARunningEngine) {
     f->ClearItemClick(nullptr);
     EXPECT_FALSE(RealTimeEngine->WaveStream().Active());
     EXPECT_TRUE(RealTimeEngine->IsAudioEnabled());
+}
+
+namespace {
+// A generator that takes its time: each block holds the audio thread 2 ms, so the
+// stream's load is well above nothing on any machine.
+class SlowProcessor : public MGSignalProcessor {
+public:
+    SlowProcessor() : MGSignalProcessor(nullptr, 0, 1) {}
+    void Process() override {
+        plat::SleepMs(2);
+        for (unsigned i = 0; i < MGBlockSize; ++i) OutletSignal(0)[i] = 0.25f;
+    }
+};
+
+class SlowPatchWindowTest : public PatchWindowTest {
+protected:
+    void SetUp() override {
+        PatchWindowTest::SetUp();
+        SWContraptionFactory::Instance().RegisterMaker(slow_);
+    }
+    SWFormlessContraptionMakerTemplate<SlowProcessor> slow_{"Slow", "Signal Generators", 0, false};
+};
+
+double ShownLoad(TMainForm& f) {
+    f.CPULoadUpdateTimer(nullptr);
+    std::smatch m;
+    const std::string text = f.StatusBar->Panel(0).Text();
+    return std::regex_match(text, m, std::regex("CPU Load: +(\\d+\\.\\d\\d)")) ? std::stod(m[1]) : -1.0;
+}
+}  // namespace
+
+// Everything selected and deleted while playing: nothing is left to play, and the
+// load shown falls to nothing rather than standing still at the last figure.
+TEST_F(SlowPatchWindowTest, TheLoadFallsToNothingWhenNothingIsLeftToPlay) {
+    SWContraption* gen = doc->CreateContraptionByType("Slow");
+    ASSERT_TRUE(gen);
+    f->RebuildPatcher();
+    SWContraption* out = NewAt(20, 120, "SoundOut");
+    Join(gen, 0, out, 0);
+    DevicePump pump(wave_);
+    f->PlayFromStartClick(nullptr);
+    ASSERT_TRUE(RealTimeEngine->WaveStream().Active());
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ShownLoad(*f) >= 10.0; }));
+
+    Panel()->SetFocus();
+    f->SelectAllItemClick(nullptr);
+    f->ClearItemClick(nullptr);
+    EXPECT_EQ(doc->GetContraptionCount(), 0);
+    ASSERT_TRUE(RealTimeEngine->IsAudioEnabled());
+    EXPECT_FALSE(RealTimeEngine->WaveStream().Active()) << "nothing to play";
+    EXPECT_EQ(ShownLoad(*f), 0.0);
+    EXPECT_EQ(f->StatusBar->Panel(0).Text(), "CPU Load: 0.00");
 }
 
 // A port in use whose device is "(None)", or one no longer listed, would play

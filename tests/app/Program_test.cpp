@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/InitialHelpFrm.h"
 #include "app/Program.h"
@@ -15,6 +17,7 @@
 #include "app/SplashFrm.h"
 #include "tests/app/MainWindowKit.h"
 #include "tests/platform/WaitUntil.h"
+#include "tests/platform/forms/TestWindows.h"
 
 using mainkit::MainWindowTest;
 using testkit::ScopedEnv;
@@ -197,6 +200,55 @@ TEST_F(ProgramTest, TheFolderChooserOpensAtTheFolderItsFieldNamesAndLetsGoOfTheF
     ScopedEnv noDocuments("XDG_DOCUMENTS_DIR", (home / "Gone").string());
     TDirectorySelectionForm g(nullptr);
     EXPECT_EQ(g.Directory(), home.string());
+}
+
+// The folder it is at shows below the tree as text, with no edge that would make it look
+// like a field to type in. The tree leaves out hidden folders (settings, caches), as
+// file dialogs do; a folder it is at inside one still shows, and the way there.
+TEST_F(ProgramTest, TheFolderChooserShowsItsFolderAsTextAndLeavesOutHiddenFolders) {
+    namespace fs = std::filesystem;
+    const fs::path home = tmp_.path() / "home";
+    for (const char* name : {"Music", "Papers", ".cache", ".config/inner"}) fs::create_directories(home / name);
+    TDirectorySelectionForm f(nullptr);
+    const QImage panel = testwin::ClientPicture(*f.Panel1);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(panel.width() - 1, panel.height() - 1)})
+        EXPECT_EQ(testwin::Pixel(panel, corner.x(), corner.y()), testwin::Px(clBtnFace)) << "no edge round the text";
+
+    // The folders the tree lists in `dir`, once it has read them, and what it shows then.
+    auto listed = [&](const fs::path& at, const fs::path& dir, TreeShows& shown) {
+        std::vector<std::string> names;
+        f.SetDirectory(at.string());
+        QTimer::singleShot(0, [&] {
+            // Asked before the tree's reading comes in: this call was queued first.
+            if (auto* model = f.findChild<QFileSystemModel*>()) {
+                bool read = false;
+                QObject::connect(model, &QFileSystemModel::directoryLoaded, model,
+                                 [&](const QString& path) { read = read || path.toStdString() == dir.string(); });
+                EXPECT_TRUE(testkit::WaitUntil([&] {
+                    QApplication::processEvents();
+                    return read;
+                }));
+                const QModelIndex parent = model->index(QString::fromStdString(dir.string()));
+                for (int i = 0; i < model->rowCount(parent); ++i)
+                    names.push_back(model->fileName(model->index(i, 0, parent)).toStdString());
+            } else {
+                ADD_FAILURE() << "no folders read";
+            }
+            shown = LookAt(*f.DirectoryListBox1);
+            Press(f.CancelButton);
+        });
+        f.ShowModal();
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    TreeShows shown;
+    EXPECT_EQ(listed(home / "Papers", home, shown), (std::vector<std::string>{"Music", "Papers"}));
+    EXPECT_EQ(shown.current, (home / "Papers").string());
+    const fs::path inner = home / ".config" / "inner";
+    EXPECT_EQ(listed(inner, home / ".config", shown), (std::vector<std::string>{"inner"}));
+    EXPECT_EQ(shown.current, inner.string()) << "a folder inside a hidden one shows, the way there open";
+    EXPECT_TRUE(shown.selected);
+    EXPECT_TRUE(shown.openDownToIt);
 }
 
 TEST(ProgramPathsTest, HelpFileAndDisplayCheck) {

@@ -4,7 +4,9 @@ document on its command line, things a user can name that are no document: a fol
 named pipe and /dev/zero. Each time the program's own box says that it cannot be opened;
 once that is answered the main window shows, untitled, and closes cleanly. Then the
 additive synthesiser's document with an amplitude beyond the floats and its editor open:
-the window comes up at once.
+the window comes up at once. Then documents that place its box or its editor at the ends
+of the ints: each comes up with its editor open and closes cleanly (under the sanitizer
+build, nothing the windows add to those places overflows).
 
     open_hostile_paths.py <sablewire executable>
 """
@@ -17,9 +19,19 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Display, environment, stop, titles, wait_for  # noqa: E402
 
-HARMONICS = (".swh 0.6\ncontraptions:\n"
-             "\t10Harmonics\tH\t{ 100, 0, 1e39, 0, 0, 0, 0, 0, 0, 0, 0, 0 }\t{ }{ }{ 0 0 T Z Z 0 0 Z Z Z Z  }\n"
-             "end\n")
+
+def harmonics(amplitude, layout):
+    return (".swh 0.6\ncontraptions:\n"
+            "\t10Harmonics\tH\t{ 100, 0, %s, 0, 0, 0, 0, 0, 0, 0, 0, 0 }\t{ }{ }%s\n"
+            "end\n" % (amplitude, layout))
+
+
+HARMONICS = harmonics("1e39", "{ 0 0 T Z Z 0 0 Z Z Z Z  }")
+EXTREME_LAYOUTS = (
+    ("an editor at the far end", "{ 0 0 T Z Z 2147483647 2147483647 Z Z Z Z }"),
+    ("a box at the far end", "{ 2147483647 2147483647 T Z Z 0 0 Z Z Z Z }"),
+    ("a box and an editor at the near end", "{ -2147483648 -2147483648 T Z Z -2147483648 -2147483648 Z Z Z Z }"),
+)
 
 
 def start(exe, tmp, path):
@@ -47,21 +59,21 @@ def refused_and_goes_on(exe, x, tmp, what, path):
     print("%s: refused with a box, and the main window came up" % what)
 
 
-def extreme_document_opens(exe, x, tmp):
+def extreme_document_opens(exe, x, tmp, what, text):
     doc = os.path.join(tmp, "harmonics.swh")
     with open(doc, "w") as f:
-        f.write(HARMONICS)
+        f.write(text)
     program = start(exe, tmp, doc)
     window = None
     try:
         window = wait_for(lambda: x.find(b"harmonics - Sablewire", shown_only=True))
         if not window:
-            raise SystemExit("the additive synthesiser's document: no window came up (windows: %r)" % titles(x))
+            raise SystemExit("%s: no window came up (windows: %r)" % (what, titles(x)))
     finally:
         rc = stop(program, x, window)
     if rc != 0:
-        raise SystemExit("the additive synthesiser's document: the program ended with %d" % rc)
-    print("the additive synthesiser's document with an amplitude of 1e39 opened with its editor")
+        raise SystemExit("%s: the program ended with %d" % (what, rc))
+    print("%s opened with its editor" % what)
 
 
 def main():
@@ -75,7 +87,10 @@ def main():
         os.mkfifo(pipe)
         for what, path in (("a folder", folder), ("a named pipe", pipe), ("/dev/zero", "/dev/zero")):
             refused_and_goes_on(exe, x, tmp, what, path)
-        extreme_document_opens(exe, x, tmp)
+        extreme_document_opens(exe, x, tmp, "the additive synthesiser's document with an amplitude of 1e39",
+                               HARMONICS)
+        for what, layout in EXTREME_LAYOUTS:
+            extreme_document_opens(exe, x, tmp, "a document with " + what, harmonics("1", layout))
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 

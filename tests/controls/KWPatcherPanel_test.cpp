@@ -5,11 +5,13 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "controls/KWPatcherPanel.h"
 #include "platform/forms/UiFont.h"
+#include "platform/seams/layout.h"
 #include "tests/platform/forms/TestWindows.h"
 
 using testwin::Pixel;
@@ -512,6 +514,45 @@ TEST_F(PatcherTest, ScrollingMovesTheNodesAndTheRangeFollowsAtTheEnd) {
     EXPECT_EQ(panel->ScrollOffset(), (TPoint{0, a->Top - 20})) << "where the patch's boxes are: scrolled back";
     panel->Clear();
     EXPECT_EQ(panel->ScrollOffset(), (TPoint{0, 0}));
+}
+
+// Boxes placed at the ends of the ints are held where the box, its lines and the
+// range round it add up; boxes as far out as a document may place them scroll to
+// either end and back without being moved.
+TEST_F(PatcherTest, BoxesAtTheEndsOfTheIntsAreHeldWhereTheyAddUp) {
+    constexpr int P = plat::kPlacementLimit, L = plat::kLayoutLimit;
+    KWPatcherNode* high = panel->AddNode(2147483647, 2147483647, "High", 1, 1, nullptr);
+    KWPatcherNode* low = panel->AddNode(-2147483647 - 1, -2147483647 - 1, "Low", 1, 1, nullptr);
+    KWPatcherNode* near = panel->AddNode(20, 20, "Near", 1, 1, nullptr);
+    panel->AddConnection(low, 0, high, 0);
+    EXPECT_EQ(high->Rect().Left, P);
+    EXPECT_EQ(high->Rect().Top, P);
+    EXPECT_EQ(low->Rect().Left, -P);
+    EXPECT_EQ(low->Rect().Top, -P);
+    EXPECT_EQ(near->Rect().Left, 20) << "an ordinary place stays";
+    for (KWPatcherNode* n : {high, low, near}) {
+        EXPECT_EQ(n->Right - n->Left, std::max(Text(n->Caption).cx + 14, 24)) << n->Caption;
+        EXPECT_GT(n->Bottom, n->Top) << n->Caption;
+    }
+    panel->RecomputeRange();
+    EXPECT_EQ(panel->ContentRect(), (TRect{-P - 3, -P - 3, high->Right + 3, high->Bottom + 3}));
+
+    panel->Clear();
+    high = panel->AddNode(L, L, "High", 1, 1, nullptr);
+    low = panel->AddNode(-L, -L, "Low", 1, 1, nullptr);
+    panel->RecomputeRange();
+    panel->HandleHorzScroll({SB_RIGHT, 0});
+    panel->HandleVertScroll({SB_BOTTOM, 0});
+    panel->Repaint();
+    EXPECT_EQ(high->Right + 3, panel->ClientWidth());
+    EXPECT_EQ(high->Bottom + 3, panel->ClientHeight());
+    EXPECT_EQ(high->Left - low->Left, 2 * L) << "the far box is where it was beside the other";
+    panel->HandleHorzScroll({SB_LEFT, 0});
+    panel->HandleVertScroll({SB_TOP, 0});
+    panel->Repaint();
+    EXPECT_EQ(low->Rect().Left, 3);
+    EXPECT_EQ(low->Rect().Top, 3);
+    EXPECT_EQ(high->Left - low->Left, 2 * L);
 }
 
 TEST_F(PatcherTest, TheWheelScrollsByLineStepsAndTheRangeFollows) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/AboutFrm.h"
@@ -30,6 +31,7 @@
 #include "core/patch/SWContraptionMaker.h"
 #include "core/patch/SWIOContraptionPool.h"
 #include "core/patch/SWSoundIn.h"
+#include "core/patch/SWSoundOut.h"
 #include "core/patch/TContraptionFormState.h"
 #include "core/signal/MGPropertyTable.h"
 #include "modules/ModuleMakers.h"
@@ -82,6 +84,14 @@ struct Program : mainkit::MainWindowSurroundings {
             in->useADC.SetValue(false);
             in->fileIsGood.SetValue(true);
             in->duration.SetValue(3600000.0);
+        }
+        // A take it cannot record to: the SoundOut editor says why in its duration's place.
+        if (SWContraption* out = ContraptionOfType("SoundOut")) {
+            const std::string take = (tmp_.path() / "take.wav").string();
+            std::ofstream(take) << "not a wave";
+            auto* p = static_cast<SWSoundOut*>(out->GetProcessor());
+            p->outputFile.SetValue(take);
+            p->Reset();
         }
         if (SWContraption* drums = ContraptionOfType("Drums")) {
             auto* p = static_cast<SWDrums*>(drums->GetProcessor());

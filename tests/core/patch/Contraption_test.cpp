@@ -4,10 +4,13 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "core/patch/SWPropControllerTable.h"
 #include "core/signal/MGDynSigContext.h"
 #include "core/patch/TContraptionFormState.h"
+#include "platform/seams/layout.h"
+#include "tests/core/patch/ExtremeLayouts.h"
 #include "tests/core/patch/PatchTestKit.h"
 
 using namespace patchtest;
@@ -101,6 +104,33 @@ TEST_F(Contraption, DamagedLinesFailTheStream) {
     c->ReadFromText(is);
     EXPECT_TRUE(c->GetFormState().IsFormRequested()) << "a T asks for the editor";
     EXPECT_EQ(c->GetFormState().GetForm(), nullptr) << "but does not open it while reading";
+}
+
+// A layout of any ints reads as places the windows can add to; what an ordinary
+// document holds, far out or negative, reads as it stands.
+TEST_F(Contraption, LayoutPositionsReadWithinTheLayoutLimit) {
+    constexpr int L = plat::kLayoutLimit;
+    std::vector<LayoutCase> cases = ExtremeLayouts();
+    cases.insert(cases.end(), {
+                                  {"{ -2147483648 2147483647 F Z Z 2147483647 5 Z Z Z Z }", -L, L, L, 5},
+                                  {"{ 16777217 -16777217 F Z Z 16777216 -16777216 Z Z Z Z }", L, -L, L, -L},
+                                  {"{ 120 -40 F Z Z 230 15 Z Z Z Z }", 120, -40, 230, 15},
+                                  {"{ -9000 250000 F Z Z 99999 -3 Z Z Z Z }", -9000, 250000, 99999, -3},
+                              });
+    for (const LayoutCase& k : cases) {
+        SCOPED_TRACE(k.block);
+        SWContraption* c = Make("TestGen");
+        std::istringstream is(std::string(kGenValues) + "\t{ }{ }" + k.block + "\t");
+        c->ReadFromText(is);
+        ASSERT_FALSE(is.fail());
+        int x = 0, y = 0;
+        c->GetPosition(x, y);
+        EXPECT_EQ(x, k.x);
+        EXPECT_EQ(y, k.y);
+        EXPECT_EQ(c->GetFormState().GetEditorTop(), k.top);
+        EXPECT_EQ(c->GetFormState().GetEditorLeft(), k.left);
+        doc->DeleteContraption(c);
+    }
 }
 
 // A recall replaces texts that a processor may be reading in its block: it waits for the

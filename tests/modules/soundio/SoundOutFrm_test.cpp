@@ -1,10 +1,14 @@
 // The SoundOut editor: choosing the file, the record and punch modes, the
-// timed duration (kept as entered), record, play and stop.
+// timed duration (kept as entered), record, play and stop; a file it cannot use.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
 
 #include "controls/KWNumberEdit.h"
 #include "core/document/SWDocument.h"
 #include "core/patch/SWSoundOut.h"
+#include "core/signal/MGDynSigContext.h"
 #include "modules/ModuleMakers.h"
 #include "modules/soundio/SoundOutFrm.h"
 #include "platform/forms/ComboBox.h"
@@ -13,6 +17,7 @@
 #include "platform/forms/SpeedButton.h"
 #include "platform/seams/file_dialogs.h"
 #include "tests/app/EditorFixture.h"
+#include "tests/modules/common/WaveFiles.h"
 
 using namespace edtest;
 
@@ -133,4 +138,74 @@ TEST_F(SoundOutFormTest, RecordThenPlayBack) {
     ClickOn(e->RecordStopButton);
     EXPECT_EQ(e->RecordGlyph(), "REC_PAUSED");
     EXPECT_TRUE(e->RecordPaused());
+}
+
+// A take it cannot record to or play (the user made it read-only, or it is a wave
+// of another kind) greys play and record, which do nothing, and the editor says
+// why: opened with a document, and chosen with the open button.
+TEST_F(SoundOutFormTest, ATakeThatCannotBeUsedGreysPlayAndRecordAndSaysWhy) {
+    namespace fs = std::filesystem;
+    auto silence = [](unsigned, int) { return 0; };
+    const std::string readOnly = testkit::WriteWave(tmp.Path("read-only.wav"), 44100, 2, 1000, silence);
+    fs::permissions(readOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    struct Case {
+        std::string path, why;
+    };
+    const Case cases[] = {
+        {readOnly, "The file is read-only."},
+        {testkit::WriteWave(tmp.Path("48k.wav"), 48000, 2, 1000, silence), "Not a 16-bit stereo 44.1 kHz wave."},
+        {testkit::WriteWave(tmp.Path("mono.wav"), 44100, 1, 1000, silence), "Not a 16-bit stereo 44.1 kHz wave."},
+        {tmp.Path("no/such/folder/take.wav"), "The file cannot be written."},
+    };
+    // The buttons' own colours: the green of play, the red of record.
+    auto coloured = [](TControl& button) {
+        const QImage shot = testwin::ClientPicture(button);
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return true;
+            }
+        return false;
+    };
+    TSoundOutForm* e = Open();
+    files.Answer(tmp.Path("take.wav"));
+    ClickOn(e->OpenButton);
+    ASSERT_EQ(out->GetRecorderState(), SWSoundOut::kIdle);
+    EXPECT_TRUE(coloured(*e->PlayStopButton));
+    EXPECT_TRUE(coloured(*e->RecordStopButton));
+    EXPECT_EQ(e->DurationLabel->Caption(), "duration: 0.00 (sec)");
+
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        // With a document.
+        {
+            std::lock_guard<MGDynSigContext> lock(doc->GetContext());
+            out->outputFile.SetValue(k.path);
+            out->Reset();
+        }
+        c->RefreshForm();
+        ASSERT_EQ(out->GetRecorderState(), SWSoundOut::kNoFile);
+        EXPECT_EQ(e->FileNamePanel->Caption(), k.path);
+        EXPECT_EQ(e->DurationLabel->Caption(), k.why);
+        for (TSpeedButton* b : {e->PlayStopButton, e->RecordStopButton}) {
+            EXPECT_FALSE(b->Enabled()) << b->Name();
+            EXPECT_FALSE(coloured(*b)) << b->Name() << " looks greyed";
+            ClickOn(b);
+        }
+        Blocks(2);
+        EXPECT_EQ(out->GetRecorderState(), SWSoundOut::kNoFile) << "neither button does a thing";
+
+        // Chosen with the open button.
+        messages.clear();
+        files.Answer(k.path);
+        ClickOn(e->OpenButton);
+        EXPECT_EQ(e->DurationLabel->Caption(), k.why);
+        EXPECT_FALSE(e->PlayStopButton->Enabled());
+        EXPECT_FALSE(e->RecordStopButton->Enabled());
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, "The file \"" + k.path + "\" cannot be recorded to or played. " + k.why);
+    }
+    EXPECT_TRUE(fs::exists(readOnly)) << "the read-only take is left as it was";
+    EXPECT_EQ(fs::file_size(readOnly), 44u + 4000u);
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -15,6 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/forms/Buttons.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/QtServices.h"
@@ -238,6 +243,92 @@ TEST(Form, ShowModalEndsWithTheModalResultAndCloseAsksFirst) {
     EXPECT_FALSE(f->Visible());
     RunLoopFor(20);
     EXPECT_EQ(log, (std::vector<std::string>{"query", "query", "close", "destroy"}));
+}
+
+namespace {
+// Runs a function when the widget it watches is hidden.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(std::function<void()> onHide) : onHide_(std::move(onHide)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide) onHide_();
+        return false;
+    }
+
+private:
+    std::function<void()> onHide_;
+};
+}  // namespace
+
+// A box, a file dialog and a modal form answered with their own buttons go
+// before their calls return, and their callers still hold what they worked on
+// (a window closed in that moment must not go under them): from the moment
+// each is hidden until its call is back, a modal one counts as showing.
+TEST(Application, ModalShowingHoldsFromTheAnswerUntilTheCallReturns) {
+    ASSERT_FALSE(TApplication::ModalShowing());
+    plat::QtMessages boxes;
+    plat::QtFileDialogs files;
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 200, 100);
+    auto* ok = new TButton(form);
+    ok->SetParent(form);
+    ok->SetBounds(60, 40, 75, 25);
+    ok->SetModalResult(mrOk);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        // The button that answers the modal window showing.
+        std::function<QWidget*(QWidget*)> answer;
+    };
+    const Case cases[] = {
+        {"a box", [&] { boxes.Show("Sablewire", "Go on?", plat::MsgButtons::Ok, plat::MsgIcon::None); },
+         [](QWidget* w) -> QWidget* {
+             auto* box = qobject_cast<QMessageBox*>(w);
+             return box ? box->button(QMessageBox::Ok) : nullptr;
+         }},
+        {"a file dialog", [&] { files.Run(plat::FileDialogRequest{}); },
+         [](QWidget* w) -> QWidget* {
+             auto* buttons = qobject_cast<QFileDialog*>(w) ? w->findChild<QDialogButtonBox*>() : nullptr;
+             return buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
+         }},
+        {"a modal form", [&] { EXPECT_EQ(form->ShowModal(), mrOk); },
+         [&](QWidget* w) -> QWidget* { return w == form ? ok : nullptr; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        int hidden = 0;
+        bool showingWhenHidden = false, showingAfterAnswer = false;
+        HideWatch watch([&] {
+            ++hidden;
+            showingWhenHidden = TApplication::ModalShowing();
+        });
+        QPointer<QWidget> answered;  // gone with its call, unless it is the form
+        bool wasAnswered = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || wasAnswered) return;
+            QWidget* button = k.answer(modal);
+            ASSERT_TRUE(button) << "its button";
+            wasAnswered = true;
+            answered = modal;
+            modal->installEventFilter(&watch);
+            QTest::mouseClick(button, Qt::LeftButton);
+            showingAfterAnswer = TApplication::ModalShowing();
+        });
+        poll.start(5);
+        k.run();
+        poll.stop();
+        ASSERT_TRUE(wasAnswered) << "answered with its own button";
+        if (answered) answered->removeEventFilter(&watch);
+        EXPECT_EQ(hidden, 1);
+        EXPECT_TRUE(showingWhenHidden) << "hidden, its call not yet returned";
+        EXPECT_TRUE(showingAfterAnswer);
+        EXPECT_FALSE(TApplication::ModalShowing()) << "returned";
+    }
+    delete form;
 }
 
 TEST(Form, TheApplicationForgetsItsMainFormWhenTheFormGoes) {

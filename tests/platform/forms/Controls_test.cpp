@@ -14,6 +14,7 @@
 #include "platform/forms/Memo.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/seams/layout.h"
 #include "tests/platform/forms/TestWindows.h"
 
 using testwin::MakeActiveForm;
@@ -331,6 +332,38 @@ TEST_F(ControlsTest, ClientAreaLiesInsideTheBorder) {
     panel->SetBevelOuter(bvNone);
     EXPECT_EQ(inner->BoundsRect(), Bounds(0, 0, 96, 46));
     EXPECT_EQ(inner->geometry(), QRect(2, 2, 96, 46)) << "the widget sits inside the border";
+}
+
+// A place of any int is held where the parent's border and the widget's size
+// add to it; moving it further holds it there too. Ordinary places stay.
+TEST_F(ControlsTest, PlacesAreHeldWithinThePlacementLimit) {
+    constexpr int L = plat::kPlacementLimit;
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(0, 0, 100, 50);
+    panel->SetBorderStyle(bsSingle);
+    auto* inner = new TCustomControl(form);
+    inner->SetParent(panel);
+    struct Case {
+        int left, top, heldLeft, heldTop;
+    };
+    const Case cases[] = {
+        {2147483647, 2147483647, L, L},
+        {-2147483647 - 1, -2147483647 - 1, -L, -L},
+        {L + 1, -L - 1, L, -L},
+        {-25, 99999, -25, 99999},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.left) + ", " + std::to_string(k.top));
+        inner->SetBounds(k.left, k.top, 30, 20);
+        EXPECT_EQ(inner->BoundsRect(), Bounds(k.heldLeft, k.heldTop, 30, 20));
+        EXPECT_EQ(inner->geometry(), QRect(2 + k.heldLeft, 2 + k.heldTop, 30, 20));
+    }
+    inner->SetBounds(L - 10, -L + 10, 30, 20);
+    inner->OffsetBounds(2147483647 - L, -2147483647 + L);
+    EXPECT_EQ(inner->BoundsRect(), Bounds(L, -L, 30, 20));
+    inner->OffsetBounds(-40, 40);
+    EXPECT_EQ(inner->BoundsRect(), Bounds(L - 40, -L + 40, 30, 20));
 }
 
 // A field takes the focus for its frame, so one Tab reaches it; a click must

@@ -62,6 +62,36 @@ TEST_F(EditorPiecesTest, SpeedButtonsOfAGroupStayDownOneAtATime) {
     EXPECT_EQ(clicks, 4);
 }
 
+// Disabled, a speed button shows its picture greyed: the shape in the shadow
+// colour, lit below and right, none of its own colours.
+TEST_F(EditorPiecesTest, ADisabledSpeedButtonShowsItsPictureGreyed) {
+    auto* play = On<TSpeedButton>(form.get(), {10, 10, 31, 30});
+    TBitmap& glyph = play->Glyph();
+    glyph.SetSize(15, 13);
+    glyph.Canvas().Brush().SetColor(clBtnFace);
+    glyph.Canvas().FillRect({0, 0, 15, 13});
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect({4, 3, 10, 9});
+    // The picture's place: centred inside the 2-pixel raised edge.
+    const int gx = 2 + (17 - 15) / 2, gy = 2 + (16 - 13) / 2;
+    auto count = [&](const QImage& shot, TColor colour) {
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) n += testwin::Pixel(shot, x, y) == testwin::Px(colour);
+        return n;
+    };
+    QImage shot = testwin::ClientPicture(*play);
+    EXPECT_EQ(count(shot, clRed), 36);
+    EXPECT_EQ(testwin::Pixel(shot, gx + 4, gy + 3), testwin::Px(clRed));
+
+    play->SetEnabled(false);
+    shot = testwin::ClientPicture(*play);
+    EXPECT_EQ(count(shot, clRed), 0);
+    EXPECT_EQ(testwin::Pixel(shot, gx + 4, gy + 3), testwin::Px(clBtnShadow));
+    EXPECT_EQ(testwin::Pixel(shot, gx + 10, gy + 9), testwin::Px(clBtnHighlight)) << "lit below and right";
+    EXPECT_EQ(testwin::Pixel(shot, gx + 1, gy + 1), testwin::Px(clBtnFace)) << "the rest see-through";
+}
+
 TEST_F(EditorPiecesTest, AGroupBoxFramesItsControlsAndAPaintBoxIsPaintedByItsOwner) {
     auto* group = On<TGroupBox>(form.get(), {10, 10, 130, 90});
     group->SetCaption("Amplitudes");
