@@ -24,15 +24,11 @@
 #include "platform/forms/EditActions.h"
 #include "tests/ScopedEnv.h"
 #include "tests/app/PatchWindowKit.h"
+#include "tests/controls/PatcherPanelProbe.h"
 #include "tests/core/PinnedSecond.h"
 
 using patchwin::PatchWindowTest;
 using plat::MsgResult;
-
-// How often the patcher drew its whole scene.
-struct KWPatcherPanelProbe {
-    static long SceneRenders(const KWPatcherPanel& p) { return p.sceneRenders_; }
-};
 
 // How often the graph rebuilt its processing order.
 struct MGDynSigContextProbe {
