@@ -1146,8 +1146,7 @@ void TMainForm::PasteFromClipboard() {
         PatcherPanel->RecomputeRange();
     }
     // Copied with its editor open, a contraption comes with its editor.
-    for (SWContraption* c : pasted.contraptions)
-        if (c->GetFormState().IsFormRequested()) c->ShowRequestedForm();
+    SWContraption::ShowRequestedForms(pasted.contraptions);
     pasteOffsetX_ += 25;
     pasteOffsetY_ += 25;
 }

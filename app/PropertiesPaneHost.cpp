@@ -23,3 +23,7 @@ void SWPropertiesPaneHost::BringToFront(plat::EditorWindow& editor) {
 void SWPropertiesPaneHost::ScrollIntoView(plat::EditorWindow& editor) {
     if (TContraptionForm* form = AsEditor(editor)) pane_.ScrollInView(form);
 }
+
+void SWPropertiesPaneHost::BeginBatch() { pane_.BeginUpdate(); }
+
+void SWPropertiesPaneHost::EndBatch() { pane_.EndUpdate(); }

@@ -16,6 +16,10 @@ public:
     void Place(plat::EditorWindow& editor, const std::string& caption) override;
     void BringToFront(plat::EditorWindow& editor) override;
     void ScrollIntoView(plat::EditorWindow& editor) override;
+    // The pane holds its painting, range and scrolling meanwhile
+    // (TScrollBox::BeginUpdate).
+    void BeginBatch() override;
+    void EndBatch() override;
 
     TScrollBox& Pane() const { return pane_; }
 

@@ -9,6 +9,12 @@
 // 16,000, for work that grows linearly.
 //
 //   build/sw_bench --benchmark_filter='OpenPatch|NewAfterPatch|Delete|ClosePatch'
+//
+// A patch of test generators saved with every editor open is opened, and its window closed, at
+// three sizes a factor of four apart, the editors where they open or spread down the properties
+// pane; the time per contraption must stay flat there too.
+//
+//   build/sw_bench --benchmark_filter='EditorsOpen'
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -23,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ContraptionForm.h"
 #include "app/EngineModule.h"
 #include "app/MainFrm.h"
 #include "controls/KWPatcherPanel.h"
@@ -250,6 +257,91 @@ void ClosePatch(benchmark::State& state) {
         state.SkipWithError("closing left the patch behind");
     Count(state, b.n);
 }
+
+// The document text of n test generators saved with their editors open, the boxes on a grid
+// as in ChainDocument. The editors lie where they open when nobody moves them, all at the
+// start of the properties pane, or spread down it four abreast, row after row (so that the
+// pane scrolls on as they come).
+std::string EditorsDocument(int n, bool spread) {
+    std::string text = ".swh 0.6\ntempo:\n\t120\ncontraptions:\n";
+    for (int k = 0; k < n; ++k)
+        text += "\tTestGen\tTestGen_" + std::to_string(k + 1) + "\t{ 0.5, 440, 1 }\t{ }{ }{ " +
+                std::to_string(20 + k % 40 * 90) + " " + std::to_string(20 + k / 40 * 60) + " T Z Z " +
+                std::to_string(spread ? k / 4 * 90 : 0) + " " + std::to_string(spread ? k % 4 * 200 : 0) +
+                " Z Z Z Z  }\t\n";
+    return text + "connections:\ncontrollers:\nend\n";
+}
+
+// A desk with the patch of range(0) generators written, every editor open in it, spread when
+// range(1) says so.
+struct EditorsBench {
+    explicit EditorsBench(const benchmark::State& state)
+        : n(static_cast<int>(state.range(0))),
+          path(desk.Write("editors.swh", EditorsDocument(n, state.range(1) != 0))) {}
+
+    bool OpenedWhole() const {
+        return SWDocument::Instance() && SWDocument::Instance()->GetContraptionCount() == n &&
+               static_cast<int>(TContraptionForm::Editors().size()) == n;
+    }
+    void Open() {
+        desk.AnswerOpen(path);
+        desk.Form().FileOpenItemClick(nullptr);
+        ::Application->ProcessMessages();
+    }
+    // Back to a new patch, a changed one left unsaved; false when the patch stays.
+    bool Leave(benchmark::State& state) {
+        if (SWDocument::Instance()->IsModified()) desk.AnswerDontSave();
+        desk.Form().FileNewItemClick(nullptr);
+        ::Application->ProcessMessages();
+        if (SWDocument::Instance()->GetContraptionCount() == 0 && TContraptionForm::Editors().empty()) return true;
+        state.SkipWithError("the patch was not left");
+        return false;
+    }
+
+    const int n;
+    Desk desk;
+    const std::string path;
+};
+
+void OpenPatchWithEditorsOpen(benchmark::State& state) {
+    EditorsBench b(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!b.Leave(state)) break;
+        state.ResumeTiming();
+        b.Open();
+    }
+    if (!b.OpenedWhole()) state.SkipWithError("the patch did not open with every editor");
+    Count(state, b.n);
+}
+
+void ClosePatchWithEditorsOpen(benchmark::State& state) {
+    EditorsBench b(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.desk.Reopen();
+        b.Open();
+        if (!b.OpenedWhole()) {
+            state.SkipWithError("the patch did not open with every editor");
+            break;
+        }
+        state.ResumeTiming();
+        b.desk.CloseWindow();
+        ::Application->ProcessMessages();
+    }
+    if (SWDocument::Instance() || !TContraptionForm::Editors().empty())
+        state.SkipWithError("closing left editors behind");
+    Count(state, b.n);
+}
+
+void EditorSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"n", "spread"});
+    for (int spread : {0, 1})
+        for (int n : {250, 1000, 4000}) b->Args({n, spread});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(OpenPatchWithEditorsOpen)->Apply(EditorSizes);
+BENCHMARK(ClosePatchWithEditorsOpen)->Apply(EditorSizes);
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"n", "fanned"});

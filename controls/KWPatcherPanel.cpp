@@ -218,8 +218,14 @@ void KWPatcherPanel::RenderScene(bool withoutSelected) {
     bool focused = Focus();
     for (KWPatcherNode* n : nodes_)
         if (n && !(withoutSelected && n->Selected)) n->Paint(c, focused);
+    // Only the lines that can show: one that passes far from the scene costs no drawing.
+    const TRect seen{0, 0, scene_.Width(), scene_.Height()};
     for (KWPatcherConnection* k : connections_)
-        if (k && !(withoutSelected && (k->FromNode->Selected || k->ToNode->Selected))) k->Paint(c, focused);
+        if (k && !(withoutSelected && (k->FromNode->Selected || k->ToNode->Selected)) &&
+            kw::ConnectionMayShow(k->StartPoint, k->EndPoint, seen)) {
+            k->Paint(c, focused);
+            ++linesDrawn_;
+        }
 }
 
 void KWPatcherPanel::RepaintNode(KWPatcherNode* n) {

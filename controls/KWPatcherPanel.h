@@ -236,9 +236,11 @@ private:
     bool modified_ = false;
     TPoint scrollOffset_{0, 0};
     // How often the whole scene was drawn so far, the measure of a rebuild's
-    // work: tests read it through the probe.
+    // work, and how many lines those drawings drew: tests read them through
+    // the probe.
     friend struct KWPatcherPanelProbe;
     long sceneRenders_ = 0;
+    long linesDrawn_ = 0;
     int batches_ = 0;           // open batches
     bool drawingHeld_ = false;  // something was to be drawn during them
     int deletions_ = 0;         // open deletions

@@ -1,6 +1,7 @@
 #include "controls/PatcherGeometry.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kw {
 
@@ -44,6 +45,14 @@ bool ConnectionHitTest(TPoint s, TPoint e, int x, int y) {
         hi = std::max(x0, x1);
     }
     return lo <= x && x <= hi;
+}
+
+bool ConnectionMayShow(TPoint s, TPoint e, const TRect& area) {
+    // The pixels from 2 before to 2 after the ends, more than a 2-px pen reaches; in 64 bits,
+    // so that no end, however far out, overflows.
+    const std::int64_t l = std::int64_t(std::min(s.x, e.x)) - 2, r = std::int64_t(std::max(s.x, e.x)) + 2;
+    const std::int64_t t = std::int64_t(std::min(s.y, e.y)) - 2, b = std::int64_t(std::max(s.y, e.y)) + 2;
+    return l < area.Right && r >= area.Left && t < area.Bottom && b >= area.Top;
 }
 
 bool BandSelects(const TRect& n, int x0, int y0, int x1, int y1) {

@@ -30,6 +30,10 @@ TPoint OutletPoint(const TRect& node, int i);
 // that rises is hit anywhere in its bounding box.
 bool ConnectionHitTest(TPoint start, TPoint end, int x, int y);
 
+// Whether the line from start to end (its end point included, up to 2 px
+// wide) may show in the area: whether their bounding boxes meet.
+bool ConnectionMayShow(TPoint start, TPoint end, const TRect& area);
+
 // A node is inside a rubber band when the two overlap with positive width
 // and height (touching edges do not count).
 bool BandSelects(const TRect& node, int x0, int y0, int x1, int y1);

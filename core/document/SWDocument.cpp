@@ -20,6 +20,7 @@
 #include "core/patch/TContraptionFormState.h"
 #include "core/signal/PropertyText.h"
 #include "platform/files/BinaryFile.h"
+#include "platform/seams/editors.h"
 #include "platform/seams/messages.h"
 
 namespace {
@@ -264,8 +265,10 @@ void OpenRequestedEditors(const std::vector<SWContraption*>& editorsWanted) {
     const SWContraptionFactory& factory = SWContraptionFactory::Instance();
     std::unordered_set<const SWContraption*> live;
     for (int k = 0; k < factory.GetContraptionCount(); ++k) live.insert(factory.GetContraption(k));
+    std::vector<SWContraption*> still;
     for (SWContraption* c : editorsWanted)
-        if (live.count(c)) c->ShowRequestedForm();
+        if (live.count(c)) still.push_back(c);
+    SWContraption::ShowRequestedForms(still);
 }
 
 }  // namespace
@@ -293,6 +296,8 @@ SWDocument::~SWDocument() {
 }
 
 void SWDocument::DeleteAllContraptions() {
+    // The editors go as one batch too; the pane catches up once the locks are let go.
+    plat::EditorBatch editors;
     SWGraphLocks locks(*context_);
     // Out of the order all at once, so that each pipe goes without a look for itself in it and
     // the order is rebuilt once, not after each.

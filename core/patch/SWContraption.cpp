@@ -11,6 +11,7 @@
 #include "core/signal/MGDynSigContext.h"
 #include "core/signal/PropertyText.h"
 #include "platform/seams/clipboard.h"
+#include "platform/seams/editors.h"
 
 namespace {
 constexpr std::string_view kPresetTag = "preset:";
@@ -97,6 +98,11 @@ bool SWContraption::HasForm() const { return maker_.HasForm(); }
 plat::EditorWindow* SWContraption::CreateForm() { return maker_.CreateForm(*this); }
 void SWContraption::ShowForm() { formState_->ShowForm(); }
 void SWContraption::ShowRequestedForm() { formState_->ShowRequestedForm(); }
+
+void SWContraption::ShowRequestedForms(std::span<SWContraption* const> contraptions) {
+    plat::EditorBatch batch;
+    for (SWContraption* c : contraptions) c->ShowRequestedForm();
+}
 
 void SWContraption::NotifyPropertyChanged(MGProperty& property, bool now) {
     formState_->NotifyPropertyChanged(property, now);

@@ -10,6 +10,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,9 @@ public:
     void RefreshForm();
     // Opens the editor that a document line asked for (see TContraptionFormState).
     void ShowRequestedForm();
+    // The same for each of these in turn, placed in the properties pane as one
+    // batch (a document or a paste that brings many editors open).
+    static void ShowRequestedForms(std::span<SWContraption* const> contraptions);
 
     // Presets. A slot outside 0..19 does nothing; every change of a slot or of
     // the current preset marks the document modified.

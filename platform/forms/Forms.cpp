@@ -342,6 +342,11 @@ int TScreen::Height() const { return plat::GetSystemMetrics(SM_CYSCREEN); }
 
 // ---- application ------------------------------------------------------------------
 TApplication::TApplication(int& argc, char** argv, plat::AppSetup setup) : TComponent(nullptr) {
+    // Before anything paints: Qt's repaint otherwise walks, for every control waiting to be
+    // painted, each control above it in its parent (to leave out what they cover), and a
+    // properties pane with thousands of editors made a repaint of them cost the square of
+    // their number. Painting a covered part that is painted over again costs far less.
+    if (!qEnvironmentVariableIsSet("QT_NO_SUBTRACTOPAQUESIBLINGS")) qputenv("QT_NO_SUBTRACTOPAQUESIBLINGS", "1");
     if (!QCoreApplication::instance()) qt_ = std::make_unique<plat::GuardedApplication>(argc, argv);
     // Qt takes the user's locale for everything; numbers in text always use '.'.
     std::setlocale(LC_NUMERIC, "C");

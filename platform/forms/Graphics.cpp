@@ -163,9 +163,9 @@ QFont TFont::ToQFont() const {
 namespace {
 
 // The drawing calls clip their coordinates to the painter's device, in the painter's own
-// coordinates, and as far again beyond each edge: within that every pixel comes out as it
-// always did, and no coordinate beyond it, however far, can overflow the arithmetic or send
-// a call round a loop of billions of pixels.
+// coordinates, and as far again beyond each edge (lines to what can show): within that every
+// pixel comes out as it always did, and no coordinate beyond it, however far, can overflow the
+// arithmetic or send a call round a loop of billions of pixels.
 struct PaintArea {
     std::int64_t left, top, right, bottom;  // right and bottom included
     bool Holds(std::int64_t x, std::int64_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
@@ -179,12 +179,21 @@ PaintArea AreaOf(const QPainter* p) {
     return {r.left() - w - 1, r.top() - h - 1, r.right() + w + 1, r.bottom() + h + 1};
 }
 
-// The part of the line from (x0, y0) to (x1, y1) that lies in the area, its ends rounded to
-// whole pixels; false when none of it does.
-bool ClipLine(const PaintArea& a, int& x0, int& y0, int& x1, int& y1) {
-    if (a.Holds(x0, y0) && a.Holds(x1, y1)) return true;
-    const double sx = x0, sy = y0, dx = double(x1) - sx, dy = double(y1) - sy;
-    double from = 0.0, to = 1.0;
+// What of the painter's device can show, in the painter's own coordinates: the device, within
+// the clip when one is set, widened by `margin` on every side.
+PaintArea VisibleArea(const QPainter* p, int margin) {
+    const QPaintDevice* d = p->device();
+    QRect r = p->transform().inverted().mapRect(QRect(0, 0, d ? d->width() : 0, d ? d->height() : 0));
+    if (p->hasClipping()) r &= p->clipBoundingRect().toAlignedRect();
+    return {std::int64_t(r.left()) - margin, std::int64_t(r.top()) - margin, std::int64_t(r.right()) + margin,
+            std::int64_t(r.bottom()) + margin};
+}
+
+// The stretch from..to (0 at the start, 1 at the end) of the line from (x, y) along (dx, dy)
+// that lies in the area; false when none of it does.
+bool ClipLine(const PaintArea& a, double x, double y, double dx, double dy, double& from, double& to) {
+    from = 0.0;
+    to = 1.0;
     // Keeps the parameters t with p t <= q.
     auto within = [&](double p, double q) {
         if (p == 0.0) return q >= 0.0;
@@ -193,14 +202,8 @@ bool ClipLine(const PaintArea& a, int& x0, int& y0, int& x1, int& y1) {
         else to = std::min(to, t);
         return from <= to;
     };
-    if (!within(-dx, sx - double(a.left)) || !within(dx, double(a.right) - sx) || !within(-dy, sy - double(a.top)) ||
-        !within(dy, double(a.bottom) - sy))
-        return false;
-    x0 = int(std::lround(sx + from * dx));
-    y0 = int(std::lround(sy + from * dy));
-    x1 = int(std::lround(sx + to * dx));
-    y1 = int(std::lround(sy + to * dy));
-    return true;
+    return within(-dx, x - double(a.left)) && within(dx, double(a.right) - x) && within(-dy, y - double(a.top)) &&
+           within(dy, double(a.bottom) - y);
 }
 
 // The rectangle l..r-1, t..b-1 cut to the area; empty when nothing of it lies there.
@@ -297,41 +300,43 @@ QPainter* TCanvas::Painter() { return Prepare(true, true); }
 
 void TCanvas::PlotLine(QPainter* p, int x0, int y0, int x1, int y1) {
     if (pen_.Style() == psClear) return;
-    if (!ClipLine(AreaOf(p), x0, y0, x1, y1)) return;
+    // Only what can show is drawn, by the toolkit, however far the line runs: the stretch
+    // within a margin round the visible part, so that the toolkit's own clipping makes the
+    // visible edge.
+    const double sx = x0, sy = y0, dx = double(x1) - sx, dy = double(y1) - sy;
+    double from, to;
+    if (!ClipLine(VisibleArea(p, pen_.Width() + 2), sx, sy, dx, dy, from, to)) return;
+    const bool whole = from == 0.0 && to == 1.0;
+    auto at = [&](double t) { return QPointF(sx + t * dx, sy + t * dy); };
     if (pen_.Width() > 1 || pen_.Style() != psSolid) {
-        p->drawLine(x0, y0, x1, y1);
-        return;
-    }
-    // Single-pixel lines by hand: the start is drawn, the end is not,
-    // whichever way the line runs.
-    QColor col = p->pen().color();
-    if (y0 == y1) {
-        if (x0 == x1) return;
-        int a = x0 < x1 ? x0 : x1 + 1, b = x0 < x1 ? x1 - 1 : x0;
-        p->fillRect(QRect(a, y0, b - a + 1, 1), col);
-        return;
-    }
-    if (x0 == x1) {
-        int a = y0 < y1 ? y0 : y1 + 1, b = y0 < y1 ? y1 - 1 : y0;
-        p->fillRect(QRect(x0, a, 1, b - a + 1), col);
-        return;
-    }
-    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    int x = x0, y = y0;
-    while (x != x1 || y != y1) {
-        p->fillRect(QRect(x, y, 1, 1), col);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
+        if (whole) {
+            p->drawLine(x0, y0, x1, y1);
+            return;
         }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
+        if (pen_.Style() != psSolid) {
+            // The dashes stay where they lie along the whole line.
+            QPen q = p->pen();
+            q.setDashOffset(from * std::hypot(dx, dy) / pen_.Width());
+            p->setPen(q);
         }
+        p->drawLine(QLineF(at(from), at(to)));
+        return;
     }
+    // One pixel wide, the start is drawn and the end is not, whichever way the line runs. The
+    // toolkit draws the end with the smaller coordinate along the line's longer axis and leaves
+    // out the other: a line running towards smaller coordinates has its start drawn as a pixel
+    // of its own, and the rest from one step along that axis short of its end.
+    const bool steep = std::abs(dy) > std::abs(dx);
+    const double major = steep ? dy : dx;
+    if (major == 0.0) return;
+    if (major > 0.0) {
+        if (whole) p->drawLine(x0, y0, x1, y1);
+        else p->drawLine(QLineF(at(from), at(to)));
+        return;
+    }
+    if (from == 0.0) p->fillRect(QRect(x0, y0, 1, 1), p->pen().color());
+    const double shortened = to + 1.0 / major;  // one step back towards the start
+    if (shortened > from) p->drawLine(QLineF(at(shortened), at(from)));
 }
 
 void TCanvas::LineTo(int x, int y) {

@@ -3,6 +3,7 @@
 #include <QChildEvent>
 
 #include <algorithm>
+#include <unordered_set>
 
 void TControlScrollBar::SetPosition(int v) { box_.ScrollTo(*this, v); }
 
@@ -40,8 +41,40 @@ void TScrollBox::SyncBars() {
     vbar_->SetInfo(0, std::max(0, vert_.range_ - 1), ClientHeight(), vert_.position_);
 }
 
+namespace {
+// Where an axis must scroll to show the span near..far (in the view at `position`) whole, or
+// its near edge when it is larger than the client extent; the least move that does.
+int InViewPosition(int position, int nearEdge, int farEdge, int client) {
+    if (nearEdge < 0) return position + nearEdge;
+    if (farEdge > client) return position + std::min(farEdge, nearEdge + client) - client;
+    return position;
+}
+
+int Clamped(int position, int range, int client) { return std::clamp(position, 0, std::max(0, range - client)); }
+}  // namespace
+
+void TScrollBox::NeedBars(int right, int bottom, bool& showH, bool& showV) const {
+    // One bar can make room short for the other.
+    int e = BarFrame().Edge();
+    int bareW = std::max(0, Width() - 2 * e), bareH = std::max(0, Height() - 2 * e);
+    int vw = plat::GetSystemMetrics(SM_CXVSCROLL), hh = plat::GetSystemMetrics(SM_CYHSCROLL);
+    showH = right > bareW;
+    showV = bottom > bareH;
+    showH = showH || (showV && right > bareW - vw);
+    showV = showV || (showH && bottom > bareH - hh);
+}
+
+TPoint TScrollBox::ClientSizeWith(bool showH, bool showV) const {
+    const TRect m = plat::ScrollBarFrame{borderStyle_, showH, showV}.Margins();
+    return {std::max(0, Width() - m.Left - m.Right), std::max(0, Height() - m.Top - m.Bottom)};
+}
+
 void TScrollBox::UpdateScrollRange() {
     if (updating_ || IsDestroying()) return;
+    if (held_ > 0) {
+        rangeWaits_ = true;
+        return;
+    }
     updating_ = true;
     int right = 0, bottom = 0;
     for (int i = 0; i < ControlCount(); ++i) {
@@ -52,13 +85,8 @@ void TScrollBox::UpdateScrollRange() {
     }
     horz_.range_ = right;
     vert_.range_ = bottom;
-    // Which bars the content needs; one bar can make room short for the other.
-    int e = BarFrame().Edge();
-    int bareW = std::max(0, Width() - 2 * e), bareH = std::max(0, Height() - 2 * e);
-    int vw = plat::GetSystemMetrics(SM_CXVSCROLL), hh = plat::GetSystemMetrics(SM_CYHSCROLL);
-    bool showH = right > bareW, showV = bottom > bareH;
-    showH = showH || (showV && right > bareW - vw);
-    showV = showV || (showH && bottom > bareH - hh);
+    bool showH, showV;
+    NeedBars(right, bottom, showH, showV);
     bool frame = showH != horz_.shown_ || showV != vert_.shown_;
     horz_.shown_ = showH;
     vert_.shown_ = showV;
@@ -73,9 +101,62 @@ void TScrollBox::UpdateScrollRange() {
     updating_ = false;
 }
 
+void TScrollBox::BeginUpdate() {
+    // Nor is anything in it repainted meanwhile: a child that comes out of sight would still
+    // be listed for painting by each change, and each such listing costs every later
+    // change of a child a search through the list.
+    if (held_++ == 0) {
+        redrawWas_ = Redraw();
+        SetRedraw(false);
+    }
+}
+
+void TScrollBox::EndUpdate() {
+    if (held_ == 0 || --held_ > 0 || IsDestroying()) return;
+    if (!askedInView_.empty()) ScrollAsAsked();
+    else if (rangeWaits_) UpdateScrollRange();
+    rangeWaits_ = false;
+    SetRedraw(redrawWas_);
+}
+
+void TScrollBox::ScrollAsAsked() {
+    std::vector<plat::ControlRef<TControl>> asked;
+    asked.swap(askedInView_);
+    // Each asked child counts towards the range from its first call on, as it would have
+    // had it come then; every other child from the start.
+    auto counts = [this](TControl* c) { return c && c->Parent() == this && c->Visible() && c->Align() == alNone; };
+    std::unordered_set<TControl*> later;
+    for (auto& c : asked)
+        if (counts(c.Get())) later.insert(c.Get());
+    const int h0 = horz_.position_, v0 = vert_.position_;
+    int right = 0, bottom = 0;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (!counts(c) || later.count(c)) continue;
+        right = std::max(right, c->Left() + c->Width() + h0);
+        bottom = std::max(bottom, c->Top() + c->Height() + v0);
+    }
+    int h = h0, v = v0;
+    for (auto& ref : asked) {
+        TControl* c = ref.Get();
+        if (!counts(c)) continue;
+        right = std::max(right, c->Left() + c->Width() + h0);
+        bottom = std::max(bottom, c->Top() + c->Height() + v0);
+        bool showH, showV;
+        NeedBars(right, bottom, showH, showV);
+        const TPoint client = ClientSizeWith(showH, showV);
+        // Where the child stands in a view scrolled to h, v.
+        const TRect r = c->BoundsRect().Offset(h0 - h, v0 - v);
+        h = Clamped(InViewPosition(Clamped(h, right, client.x), r.Left, r.Right, client.x), right, client.x);
+        v = Clamped(InViewPosition(Clamped(v, bottom, client.y), r.Top, r.Bottom, client.y), bottom, client.y);
+    }
+    UpdateScrollRange();
+    ScrollTo(horz_, h);
+    ScrollTo(vert_, v);
+}
+
 void TScrollBox::ScrollTo(TControlScrollBar& bar, int position) {
-    int limit = std::max(0, bar.range_ - ClientExtent(bar));
-    position = std::clamp(position, 0, limit);
+    position = Clamped(position, bar.range_, ClientExtent(bar));
     int delta = bar.position_ - position;
     if (delta == 0) return;
     bar.position_ = position;
@@ -115,21 +196,15 @@ void TScrollBox::OnScroll(TControlScrollBar& bar, const TScrollMessage& m) {
 
 void TScrollBox::ScrollInView(TControl* c) {
     if (!c || c->Parent() != this || !c->Visible()) return;
+    if (held_ > 0) {
+        askedInView_.emplace_back(c);
+        return;
+    }
     UpdateScrollRange();
     TRect r = c->BoundsRect();
-    if (r.Left < 0) {
-        ScrollTo(horz_, horz_.position_ + r.Left);
-    } else if (r.Right > ClientWidth()) {
-        if (r.Width() > ClientWidth()) r.Right = r.Left + ClientWidth();
-        ScrollTo(horz_, horz_.position_ + r.Right - ClientWidth());
-    }
+    ScrollTo(horz_, InViewPosition(horz_.position_, r.Left, r.Right, ClientWidth()));
     r = c->BoundsRect();
-    if (r.Top < 0) {
-        ScrollTo(vert_, vert_.position_ + r.Top);
-    } else if (r.Bottom > ClientHeight()) {
-        if (r.Height() > ClientHeight()) r.Bottom = r.Top + ClientHeight();
-        ScrollTo(vert_, vert_.position_ + r.Bottom - ClientHeight());
-    }
+    ScrollTo(vert_, InViewPosition(vert_.position_, r.Top, r.Bottom, ClientHeight()));
 }
 
 void TScrollBox::Resize() {

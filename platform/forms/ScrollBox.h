@@ -6,6 +6,7 @@
 // change of bounds that a child hears of), so a child's Left + the
 // horizontal position is its place in the content.
 #include <memory>
+#include <vector>
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/ScrollBars.h"
@@ -53,6 +54,16 @@ public:
     // Recomputes the ranges and the bars from the children. The box does
     // this itself whenever a child moves, changes size, shows or hides.
     void UpdateScrollRange();
+    // For many children coming or going at once (nestable): while updates
+    // are held, nothing in the box repaints, the range and the scroll
+    // positions stay as they are, and each ScrollInView is remembered. The
+    // last EndUpdate recomputes the range once and scrolls where the
+    // remembered calls, made in turn as each child came, would have left the
+    // box, moving the children once. Every update of the range, and every
+    // scroll, walks all the children: held, a thousand children coming one by
+    // one cost a thousand steps, not a million.
+    void BeginUpdate();
+    void EndUpdate();
 
 protected:
     TRect NonClientMargins() const override;
@@ -69,6 +80,13 @@ private:
     friend class TControlScrollBar;
     // Moves the content so that an axis shows `position`.
     void ScrollTo(TControlScrollBar& bar, int position);
+    // Which bars a content reaching right, bottom needs.
+    void NeedBars(int right, int bottom, bool& showH, bool& showV) const;
+    // The client area's size with those bars shown.
+    TPoint ClientSizeWith(bool showH, bool showV) const;
+    // The remembered ScrollInView calls, worked out on the children where they
+    // stand, then the range, the bars and one scroll.
+    void ScrollAsAsked();
     void OnScroll(TControlScrollBar& bar, const TScrollMessage& m);
     plat::ScrollBarFrame BarFrame() const;
     void PlaceBars();
@@ -80,5 +98,9 @@ private:
     TBorderStyle borderStyle_ = bsSingle;
     std::unique_ptr<plat::WindowScrollBar> hbar_, vbar_;
     bool updating_ = false;
+    int held_ = 0;
+    bool rangeWaits_ = false;
+    bool redrawWas_ = true;
+    std::vector<plat::ControlRef<TControl>> askedInView_;
     plat::WheelLines wheel_;
 };

@@ -69,6 +69,12 @@ public:
     virtual void Place(EditorWindow& editor, const std::string& caption) = 0;
     virtual void BringToFront(EditorWindow& editor) = 0;
     virtual void ScrollIntoView(EditorWindow& editor) = 0;
+    // Many editors come or go one after another (those a document or a paste
+    // brings open, those of a patch that is cleared or closed). The host may
+    // put off work of its own until EndBatch, as long as it then shows what
+    // taking them one by one would have. Nestable.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
 };
 
 // The host in use; never null (a RecordingEditorHost until one is installed).
@@ -91,6 +97,19 @@ private:
     mutable std::mutex m_;
     std::vector<std::pair<const EditorWindow*, std::string>> placed_;
     std::vector<std::string> requests_;
+};
+
+// The editors that come or go while it lives do so as one batch, for the host
+// in use when it was made.
+class EditorBatch {
+public:
+    EditorBatch() : host_(Editors()) { host_.BeginBatch(); }
+    ~EditorBatch() { host_.EndBatch(); }
+    EditorBatch(const EditorBatch&) = delete;
+    EditorBatch& operator=(const EditorBatch&) = delete;
+
+private:
+    EditorHost& host_;
 };
 
 class ScopedEditorHost {

@@ -24,15 +24,11 @@
 #include "platform/forms/EditActions.h"
 #include "tests/ScopedEnv.h"
 #include "tests/app/PatchWindowKit.h"
+#include "tests/controls/PatcherPanelProbe.h"
 #include "tests/core/PinnedSecond.h"
 
 using patchwin::PatchWindowTest;
 using plat::MsgResult;
-
-// How often the patcher drew its whole scene.
-struct KWPatcherPanelProbe {
-    static long SceneRenders(const KWPatcherPanel& p) { return p.sceneRenders_; }
-};
 
 // How often the graph rebuilt its processing order.
 struct MGDynSigContextProbe {
@@ -576,6 +572,58 @@ TEST_F(PatchWindowTest, ADamagedFragmentIsRefusedAndThePatchStaysAsItWas) {
     clipboard_.SetText(good);
     f->PasteItemClick(nullptr);
     EXPECT_EQ(doc->GetContraption(1)->GetName(), "TestGen_2") << "the names tried are free again";
+}
+
+// A patch saved with its editors open opens them as showing each in turn does: every one
+// open where it was, in the same order in the pane, the last in front, and the pane scrolled
+// alike (placed as one batch, the pane scrolls once).
+TEST_F(PatchWindowTest, APatchOpensItsEditorsAsShowingEachInTurnDoes) {
+    // Editors down and across the pane and back near its start: (left, top) in its content.
+    const std::vector<TPoint> places = {{0, 0}, {400, 300}, {0, 1200}, {800, 2000}, {30, 60}, {200, 900}, {10, 1500}};
+    struct Seen {
+        int h = 0, v = 0;
+        std::vector<std::string> order, stacking;
+        std::vector<TRect> bounds;
+    };
+    auto seen = [this] {
+        Seen s;
+        s.h = f->ScrollBox->HorzScrollBar().Position();
+        s.v = f->ScrollBox->VertScrollBar().Position();
+        for (TContraptionForm* e : TContraptionForm::Editors()) {
+            s.order.push_back(e->GetContraption()->GetName());
+            s.bounds.push_back(e->BoundsRect());
+        }
+        for (QObject* o : f->ScrollBox->children())
+            if (auto* e = dynamic_cast<TContraptionForm*>(o)) s.stacking.push_back(e->GetContraption()->GetName());
+        return s;
+    };
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        SWContraption* c = NewAt(20, 20 + 40 * static_cast<int>(i), "Probe");
+        ASSERT_TRUE(c);
+        c->GetFormState().SetEditorPosition(places[i].y, places[i].x);
+        c->ShowForm();
+    }
+    const Seen oneByOne = seen();
+    ASSERT_EQ(oneByOne.order.size(), places.size());
+    ASSERT_GT(oneByOne.v, 0) << "the pane scrolled on the way";
+    const std::string path = tmp_.Path("editors.swh");
+    files_.Answer(path);
+    f->FileSaveAsItemClick(nullptr);
+    f->FileNewItemClick(nullptr);
+    EXPECT_TRUE(TContraptionForm::Editors().empty());
+    EXPECT_EQ(f->ScrollBox->VertScrollBar().Position(), 0);
+    files_.Answer(path);
+    f->FileOpenItemClick(nullptr);
+    const Seen opened = seen();
+    EXPECT_EQ(opened.h, oneByOne.h);
+    EXPECT_EQ(opened.v, oneByOne.v);
+    EXPECT_EQ(opened.order, oneByOne.order);
+    EXPECT_EQ(opened.stacking, oneByOne.stacking);
+    for (std::size_t i = 0; i < places.size() && i < opened.bounds.size(); ++i) {
+        EXPECT_EQ(opened.bounds[i], oneByOne.bounds[i]) << oneByOne.order[i];
+        EXPECT_EQ(opened.bounds[i].Left + opened.h, places[i].x) << oneByOne.order[i];
+        EXPECT_EQ(opened.bounds[i].Top + opened.v, places[i].y) << oneByOne.order[i];
+    }
 }
 
 TEST_F(PatchWindowTest, ACopiedEditorOpensWithItsPaste) {

@@ -12,6 +12,7 @@
 #include "controls/KWPatcherPanel.h"
 #include "platform/forms/UiFont.h"
 #include "platform/seams/layout.h"
+#include "tests/controls/PatcherPanelProbe.h"
 #include "tests/platform/forms/TestWindows.h"
 
 using testwin::Pixel;
@@ -113,6 +114,40 @@ TEST_F(PatcherTest, TheSceneShowsBoxesTabsAndLines) {
     const QImage scene = panel->SceneBitmap().Image().convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < img.height(); y += 2)
         for (int x = 0; x < img.width(); x += 2) ASSERT_EQ(Pixel(img, x, y), Pixel(scene, x, y)) << x << ", " << y;
+}
+
+// A scene draws only the lines that can show in it: one that passes far beside the view costs
+// no drawing, one that crosses it from far away shows where it crosses.
+TEST_F(PatcherTest, TheSceneDrawsOnlyTheLinesThatCanShow) {
+    KWPatcherNode* a = panel->AddNode(0, 0, "A", 0, 1, nullptr);
+    KWPatcherNode* b = panel->AddNode(0, 0, "B", 1, 0, nullptr);
+    KWPatcherNode* c = panel->AddNode(0, 0, "C", 0, 1, nullptr);
+    auto place = [](KWPatcherNode* n, int left, int top) {
+        n->SetLeft(left);
+        n->SetTop(top);
+    };
+    // A's outlet at (-1000, -1000) and B's inlet at (2000, 2000): corner to corner across the
+    // view. C's outlet far to the right and above: its line to B stays right of the view.
+    place(a, -1000 - 12, -1000 - (a->Bottom - a->Top));
+    place(b, 2000 - 12, 2000 + 1);
+    place(c, 5000, -3000);
+    panel->AddConnection(a, 0, b, 0);
+    panel->AddConnection(c, 0, b, 0);
+    ASSERT_EQ(panel->Connections(0)->StartPoint, (TPoint{-1000, -1000}));
+    ASSERT_EQ(panel->Connections(0)->EndPoint, (TPoint{2000, 2000}));
+    panel->ClearSelection();
+    const long before = KWPatcherPanelProbe::LinesDrawn(*panel);
+    panel->RenderScene(false);
+    EXPECT_EQ(KWPatcherPanelProbe::LinesDrawn(*panel) - before, 1) << "only the line across the view";
+    TBitmap& scene = panel->SceneBitmap();
+    const int n = std::min(scene.Width(), scene.Height());
+    ASSERT_GT(n, 100);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(scene.PixelRGB(i, i), Px(clWindowText)) << i;
+        if (i + 2 < n) {
+            ASSERT_EQ(scene.PixelRGB(i + 2, i), Px(clWindow)) << i;
+        }
+    }
 }
 
 TEST_F(PatcherTest, APressPicksTheTopNodeWhileNodeAtGivesTheBottomOne) {

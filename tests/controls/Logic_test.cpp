@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "controls/KnobGeometry.h"
 #include "controls/NumberEditLogic.h"
@@ -150,6 +151,32 @@ TEST(PatcherGeometry, SizesAndPorts) {
     EXPECT_EQ(OutletPoint(n, 0), (TPoint{112, 77}));
     EXPECT_EQ(InletTab(n, 1), (TRect{122, 51, 140, 56}));
     EXPECT_EQ(OutletTab(n, 0), (TRect{104, 73, 120, 77}));
+}
+
+// A line may show where its box, with room for a 2-px pen, meets the area; ends anywhere in
+// the ints do not overflow.
+TEST(PatcherGeometry, ALineMayShowWhereItsBoxMeetsTheArea) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    const TRect area{0, 0, 100, 80};
+    struct Case {
+        TPoint start, end;
+        bool shows;
+    };
+    const Case cases[] = {
+        {{-1000, -1000}, {2000, 2000}, true},  // across, both ends far
+        {{50, 40}, {60, 45}, true},            // inside
+        {{2000, -3000}, {5000, 2000}, false},  // beside, to the right
+        {{-500, 90}, {500, 400}, false},       // below
+        {{101, 10}, {150, 20}, true},          // the pen reaches back over the edge
+        {{110, 10}, {150, 20}, false},
+        {{50, -40}, {50, -1}, true},           // its end point, above the top edge, is drawn
+        {{kMin, kMin}, {kMax, kMax}, true},
+        {{kMax, kMin}, {kMax, kMax}, false},
+        {{kMin, kMax}, {kMax, kMax}, false},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(kw::ConnectionMayShow(k.start, k.end, area), k.shows)
+            << "(" << k.start.x << ", " << k.start.y << ") to (" << k.end.x << ", " << k.end.y << ")";
 }
 
 TEST(PatcherGeometry, ConnectionAndBandHits) {

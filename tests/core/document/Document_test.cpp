@@ -166,6 +166,36 @@ TEST_F(Document, RoundTripsByteForByte) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+// The editors a document asks for open once it is read, in its order, placed in the
+// properties pane as one batch (a pane holds its own work until the last is in); clearing the
+// patch takes them away as one batch too.
+TEST_F(Document, ItsEditorsComeAndGoAsOneBatch) {
+    struct BatchingHost : plat::RecordingEditorHost {
+        std::vector<std::string> log;
+        void Place(plat::EditorWindow& editor, const std::string& caption) override {
+            log.push_back("place " + caption);
+            RecordingEditorHost::Place(editor, caption);
+        }
+        void BeginBatch() override { log.push_back("begin, editors " + Live()); }
+        void EndBatch() override { log.push_back("end, editors " + Live()); }
+        static std::string Live() { return std::to_string(plat::FakeEditorWindow::LiveCount()); }
+    } batching;
+    plat::ScopedEditorHost useBatching(batching);
+    std::string text = ".swh 0.6\ncontraptions:\n";
+    for (const char* name : {"Editor_1", "Editor_2", "Editor_3"})
+        text += std::string("\tEditor\t") + name + "\t" + kGen + "\t" + Presets() + "{ }{ 5 5 " +
+                (std::string(name) == "Editor_2" ? "F" : "T") + " Z Z 100 200 Z Z Z Z  }\t\n";
+    text += "end\n";
+    bool changed = false;
+    ASSERT_TRUE(doc->ReadFromString(text, changed)) << testing::PrintToString(Texts());
+    // The patch is cleared before the reading: an empty batch.
+    EXPECT_EQ(batching.log, (std::vector<std::string>{"begin, editors 0", "end, editors 0", "begin, editors 0",
+                                                      "place Editor_1", "place Editor_3", "end, editors 2"}));
+    batching.log.clear();
+    ASSERT_TRUE(doc->New());
+    EXPECT_EQ(batching.log, (std::vector<std::string>{"begin, editors 2", "end, editors 0"}));
+}
+
 TEST_F(Document, AnEmptyPatchKeepsItsTempo) {
     const std::string text = ".swh 0.6\ntempo:\n\t140\ncontraptions:\nconnections:\ncontrollers:\nend\n";
     bool changed;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -87,6 +88,35 @@ TEST(Application, ItsThreadIsTheUserInterfaceThread) {
     std::thread([&] { other = plat::IsUserInterfaceThread(); }).join();
     EXPECT_FALSE(other);
     EXPECT_FALSE(TApplication::EmbedsForeignWindows()) << "not on the offscreen display";
+}
+
+// Qt leaves out of a repaint what opaque siblings above cover, and finds them by walking
+// every sibling above each control it repaints: with thousands of editors side by side in the
+// properties pane, that walk made a repaint cost the square of their number. The application
+// object turns the walk off; what shows is the same, siblings painted bottom to top.
+TEST(Application, RepaintsWalkNoSiblingsAndStillStackThem) {
+    EXPECT_EQ(qEnvironmentVariableIntValue("QT_NO_SUBTRACTOPAQUESIBLINGS"), 1);
+    TForm* form = testwin::MakeActiveForm(200, 150);
+    auto panel = [form](int l, int t, TColor c) {
+        auto* p = new TPanel(form);
+        p->SetParent(form);
+        p->SetBevelOuter(bvNone);
+        p->SetBounds(l, t, 100, 80);
+        p->SetColor(c);
+        return p;
+    };
+    TPanel* low = panel(10, 10, clRed);
+    panel(50, 40, clBlue);
+    QApplication::processEvents();
+    low->Invalidate();  // the lower one alone asks for a repaint
+    QApplication::processEvents();
+    const QImage shown = form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = form->mapTo(form->window(), QPoint(0, 0));
+    auto at = [&](int x, int y) { return testwin::Pixel(shown, origin.x() + x, origin.y() + y); };
+    EXPECT_EQ(at(20, 20), testwin::Px(clRed));
+    EXPECT_EQ(at(70, 60), testwin::Px(clBlue)) << "the upper panel stays over the lower one";
+    EXPECT_EQ(at(140, 110), testwin::Px(clBlue));
+    delete form;
 }
 
 TEST(Posting, DeliversOnTheUiThreadAndDropsPostsToWindowsThatAreGone) {

@@ -3,9 +3,14 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPaintEngine>
+#include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "platform/forms/Graphics.h"
 #include "platform/forms/UiFont.h"
@@ -94,6 +99,184 @@ TEST_F(CanvasTest, CoordinatesFarBeyondTheBitmapAreClippedBeforeAnythingLoops) {
         k.draw(c);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x) ASSERT_EQ(At(x, y), k.painted(x, y) ? 0u : 0xFFFFFFu) << x << ", " << y;
+    }
+}
+
+// A one-pixel line covers one pixel for each step along its longer axis, from its start up to
+// its end left out, whichever of the eight ways it runs; drawn in XOR, no pixel is hit twice.
+TEST_F(CanvasTest, AOnePixelLineTakesOneStepOfItsLongerAxisAtATimeFromItsStartUpToItsEnd) {
+    struct Case {
+        TPoint from, to;
+    };
+    const Case forward[] = {
+        {{3, 2}, {15, 9}}, {{4, 1}, {9, 17}}, {{2, 2}, {17, 17}}, {{17, 3}, {2, 11}}, {{1, 6}, {18, 6}}, {{7, 1}, {7, 18}},
+    };
+    std::vector<Case> cases;
+    for (const Case& k : forward) {
+        cases.push_back(k);
+        cases.push_back({k.to, k.from});
+    }
+    constexpr std::uint32_t kWhite = 0xFFFFFFu, kMarked = 0x7F7F7Fu;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << k.from.x << ", " << k.from.y << ") to (" << k.to.x << ", " << k.to.y
+                                        << ")");
+        c.Pen().SetMode(pmXor);
+        c.Pen().SetColor(RGB(128, 128, 128));
+        c.Brush().SetColor(clWhite);
+        c.FillRect({0, 0, 20, 20});
+        c.MoveTo(k.from.x, k.from.y);
+        c.LineTo(k.to.x, k.to.y);
+        const int dx = k.to.x - k.from.x, dy = k.to.y - k.from.y;
+        const bool steep = std::abs(dy) > std::abs(dx);
+        const int steps = std::max(std::abs(dx), std::abs(dy));
+        EXPECT_EQ(At(k.from.x, k.from.y), kMarked) << "the start";
+        EXPECT_EQ(At(k.to.x, k.to.y), kWhite) << "the end";
+        int marked = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const std::uint32_t p = At(x, y);
+                ASSERT_TRUE(p == kWhite || p == kMarked) << x << ", " << y;
+                if (p == kWhite) continue;
+                ++marked;
+                // On the line, to the pixel, within the stretch it runs.
+                const int along = steep ? (y - k.from.y) * (dy > 0 ? 1 : -1) : (x - k.from.x) * (dx > 0 ? 1 : -1);
+                EXPECT_TRUE(along >= 0 && along < steps) << x << ", " << y;
+                const double exact = steep ? k.from.x + double(y - k.from.y) * dx / dy
+                                           : k.from.y + double(x - k.from.x) * dy / dx;
+                EXPECT_LE(std::abs((steep ? x : y) - exact), 1.0) << x << ", " << y;
+            }
+        EXPECT_EQ(marked, steps) << "one pixel a step";
+        c.MoveTo(k.from.x, k.from.y);
+        c.LineTo(k.to.x, k.to.y);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) ASSERT_EQ(At(x, y), kWhite) << "drawn twice, gone: " << x << ", " << y;
+        c.Pen().SetMode(pmCopy);
+    }
+}
+
+// Only what can show of a line is drawn, so a line from far away shows as the same line with
+// its ends near: the same pixels, in both directions, one pixel wide and wider.
+TEST_F(CanvasTest, ALineFromFarAwayShowsAsTheSameLineDrawnNear) {
+    struct Case {
+        TPoint through, step;  // a point on the line, and one step along it
+        int width;
+    };
+    const Case cases[] = {
+        {{10, 10}, {1, 2}, 1}, {{10, 10}, {4, 1}, 1}, {{10, 10}, {-3, 4}, 1}, {{10, 10}, {1, 1}, 1},
+        {{10, 10}, {1, 2}, 2}, {{10, 10}, {-3, 4}, 3},
+    };
+    auto draw = [](TBitmap& b, TPoint from, TPoint to, int width) {
+        TCanvas& k = b.Canvas();
+        k.Brush().SetColor(clWhite);
+        k.FillRect({0, 0, b.Width(), b.Height()});
+        k.Pen().SetColor(clBlack);
+        k.Pen().SetWidth(width);
+        k.MoveTo(from.x, from.y);
+        k.LineTo(to.x, to.y);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "through (" << k.through.x << ", " << k.through.y << ") by (" << k.step.x
+                                        << ", " << k.step.y << "), " << k.width << " px");
+        // Near: both ends a little beyond the bitmap; far: both ends far beyond the ints' middle.
+        const int nearSteps = 12 / std::max(std::abs(k.step.x), std::abs(k.step.y)) + 1;
+        const int farSteps = 400000000 / std::max(std::abs(k.step.x), std::abs(k.step.y));
+        auto at = [&](int n) { return TPoint{k.through.x + n * k.step.x, k.through.y + n * k.step.y}; };
+        for (bool backwards : {false, true}) {
+            TBitmap nearBmp(20, 20), farBmp(20, 20);
+            const int sign = backwards ? -1 : 1;
+            draw(nearBmp, at(-sign * nearSteps), at(sign * nearSteps), k.width);
+            draw(farBmp, at(-sign * farSteps), at(sign * farSteps), k.width);
+            int inked = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    ASSERT_EQ(farBmp.PixelRGB(x, y), nearBmp.PixelRGB(x, y)) << (backwards ? "backwards " : "") << x
+                                                                             << ", " << y;
+                    inked += farBmp.PixelRGB(x, y) == 0u;
+                }
+            EXPECT_GE(inked, 19) << "the line crosses the bitmap";
+        }
+    }
+}
+
+namespace {
+// A surface that only counts what the toolkit is asked to draw on it: a line drawn a pixel at
+// a time shows as a call for every pixel.
+class CountingEngine : public QPaintEngine {
+public:
+    CountingEngine() : QPaintEngine(AllFeatures) {}
+    int calls = 0;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawRects(const QRect*, int n) override { calls += n; }
+    void drawRects(const QRectF*, int n) override { calls += n; }
+    void drawLines(const QLine*, int n) override { calls += n; }
+    void drawLines(const QLineF*, int n) override { calls += n; }
+    void drawPoints(const QPoint*, int n) override { calls += n; }
+    void drawPoints(const QPointF*, int n) override { calls += n; }
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override { ++calls; }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++calls; }
+    void drawPath(const QPainterPath&) override { ++calls; }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++calls; }
+    Type type() const override { return User; }
+};
+
+class CountingSurface : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable CountingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth:
+            case PdmHeight: return 20;
+            case PdmWidthMM:
+            case PdmHeightMM: return 5;
+            case PdmDepth: return 32;
+            case PdmNumColors: return std::numeric_limits<int>::max();
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 96;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+            default: return 0;
+        }
+    }
+};
+}  // namespace
+
+// However far a line runs, the toolkit is asked to draw it once, and not at all where it
+// cannot show (beside the surface, or past a corner of it).
+TEST(CanvasLines, AreDrawnByTheToolkitOnlyWhereTheyCanShow) {
+    constexpr int kFar = 1000000000;
+    struct Case {
+        const char* what;
+        TPoint from, to;
+        int width;
+        int calls;
+    };
+    const Case cases[] = {
+        {"a steep line across from far away", {5 - kFar / 2, -kFar}, {5 + kFar / 2, kFar}, 1, 1},
+        {"the same line the other way", {5 + kFar / 2, kFar}, {5 - kFar / 2, -kFar}, 1, 1},
+        {"a line from inside running far away backwards: its start, then the rest", {10, 12}, {-kFar / 2, -kFar}, 1, 2},
+        {"a wide line across from far away", {-kFar, 7}, {kFar, 9}, 2, 1},
+        {"a line beside the surface", {-15, -10}, {-15, 35}, 1, 0},
+        {"a line past a corner", {-30, 10}, {10, -30}, 1, 0},
+        {"a line far away", {kFar, kFar}, {kFar / 2, kFar - 7}, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CountingSurface surface;
+        QPainter painter(&surface);
+        TControlCanvas canvas;
+        canvas.Bind(&painter);
+        canvas.Pen().SetWidth(k.width);
+        canvas.MoveTo(k.from.x, k.from.y);
+        canvas.LineTo(k.to.x, k.to.y);
+        EXPECT_EQ(surface.engine.calls, k.calls);
+        canvas.Bind(nullptr);
     }
 }
 
