@@ -162,28 +162,43 @@ struct Bench {
     explicit Bench(const benchmark::State& state)
         : Bench(ChainDocument(static_cast<int>(state.range(0)), state.range(1) != 0), static_cast<int>(state.range(0)),
                 Connections(static_cast<int>(state.range(0)), state.range(1) != 0)) {}
-    // A patch of the given text, which holds so many contraptions and connections.
-    Bench(const std::string& text, int contraptions, int connections)
-        : n(contraptions), lines(connections), path(desk.Write("patch.swh", text)) {}
+    // A patch of the given text, which holds so many contraptions and connections and opens
+    // with so many editors.
+    Bench(const std::string& text, int contraptions, int connections, int editorsOpen = 0)
+        : n(contraptions), lines(connections), editors(editorsOpen), path(desk.Write("patch.swh", text)) {}
 
     bool OpenedWhole() {
         return SWDocument::Instance() && SWDocument::Instance()->GetContraptionCount() == n &&
-               desk.Form().PatcherPanel->ConnectionCount() == lines;
+               desk.Form().PatcherPanel->ConnectionCount() == lines &&
+               static_cast<int>(TContraptionForm::Editors().size()) == editors;
+    }
+    void Open() {
+        desk.AnswerOpen(path);
+        desk.Form().FileOpenItemClick(nullptr);
+        ::Application->ProcessMessages();
     }
     // Opens the patch, for a benchmark that times what takes it away again; a patch changed
     // since is left unsaved.
     bool OpenBeforeTiming(benchmark::State& state) {
         if (SWDocument::Instance()->IsModified()) desk.AnswerDontSave();
-        desk.AnswerOpen(path);
-        desk.Form().FileOpenItemClick(nullptr);
-        ::Application->ProcessMessages();
+        Open();
         if (OpenedWhole()) return true;
         state.SkipWithError("the patch did not open whole");
+        return false;
+    }
+    // Back to a new patch, a changed one left unsaved; false when the patch stays.
+    bool Leave(benchmark::State& state) {
+        if (SWDocument::Instance()->IsModified()) desk.AnswerDontSave();
+        desk.Form().FileNewItemClick(nullptr);
+        ::Application->ProcessMessages();
+        if (SWDocument::Instance()->GetContraptionCount() == 0 && TContraptionForm::Editors().empty()) return true;
+        state.SkipWithError("the patch was not left");
         return false;
     }
 
     const int n;
     const int lines;
+    const int editors;
     Desk desk;
     const std::string path;
 };
@@ -244,18 +259,25 @@ void DeleteAll(benchmark::State& state, bool timeSelectAll) {
 void DeleteAllOfPatch(benchmark::State& state) { DeleteAll(state, true); }
 void DeleteSelectedPatch(benchmark::State& state) { DeleteAll(state, false); }
 
-void ClosePatch(benchmark::State& state) {
-    Bench b(state);
+// The main window closed over the open patch.
+void TimeClosing(benchmark::State& state, Bench& b) {
     for (auto _ : state) {
         state.PauseTiming();
         b.desk.Reopen();
         if (!b.OpenBeforeTiming(state)) break;
         state.ResumeTiming();
         b.desk.CloseWindow();
+        ::Application->ProcessMessages();
     }
-    if (SWDocument::Instance() || b.desk.Form().PatcherPanel->NodeCount() != 0)
+    if (SWDocument::Instance() || b.desk.Form().PatcherPanel->NodeCount() != 0 ||
+        !TContraptionForm::Editors().empty())
         state.SkipWithError("closing left the patch behind");
     Count(state, b.n);
+}
+
+void ClosePatch(benchmark::State& state) {
+    Bench b(state);
+    TimeClosing(state, b);
 }
 
 // The document text of n test generators saved with their editors open, the boxes on a grid
@@ -272,39 +294,14 @@ std::string EditorsDocument(int n, bool spread) {
     return text + "connections:\ncontrollers:\nend\n";
 }
 
-// A desk with the patch of range(0) generators written, every editor open in it, spread when
-// range(1) says so.
-struct EditorsBench {
-    explicit EditorsBench(const benchmark::State& state)
-        : n(static_cast<int>(state.range(0))),
-          path(desk.Write("editors.swh", EditorsDocument(n, state.range(1) != 0))) {}
-
-    bool OpenedWhole() const {
-        return SWDocument::Instance() && SWDocument::Instance()->GetContraptionCount() == n &&
-               static_cast<int>(TContraptionForm::Editors().size()) == n;
-    }
-    void Open() {
-        desk.AnswerOpen(path);
-        desk.Form().FileOpenItemClick(nullptr);
-        ::Application->ProcessMessages();
-    }
-    // Back to a new patch, a changed one left unsaved; false when the patch stays.
-    bool Leave(benchmark::State& state) {
-        if (SWDocument::Instance()->IsModified()) desk.AnswerDontSave();
-        desk.Form().FileNewItemClick(nullptr);
-        ::Application->ProcessMessages();
-        if (SWDocument::Instance()->GetContraptionCount() == 0 && TContraptionForm::Editors().empty()) return true;
-        state.SkipWithError("the patch was not left");
-        return false;
-    }
-
-    const int n;
-    Desk desk;
-    const std::string path;
-};
+// The patch of range(0) generators with every editor open, spread when range(1) says so.
+Bench EditorsBench(const benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    return Bench(EditorsDocument(n, state.range(1) != 0), n, 0, n);
+}
 
 void OpenPatchWithEditorsOpen(benchmark::State& state) {
-    EditorsBench b(state);
+    Bench b = EditorsBench(state);
     for (auto _ : state) {
         state.PauseTiming();
         if (!b.Leave(state)) break;
@@ -316,22 +313,8 @@ void OpenPatchWithEditorsOpen(benchmark::State& state) {
 }
 
 void ClosePatchWithEditorsOpen(benchmark::State& state) {
-    EditorsBench b(state);
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.desk.Reopen();
-        b.Open();
-        if (!b.OpenedWhole()) {
-            state.SkipWithError("the patch did not open with every editor");
-            break;
-        }
-        state.ResumeTiming();
-        b.desk.CloseWindow();
-        ::Application->ProcessMessages();
-    }
-    if (SWDocument::Instance() || !TContraptionForm::Editors().empty())
-        state.SkipWithError("closing left editors behind");
-    Count(state, b.n);
+    Bench b = EditorsBench(state);
+    TimeClosing(state, b);
 }
 
 void EditorSizes(benchmark::internal::Benchmark* b) {

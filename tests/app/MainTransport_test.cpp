@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <regex>
@@ -25,24 +24,13 @@
 #include "tests/app/EditorFixture.h"
 #include "tests/app/PatchWindowKit.h"
 #include "tests/platform/WaitUntil.h"
+#include "tests/platform/forms/TestWindows.h"
 
 using edtest::ClickOn;
 using patchwin::DevicePump;
 using patchwin::PatchWindowTest;
 
 namespace {
-
-// Runs the window's events until `done` holds; false after two seconds.
-template <typename F>
-bool EventsUntil(F done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 2000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // Text drawn in red: smoothed glyphs show reddish pixels rather than pure red.
 bool HasRed(TStatusBar& bar) {
@@ -383,7 +371,7 @@ TEST_F(PatchWindowTest, AProgramChangeSelectsItsPresetByTheNextTickAndTheEditorS
 
     ASSERT_TRUE(midi_.Device(0)->Inject(0xC3 | (6 << 8), plat::NowMs()));
     EXPECT_EQ(c->GetCurrentPreset(), -1) << "the MIDI thread recalls nothing itself";
-    ASSERT_TRUE(EventsUntil([&] { return c->GetCurrentPreset() == 6; })) << "the 50 ms tick recalls it";
+    ASSERT_TRUE(testwin::EventsUntil([&] { return c->GetCurrentPreset() == 6; })) << "the 50 ms tick recalls it";
     EXPECT_DOUBLE_EQ(p.gain.GetValue(), 0.125);
     EXPECT_DOUBLE_EQ(editor->Knob->Value(), 0.125);
     EXPECT_EQ(editor->PresetButton->Caption(), "7");

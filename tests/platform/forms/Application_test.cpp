@@ -66,18 +66,6 @@ void RunLoopFor(int ms) {
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Runs the loop until what should happen has (true), however loaded the machine, or for
-// ten seconds (false).
-template <typename Pred>
-bool RunLoopUntil(Pred done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 10000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 }  // namespace
 
 // The thread that made the application object is the user-interface thread,
@@ -135,7 +123,7 @@ TEST(Posting, DeliversOnTheUiThreadAndDropsPostsToWindowsThatAreGone) {
     });
     poster.join();
     EXPECT_TRUE(alive->got.empty()) << "nothing is delivered off the loop";
-    ASSERT_TRUE(RunLoopUntil([&] { return alive->got.size() >= 100; }));
+    ASSERT_TRUE(testwin::EventsUntil([&] { return alive->got.size() >= 100; }));
     RunLoopFor(20);
     ASSERT_EQ(alive->got.size(), 100u);
     for (int i = 0; i < 100; ++i) {
@@ -147,7 +135,7 @@ TEST(Posting, DeliversOnTheUiThreadAndDropsPostsToWindowsThatAreGone) {
     EXPECT_FALSE(plat::Posting().Post(0, plat::WM_USER, 0, 0));
     int ran = 0;
     plat::Posting().RunOnUiThread([&] { ++ran; });
-    EXPECT_TRUE(RunLoopUntil([&] { return ran > 0; }));
+    EXPECT_TRUE(testwin::EventsUntil([&] { return ran > 0; }));
     RunLoopFor(20);
     EXPECT_EQ(ran, 1);
     delete alive;
@@ -182,7 +170,7 @@ TEST(ExceptionBoundary, AnExceptionInAHandlerIsShownInABoxAndGoesNoFurther) {
     form->OnPaint = [](TObject*) { throw std::logic_error("paint failed"); };
     (void)form->grab();
     EXPECT_EQ(box.shown().size(), 1u);
-    RunLoopUntil([&] { return box.shown().size() >= 2; });
+    testwin::EventsUntil([&] { return box.shown().size() >= 2; });
     form->OnPaint = nullptr;
     ASSERT_GE(box.shown().size(), 2u);
     EXPECT_EQ(box.shown()[1].text, "paint failed");
@@ -193,7 +181,7 @@ TEST(ExceptionBoundary, AnExceptionInAHandlerIsShownInABoxAndGoesNoFurther) {
         t->SetEnabled(false);
         throw 42;
     };
-    EXPECT_TRUE(RunLoopUntil([&] { return box.shown().back().text == "An unknown error occurred."; }));
+    EXPECT_TRUE(testwin::EventsUntil([&] { return box.shown().back().text == "An unknown error occurred."; }));
     delete form;
 }
 
@@ -212,7 +200,7 @@ TEST(Application, ACallForLaterRunsFromTheLoopUnlessItsControlWent) {
     plat::CallLater([] { throw std::runtime_error("late failure"); });
     EXPECT_TRUE(ran.empty());
     delete gone;
-    RunLoopUntil([&] { return ran.size() >= 2 && !box.shown().empty(); });
+    testwin::EventsUntil([&] { return ran.size() >= 2 && !box.shown().empty(); });
     RunLoopFor(20);
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     ASSERT_EQ(box.shown().size(), 1u);
@@ -250,7 +238,7 @@ TEST(Timer, FiresWhileEnabledWithAnInterval) {
     int n = 0;
     t.OnTimer = [&](TObject*) { ++n; };
     t.SetInterval(5);
-    EXPECT_TRUE(RunLoopUntil([&] { return n > 1; }));
+    EXPECT_TRUE(testwin::EventsUntil([&] { return n > 1; }));
     t.SetEnabled(false);
     int stopped = n;
     RunLoopFor(30);
@@ -286,7 +274,7 @@ TEST(Form, ShowModalEndsWithTheModalResultAndCloseAsksFirst) {
     allow = true;
     f->Close();
     EXPECT_FALSE(f->Visible());
-    RunLoopUntil([&] { return log.size() >= 4; });
+    testwin::EventsUntil([&] { return log.size() >= 4; });
     EXPECT_EQ(log, (std::vector<std::string>{"query", "query", "close", "destroy"}));
 }
 

@@ -2,6 +2,7 @@
 // Helpers of the window tests: a shown, active form to hold controls, keys
 // sent to a widget, and pictures of what a control paints.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,19 @@
 #include "platform/forms/TreeView.h"
 
 namespace testwin {
+
+// Runs the loop until what should happen has (true), however loaded the machine, or for
+// `ms` milliseconds (false).
+template <typename Pred>
+bool EventsUntil(Pred done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
 
 // A form on the offscreen screen, active, so that focus works.
 inline TForm* MakeActiveForm(int width = 400, int height = 300) {
