@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -317,21 +318,18 @@ void ClosePatchWithEditorsOpen(benchmark::State& state) {
     TimeClosing(state, b);
 }
 
-void EditorSizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"n", "spread"});
-    for (int spread : {0, 1})
-        for (int n : {250, 1000, 4000}) b->Args({n, spread});
+// Three sizes a factor of four apart, each plain and with its variant (the second argument).
+void SizesOf(benchmark::internal::Benchmark* b, const char* variant, std::initializer_list<int> sizes) {
+    b->ArgNames({"n", variant});
+    for (int v : {0, 1})
+        for (int n : sizes) b->Args({n, v});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
+void EditorSizes(benchmark::internal::Benchmark* b) { SizesOf(b, "spread", {250, 1000, 4000}); }
 BENCHMARK(OpenPatchWithEditorsOpen)->Apply(EditorSizes);
 BENCHMARK(ClosePatchWithEditorsOpen)->Apply(EditorSizes);
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"n", "fanned"});
-    for (int fanned : {0, 1})
-        for (int n : {1000, 4000, 16000}) b->Args({n, fanned});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
+void Sizes(benchmark::internal::Benchmark* b) { SizesOf(b, "fanned", {1000, 4000, 16000}); }
 BENCHMARK(OpenPatch)->Apply(Sizes);
 BENCHMARK(NewAfterPatch)->Apply(Sizes);
 BENCHMARK(DeleteAllOfPatch)->Apply(Sizes);
