@@ -15,8 +15,8 @@ import tempfile
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (Display, environment, key_to, main_window_alone, start_window_manager, stop,  # noqa: E402
-                     titles, wait_for, write_document)
+from desktop import (Display, environment, key_to, main_window_alone, start_window_manager,  # noqa: E402
+                     stop_cleanly, titles, wait_for, write_document)
 
 TITLE = b"looppipe - Sablewire"
 # One bar at 120 beats a minute.
@@ -75,14 +75,10 @@ def exports_and_exits(exe, x, audio):
         print("%s: a loop player playing a pipe exported one silent bar" % what)
     finally:
         try:
-            if program is not None:
-                rc = stop(program, x, window)
-                if rc != 0:
-                    raise SystemExit("%s: the program ended with %d" % (what, rc))
+            stop_cleanly(program, x, window, wm)
+        except SystemExit as e:
+            raise SystemExit("%s: %s" % (what, e))
         finally:
-            if wm is not None:
-                wm.terminate()
-                wm.wait()
             shutil.rmtree(tmp, ignore_errors=True)
     print("%s: the program ended when its window closed" % what)
 

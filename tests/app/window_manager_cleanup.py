@@ -11,19 +11,12 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import wait_for  # noqa: E402
 
 # The command writes its process id and then waits for the signal.
 COMMAND = ["sh", "-c", 'echo $$ > "$0.part" && mv "$0.part" "$0" && exec sleep 60']
-
-
-def wait_for(condition, seconds=30.0):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.02)
-    return True
 
 
 def running(pid):
@@ -44,7 +37,7 @@ def run(script, tmp, name, command, stop=None):
     pid = None
     try:
         if stop is not None:
-            if not wait_for(lambda: os.path.exists(pid_file)):
+            if not wait_for(lambda: os.path.exists(pid_file), 30):
                 raise SystemExit("%s: the command did not start" % name)
             with open(pid_file) as f:
                 pid = int(f.read())
